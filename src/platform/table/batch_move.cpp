@@ -1,0 +1,63 @@
+#include "batch_move.h"
+
+#include "errors.h"
+#include "session.h"
+#include "sqlite_connection.h"
+#include "table.h"
+
+void TBatchMove::Execute()
+{
+    moved = 0;
+    if (!Source || !Destination)
+        throw EDatabaseError(QStringLiteral("A batch move needs a source and a destination"));
+    const bool srcWasActive = Source->Active();
+    const bool dstWasActive = Destination->Active();
+    Source->Open();
+    Destination->Open();
+    Source->DisableControls();
+    Destination->DisableControls();
+    auto restore = [&] {
+        Destination->EnableControls();
+        Source->EnableControls();
+        if (!dstWasActive)
+            Destination->Close();
+        if (!srcWasActive)
+            Source->Close();
+    };
+    try {
+        const int n = std::min(Source->storedCount, Destination->storedCount);
+        // One write transaction for speed; on a failure the rows before it are kept.
+        TSession* s = static_cast<TDataSet*>(Destination)->session();
+        const bool ownTx = s && !s->InTransaction();
+        if (ownTx)
+            s->StartTransaction();
+        try {
+            Source->First();
+            while (!Source->Eof()) {
+                Destination->Append();
+                for (int i = 0; i < n; ++i) {
+                    TField& to = Destination->Field(i);
+                    const TField& from = Source->Field(i);
+                    if (to.DataType() == TFieldType::AutoInc && from.DataType() != TFieldType::AutoInc)
+                        continue;
+                    to.setValue(from.value());
+                }
+                Destination->Post();
+                ++moved;
+                Source->Next();
+            }
+        } catch (...) {
+            if (Destination->State() == TDataSetState::Insert)
+                Destination->Cancel();
+            if (ownTx)
+                s->Commit();
+            throw;
+        }
+        if (ownTx)
+            s->Commit();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}

@@ -1,0 +1,1556 @@
+#include "dataset.h"
+
+#include <algorithm>
+
+#include "errors.h"
+#include "filter.h"
+#include "lock_registry.h"
+#include "session.h"
+#include "sqlite_connection.h"
+#include "table_storage.h"
+
+using namespace tablevalues;
+using tablestorage::quoteIdent;
+
+namespace {
+constexpr int kWindow = 256;
+constexpr int kCacheLimit = 4096;
+
+// Equal in the sense of a key: blank equals blank, texts by code or without regard to case.
+bool keyEqual(TFieldType t, const Value& a, const Value& b, bool noCase)
+{
+    if (isNull(a) || isNull(b))
+        return isNull(a) && isNull(b);
+    return compare(t, a, b, noCase) == 0;
+}
+
+QString windowSql(const QString& cols)
+{
+    QString q = QStringLiteral("SELECT %1 FROM t WHERE _seq IN (").arg(cols);
+    for (int i = 0; i < kWindow; ++i)
+        q += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return q + ')';
+}
+} // namespace
+
+// ---- data links and sources ----
+
+TDataLink::~TDataLink()
+{
+    if (source)
+        source->removeLink(this);
+}
+
+TDataSource::TDataSource(TDataSet* ds) { SetDataSet(ds); }
+
+TDataSource::~TDataSource()
+{
+    if (dataSet)
+        dataSet->removeSource(this);
+    for (TDataLink* l : links)
+        l->source = nullptr;
+}
+
+void TDataSource::SetDataSet(TDataSet* ds)
+{
+    if (ds == dataSet)
+        return;
+    if (dataSet)
+        dataSet->removeSource(this);
+    dataSet = ds;
+    if (dataSet)
+        dataSet->addSource(this);
+    notify(TDataEvent::ActiveChanged, nullptr);
+}
+
+void TDataSource::SetEnabled(bool e)
+{
+    if (e == enabled)
+        return;
+    enabled = e;
+    notify(TDataEvent::ActiveChanged, nullptr);
+}
+
+TDataSetState TDataSource::State() const
+{
+    return dataSet && enabled ? dataSet->State() : TDataSetState::Inactive;
+}
+
+void TDataSource::addLink(TDataLink* link)
+{
+    if (link->source)
+        link->source->removeLink(link);
+    link->source = this;
+    links.push_back(link);
+}
+
+void TDataSource::removeLink(TDataLink* link)
+{
+    links.erase(std::remove(links.begin(), links.end(), link), links.end());
+    link->source = nullptr;
+}
+
+void TDataSource::notify(TDataEvent event, TField* field)
+{
+    if (!enabled && event != TDataEvent::ActiveChanged)
+        return;
+    // A link may remove itself while it is told.
+    std::vector<TDataLink*> copy = links;
+    for (TDataLink* l : copy)
+        if (std::find(links.begin(), links.end(), l) != links.end())
+            l->dataEvent(event, field);
+}
+
+// Keeps a detail dataset in step with its master.
+class MasterLink : public TDataLink
+{
+public:
+    explicit MasterLink(TDataSet& d) : detail(d) {}
+    void dataEvent(TDataEvent event, TField* field) override
+    {
+        if (event == TDataEvent::EditingChanged)
+            return;
+        if (event == TDataEvent::RecordChanged && field &&
+            !detail.masterFields.contains(field->FieldName(), Qt::CaseInsensitive))
+            return;
+        detail.masterChanged();
+    }
+    TDataSet& detail;
+};
+
+// ---- TDataSet ----
+
+TDataSet::TDataSet() = default;
+
+TDataSet::~TDataSet()
+{
+    // Sources outlive nothing of ours: detach them.
+    for (TDataSource* s : sources)
+        s->dataSet = nullptr;
+    sources.clear();
+    masterLink.reset();
+    if (lockHeld)
+        releaseLock();
+}
+
+QString TDataSet::displayName() const { return Name; }
+
+void TDataSet::addSource(TDataSource* s) { sources.push_back(s); }
+void TDataSet::removeSource(TDataSource* s) { sources.erase(std::remove(sources.begin(), sources.end(), s), sources.end()); }
+
+void TDataSet::notify(TDataEvent event, TField* field)
+{
+    if (disableCount > 0) {
+        changedWhileDisabled = true;
+        return;
+    }
+    std::vector<TDataSource*> copy = sources;
+    for (TDataSource* s : copy)
+        s->notify(event, field);
+}
+
+void TDataSet::DisableControls() { ++disableCount; }
+
+void TDataSet::EnableControls()
+{
+    if (disableCount == 0)
+        return;
+    if (--disableCount == 0 && changedWhileDisabled) {
+        changedWhileDisabled = false;
+        notify(TDataEvent::DataSetChanged);
+    }
+}
+
+void TDataSet::checkInactive(const char* what) const
+{
+    if (Active())
+        throw EDatabaseError(QStringLiteral("%1: Cannot %2 on an open dataset").arg(displayName(), QLatin1String(what)));
+}
+
+void TDataSet::checkActive() const
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(displayName()));
+}
+
+void TDataSet::checkBrowseMode()
+{
+    checkActive();
+    if (state == TDataSetState::Edit || state == TDataSetState::Insert)
+        Post();
+}
+
+void TDataSet::joinSessionTransaction()
+{
+    if (conn && !conn->isMemory()) {
+        TSession* s = session();
+        if (s && s->InTransaction())
+            s->enlist(*conn);
+    }
+}
+
+// ---- fields ----
+
+void TDataSet::SetFieldDefs(const QList<TFieldDef>& defs)
+{
+    checkInactive("change the fields");
+    declaredDefs = defs;
+    buildFields();
+}
+
+TField& TDataSet::AddCalculatedField(const QString& name, TFieldType type, int size)
+{
+    checkInactive("add a field");
+    TFieldDef d;
+    d.Name = name;
+    d.DataType = type;
+    d.Size = size;
+    calcDefs.append({d, name});
+    // Keep existing field objects: rebuild only appends.
+    const int col = int(fields.size());
+    fields.push_back(std::make_unique<TField>(*this, d, TFieldKind::Calculated, col));
+    fieldIndex.insert(name.toLower(), col);
+    return *fields.back();
+}
+
+void TDataSet::buildFields()
+{
+    // Field objects stay the same objects while their definitions stay the same, so references
+    // that callers keep remain valid across Close and Open.
+    const QList<TFieldDef>& defs = declaredDefs.isEmpty() ? structure.Fields : declaredDefs;
+    std::vector<std::unique_ptr<TField>> old;
+    old.swap(fields);
+    auto takeOld = [&](const TFieldDef& d, TFieldKind kind) -> std::unique_ptr<TField> {
+        for (auto& f : old) {
+            if (f && f->kind == kind && f->def.Name.compare(d.Name, Qt::CaseInsensitive) == 0 &&
+                f->def.DataType == d.DataType) {
+                return std::move(f);
+            }
+        }
+        return nullptr;
+    };
+    fieldIndex.clear();
+    int col = 0;
+    for (const TFieldDef& d : defs) {
+        auto f = takeOld(d, TFieldKind::Data);
+        if (!f)
+            f = std::make_unique<TField>(*this, d, TFieldKind::Data, col);
+        f->def = d;
+        if (f->def.DataType == TFieldType::String && f->def.Size == 0)
+            f->def.Size = DefaultStringSize;
+        f->column = col;
+        fieldIndex.insert(d.Name.toLower(), col);
+        fields.push_back(std::move(f));
+        ++col;
+    }
+    storedCount = col;
+    for (const auto& [d, name] : calcDefs) {
+        auto f = takeOld(d, TFieldKind::Calculated);
+        if (!f)
+            f = std::make_unique<TField>(*this, d, TFieldKind::Calculated, col);
+        f->column = col;
+        fieldIndex.insert(name.toLower(), col);
+        fields.push_back(std::move(f));
+        ++col;
+    }
+}
+
+TField* TDataSet::FindField(const QString& name)
+{
+    auto it = fieldIndex.constFind(name.toLower());
+    return it == fieldIndex.constEnd() ? nullptr : fields[size_t(it.value())].get();
+}
+
+TField& TDataSet::FieldByName(const QString& name)
+{
+    if (TField* f = FindField(name))
+        return *f;
+    throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(displayName(), name));
+}
+
+QStringList TDataSet::FieldNames() const
+{
+    QStringList n;
+    for (const auto& f : fields)
+        n << f->FieldName();
+    return n;
+}
+
+Value TDataSet::convertToField(const TField& f, const QVariant& v) const
+{
+    if (!v.isValid() || v.isNull())
+        return Value();
+    switch (v.typeId()) {
+    case QMetaType::Bool: return Value(qint64(v.toBool()));
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong: return Value(qint64(v.toLongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float: return Value(v.toDouble());
+    case QMetaType::QDate: return Value(dateToDays(v.toDate()));
+    case QMetaType::QTime: return Value(timeToDays(v.toTime()));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (f.DataType() == TFieldType::Date)
+            return Value(dateToDays(dt.date()));
+        return Value(dateTimeToDays(dt));
+    }
+    case QMetaType::QByteArray: return Value(v.toByteArray());
+    default: return Value(v.toString());
+    }
+}
+
+void TDataSet::setFieldValue(TField& field, const Value& v)
+{
+    checkActive();
+    const bool calcField = field.kind == TFieldKind::Calculated;
+    if (calcField) {
+        if (state == TDataSetState::Browse && activeBuffer == &current)
+            throw EDatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(displayName()));
+        (*activeBuffer)[size_t(field.column)] = v;
+        return;
+    }
+    if (state != TDataSetState::Edit && state != TDataSetState::Insert)
+        throw EDatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(displayName()));
+    if (field.ReadOnly || (field.DataType() == TFieldType::AutoInc && state == TDataSetState::Edit))
+        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
+    current[size_t(field.column)] = v;
+    modified = true;
+    if (AutoCalcFields)
+        runCalc();
+    notify(TDataEvent::RecordChanged, &field);
+}
+
+// ---- open and close ----
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    if (BeforeOpen)
+        BeforeOpen(*this);
+    openStore();
+    try {
+        if (!declaredDefs.isEmpty()) {
+            for (const TFieldDef& d : declaredDefs) {
+                auto it = std::find_if(structure.Fields.begin(), structure.Fields.end(), [&](const TFieldDef& s) {
+                    return s.Name.compare(d.Name, Qt::CaseInsensitive) == 0;
+                });
+                if (it == structure.Fields.end())
+                    throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(displayName(), d.Name));
+            }
+            // Declared fields keep their objects; the table's own order and types hold.
+            declaredDefs.clear();
+            buildFields();
+        } else {
+            buildFields();
+        }
+        bindOrder();
+        bindFilter();
+    } catch (...) {
+        closeStore();
+        conn.reset();
+        throw;
+    }
+    state = TDataSetState::Browse;
+    invalidate();
+    if (masterSource && !masterLink) {
+        masterLink = std::make_unique<MasterLink>(*this);
+        masterSource->addLink(masterLink.get());
+    }
+    currentLinkValues(linkValues, linkRestricted);
+    resetCursorToFirst();
+    notify(TDataEvent::ActiveChanged);
+    if (AfterOpen)
+        AfterOpen(*this);
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    if (BeforeClose)
+        BeforeClose(*this);
+    // A pending edit is discarded, never posted.
+    if (lockHeld)
+        releaseLock();
+    modified = false;
+    state = TDataSetState::Inactive;
+    keys.clear();
+    cache.clear();
+    positions.clear();
+    keysValid = positionsValid = false;
+    current.clear();
+    original.clear();
+    pos = -1;
+    curSeq = 0;
+    bof = eof = true;
+    closeStore();
+    conn.reset();
+    notify(TDataEvent::ActiveChanged);
+    if (AfterClose)
+        AfterClose(*this);
+}
+
+void TDataSet::bindOrder()
+{
+    orderCols.clear();
+    orderNoCase = orderDesc = false;
+    QStringList names;
+    if (!indexFieldNames.isEmpty()) {
+        names = indexFieldNames.split(';', Qt::SkipEmptyParts);
+        for (const TIndexDef& ix : structure.Indexes) {
+            if (ix.Fields.size() >= names.size()) {
+                bool prefix = true;
+                for (int i = 0; i < names.size(); ++i)
+                    prefix = prefix && ix.Fields[i].compare(names[i].trimmed(), Qt::CaseInsensitive) == 0;
+                if (prefix) {
+                    orderNoCase = ix.CaseInsensitive;
+                    orderDesc = ix.Descending;
+                    break;
+                }
+            }
+        }
+    } else {
+        const TIndexDef* chosen = nullptr;
+        for (const TIndexDef& ix : structure.Indexes) {
+            if (indexName.isEmpty() ? ix.Primary : (!ix.Primary && ix.Name.compare(indexName, Qt::CaseInsensitive) == 0)) {
+                chosen = &ix;
+                break;
+            }
+        }
+        if (!chosen && !indexName.isEmpty())
+            throw EDatabaseError(QStringLiteral("%1: Index '%2' not found").arg(displayName(), indexName));
+        if (chosen) {
+            names = chosen->Fields;
+            orderNoCase = chosen->CaseInsensitive;
+            orderDesc = chosen->Descending;
+        }
+    }
+    for (const QString& n : names) {
+        auto it = fieldIndex.constFind(n.trimmed().toLower());
+        if (it == fieldIndex.constEnd() || it.value() >= storedCount)
+            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(displayName(), n.trimmed()));
+        orderCols.push_back(it.value());
+    }
+}
+
+void TDataSet::bindFilter()
+{
+    boundFilter.reset();
+    if (!filtered || filterText.trimmed().isEmpty() || !filterExpr)
+        return;
+    FilterExpression::Binding b;
+    b.fieldIndex = [this](const QString& n) {
+        auto it = fieldIndex.constFind(n.toLower());
+        return it == fieldIndex.constEnd() || it.value() >= storedCount ? -1 : it.value();
+    };
+    b.fieldType = [this](int c) { return fields[size_t(c)]->DataType(); };
+    b.caseInsensitive = filterNoCase;
+    boundFilter = filterExpr->bind(b);
+}
+
+QStringList TDataSet::IndexNames() const
+{
+    QStringList n;
+    for (const TIndexDef& ix : structure.Indexes)
+        if (!ix.Primary)
+            n << ix.Name;
+    return n;
+}
+
+QStringList TDataSet::OrderFields() const
+{
+    QStringList n;
+    for (int c : orderCols)
+        n << fields[size_t(c)]->FieldName();
+    return n;
+}
+
+void TDataSet::SetIndexName(const QString& name)
+{
+    if (Active())
+        checkBrowseMode();
+    indexName = name;
+    indexFieldNames.clear();
+    if (Active()) {
+        const qint64 keep = curSeq;
+        bindOrder();
+        invalidate();
+        currentLinkValues(linkValues, linkRestricted);
+        ensureKeys(false);
+        int p = keep ? positionOf(keep) : -1;
+        if (p >= 0)
+            moveTo(p);
+        else
+            resetCursorToFirst();
+        notify(TDataEvent::DataSetChanged);
+    }
+}
+
+void TDataSet::SetIndexFieldNames(const QString& f)
+{
+    if (Active())
+        checkBrowseMode();
+    indexFieldNames = f;
+    indexName.clear();
+    if (Active()) {
+        const qint64 keep = curSeq;
+        bindOrder();
+        invalidate();
+        currentLinkValues(linkValues, linkRestricted);
+        ensureKeys(false);
+        int p = keep ? positionOf(keep) : -1;
+        if (p >= 0)
+            moveTo(p);
+        else
+            resetCursorToFirst();
+        notify(TDataEvent::DataSetChanged);
+    }
+}
+
+// ---- filter ----
+
+void TDataSet::SetFilter(const QString& expression)
+{
+    // An expression that cannot be read is refused when it is set, naming it.
+    std::shared_ptr<const FilterExpression> parsed;
+    if (!expression.trimmed().isEmpty())
+        parsed = FilterExpression::parse(expression);
+    if (Active() && filtered)
+        checkBrowseMode();
+    filterText = expression;
+    filterExpr = parsed;
+    if (Active() && filtered) {
+        bindFilter();
+        invalidate();
+        resetCursorToFirst();
+        notify(TDataEvent::DataSetChanged);
+    }
+}
+
+void TDataSet::SetFiltered(bool f)
+{
+    if (f == filtered)
+        return;
+    if (Active())
+        checkBrowseMode();
+    filtered = f;
+    if (Active()) {
+        bindFilter();
+        invalidate();
+        resetCursorToFirst();
+        notify(TDataEvent::DataSetChanged);
+    }
+}
+
+void TDataSet::SetFilterCaseInsensitive(bool ci)
+{
+    filterNoCase = ci;
+    if (Active() && filtered) {
+        checkBrowseMode();
+        bindFilter();
+        invalidate();
+        resetCursorToFirst();
+        notify(TDataEvent::DataSetChanged);
+    }
+}
+
+// ---- master link ----
+
+void TDataSet::SetMasterSource(TDataSource* source)
+{
+    if (source && source->DataSet() == this)
+        throw EDatabaseError(QStringLiteral("%1: A dataset cannot be its own master").arg(displayName()));
+    if (Active())
+        checkBrowseMode();
+    masterLink.reset();
+    masterSource = source;
+    if (Active()) {
+        if (masterSource) {
+            masterLink = std::make_unique<MasterLink>(*this);
+            masterSource->addLink(masterLink.get());
+        }
+        masterChanged();
+    }
+}
+
+void TDataSet::SetMasterFields(const QString& f)
+{
+    if (Active())
+        checkBrowseMode();
+    masterFields = f.split(';', Qt::SkipEmptyParts);
+    for (QString& s : masterFields)
+        s = s.trimmed();
+    if (Active())
+        masterChanged();
+}
+
+void TDataSet::currentLinkValues(std::vector<Value>& out, bool& restricted) const
+{
+    out.clear();
+    restricted = false;
+    if (!masterSource || masterFields.isEmpty())
+        return;
+    TDataSet* m = masterSource->DataSet();
+    if (!m || !m->Active() || !masterSource->Enabled())
+        return;
+    if (size_t(masterFields.size()) > orderCols.size())
+        throw EDatabaseError(QStringLiteral("%1: The master fields %2 need an index of as many fields")
+                                 .arg(displayName(), masterFields.join(';')));
+    restricted = true;
+    for (int i = 0; i < masterFields.size(); ++i) {
+        TField& mf = m->FieldByName(masterFields[i]);
+        const TField& df = *fields[size_t(orderCols[size_t(i)])];
+        Value v = mf.value();
+        // A master value of another type is read as the detail field would read it.
+        if (!isNull(v) && (isTextType(df.DataType()) != isTextType(mf.DataType())))
+            v = df.normalise(Value(mf.AsString()));
+        else if (!isNull(v))
+            v = df.normalise(v);
+        out.push_back(v);
+    }
+}
+
+void TDataSet::masterChanged()
+{
+    if (!Active())
+        return;
+    std::vector<Value> next;
+    bool restricted = false;
+    currentLinkValues(next, restricted);
+    if (restricted == linkRestricted && next.size() == linkValues.size()) {
+        bool same = true;
+        for (size_t i = 0; i < next.size() && same; ++i)
+            same = keyEqual(fields[size_t(orderCols[i])]->DataType(), next[i], linkValues[i], orderNoCase) &&
+                   next[i].index() == linkValues[i].index();
+        if (same && keysValid)
+            return;
+    }
+    if (state == TDataSetState::Edit || state == TDataSetState::Insert)
+        Post();
+    linkValues = std::move(next);
+    linkRestricted = restricted;
+    invalidate();
+    resetCursorToFirst();
+    notify(TDataEvent::DataSetChanged);
+}
+
+bool TDataSet::linkMatches(const Row& row)
+{
+    if (!linkRestricted)
+        return true;
+    for (size_t i = 0; i < linkValues.size(); ++i) {
+        const int c = orderCols[i];
+        if (!keyEqual(fields[size_t(c)]->DataType(), row[size_t(c)], linkValues[i], orderNoCase))
+            return false;
+    }
+    return true;
+}
+
+bool TDataSet::rowVisible(const Row& row)
+{
+    if (!linkMatches(row))
+        return false;
+    if (boundFilter && !boundFilter->matches([&](int c) -> const Value& { return row[size_t(c)]; }))
+        return false;
+    if (filtered && OnFilterRecord) {
+        Row temp = row;
+        temp.resize(fields.size());
+        Row* saved = activeBuffer;
+        const TDataSetState savedState = state;
+        activeBuffer = &temp;
+        state = TDataSetState::Filter;
+        bool accept = true;
+        try {
+            OnFilterRecord(*this, accept);
+        } catch (...) {
+            activeBuffer = saved;
+            state = savedState;
+            throw;
+        }
+        activeBuffer = saved;
+        state = savedState;
+        return accept;
+    }
+    return true;
+}
+
+// ---- keys and rows ----
+
+QString TDataSet::orderClause() const
+{
+    QStringList parts;
+    for (int c : orderCols) {
+        QString p = quoteIdent(fields[size_t(c)]->FieldName());
+        if (orderNoCase && isTextType(fields[size_t(c)]->DataType()))
+            p += QStringLiteral(" COLLATE NOCASE");
+        if (orderDesc)
+            p += QStringLiteral(" DESC");
+        parts << p;
+    }
+    parts << QStringLiteral("_seq");
+    return parts.join(", ");
+}
+
+QString TDataSet::selectColumns() const
+{
+    QStringList c;
+    c << QStringLiteral("_seq");
+    for (int i = 0; i < storedCount; ++i)
+        c << quoteIdent(fields[size_t(i)]->FieldName());
+    return c.join(", ");
+}
+
+void TDataSet::invalidate()
+{
+    keysValid = false;
+    positionsValid = false;
+    cache.clear();
+}
+
+void TDataSet::loadKeys()
+{
+    keys.clear();
+    positions.clear();
+    positionsValid = false;
+    const bool needRows = boundFilter || (filtered && OnFilterRecord);
+    QString where;
+    if (linkRestricted) {
+        QStringList conds;
+        for (size_t i = 0; i < linkValues.size(); ++i) {
+            const TField& f = *fields[size_t(orderCols[i])];
+            QString c = quoteIdent(f.FieldName()) + QStringLiteral(" IS ?");
+            if (orderNoCase && isTextType(f.DataType()))
+                c += QStringLiteral(" COLLATE NOCASE");
+            conds << c;
+        }
+        where = QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM t%2 ORDER BY %3")
+                            .arg(needRows ? selectColumns() : QStringLiteral("_seq"), where, orderClause());
+    seenVersion = conn->dataVersion();
+    seenLocal = conn->localChangeCount();
+    Statement st = conn->prepare(sql);
+    for (size_t i = 0; i < linkValues.size(); ++i)
+        st.bind(int(i) + 1, linkValues[i]);
+    if (!needRows) {
+        while (st.step())
+            keys.push_back(st.columnInt(0));
+    } else {
+        Row row(static_cast<size_t>(storedCount));
+        while (st.step()) {
+            for (int i = 0; i < storedCount; ++i)
+                row[size_t(i)] = st.column(i + 1, fields[size_t(i)]->DataType());
+            if (rowVisible(row))
+                keys.push_back(st.columnInt(0));
+        }
+    }
+    keysValid = true;
+}
+
+void TDataSet::ensureKeys(bool checkOtherProcesses)
+{
+    // Writes through another dataset on the same file, or by another program, make the keys old.
+    if (keysValid && conn->localChangeCount() == seenLocal &&
+        (!checkOtherProcesses || conn->dataVersion() == seenVersion))
+        return;
+    const qint64 keep = curSeq;
+    const int oldPos = pos;
+    cache.clear();
+    loadKeys();
+    if (state == TDataSetState::Insert)
+        return;
+    int p = keep ? positionOf(keep) : -1;
+    if (p < 0 && !keys.empty()) {
+        p = std::clamp(oldPos, 0, int(keys.size()) - 1);
+        curSeq = keys[size_t(p)];
+    }
+    pos = p;
+    if (p < 0)
+        curSeq = 0;
+}
+
+int TDataSet::positionOf(qint64 seq)
+{
+    if (!positionsValid) {
+        positions.clear();
+        positions.reserve(qsizetype(keys.size()));
+        for (size_t i = 0; i < keys.size(); ++i)
+            positions.insert(keys[i], int(i));
+        positionsValid = true;
+    }
+    auto it = positions.constFind(seq);
+    return it == positions.constEnd() ? -1 : it.value();
+}
+
+TDataSet::Row TDataSet::readRow(qint64 seq)
+{
+    Statement st = conn->prepare(QStringLiteral("SELECT %1 FROM t WHERE _seq = ?").arg(selectColumns()));
+    st.bind(1, seq);
+    Row row;
+    if (st.step()) {
+        row.resize(size_t(storedCount));
+        for (int i = 0; i < storedCount; ++i)
+            row[size_t(i)] = st.column(i + 1, fields[size_t(i)]->DataType());
+    }
+    return row;
+}
+
+const TDataSet::Row& TDataSet::fetchRow(int index, bool forward)
+{
+    const qint64 seq = keys[size_t(index)];
+    auto it = cache.constFind(seq);
+    if (it != cache.constEnd())
+        return it.value();
+    if (cache.size() > kCacheLimit)
+        cache.clear();
+    int from = forward ? index : std::max(0, index - kWindow + 1);
+    int to = std::min(int(keys.size()), from + kWindow);
+    Statement st = conn->prepare(windowSql(selectColumns()));
+    int n = 0;
+    for (int i = from; i < to; ++i)
+        if (!cache.contains(keys[size_t(i)]))
+            st.bind(++n, keys[size_t(i)]);
+    for (int i = n + 1; i <= kWindow; ++i)
+        st.bindNull(i);
+    while (st.step()) {
+        Row row(static_cast<size_t>(storedCount));
+        for (int i = 0; i < storedCount; ++i)
+            row[size_t(i)] = st.column(i + 1, fields[size_t(i)]->DataType());
+        cache.insert(st.columnInt(0), std::move(row));
+    }
+    it = cache.constFind(seq);
+    if (it == cache.constEnd()) {
+        // Deleted by someone else since the keys were read: an empty row stands in until reload.
+        keysValid = false;
+        static const Row gone;
+        return gone;
+    }
+    return it.value();
+}
+
+void TDataSet::clearCurrent()
+{
+    current.assign(fields.size(), Value());
+}
+
+void TDataSet::loadCurrent()
+{
+    if (pos < 0 || pos >= int(keys.size())) {
+        clearCurrent();
+        curSeq = 0;
+        return;
+    }
+    curSeq = keys[size_t(pos)];
+    const Row& row = fetchRow(pos, true);
+    current.assign(fields.size(), Value());
+    for (size_t i = 0; i < row.size() && i < current.size(); ++i)
+        current[i] = row[i];
+    runCalc();
+}
+
+void TDataSet::runCalc()
+{
+    if (fields.size() == size_t(storedCount) && !OnCalcFields)
+        return;
+    for (size_t i = size_t(storedCount); i < activeBuffer->size(); ++i)
+        (*activeBuffer)[i] = Value();
+    if (!OnCalcFields)
+        return;
+    const TDataSetState saved = state;
+    state = TDataSetState::CalcFields;
+    try {
+        OnCalcFields(*this);
+    } catch (...) {
+        state = saved;
+        throw;
+    }
+    state = saved;
+}
+
+void TDataSet::moveTo(int index)
+{
+    pos = index;
+    loadCurrent();
+}
+
+void TDataSet::resetCursorToFirst()
+{
+    ensureKeys(false);
+    pos = keys.empty() ? -1 : 0;
+    loadCurrent();
+    bof = true;
+    eof = keys.empty();
+}
+
+// ---- navigation ----
+
+void TDataSet::First()
+{
+    checkBrowseMode();
+    ensureKeys(true);
+    moveTo(keys.empty() ? -1 : 0);
+    bof = true;
+    eof = keys.empty();
+    notify(TDataEvent::DataSetScrolled);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void TDataSet::Last()
+{
+    checkBrowseMode();
+    ensureKeys(true);
+    pos = keys.empty() ? -1 : int(keys.size()) - 1;
+    if (pos >= 0) {
+        curSeq = keys[size_t(pos)];
+        fetchRow(pos, false);
+    }
+    loadCurrent();
+    eof = true;
+    bof = keys.empty();
+    notify(TDataEvent::DataSetScrolled);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    checkBrowseMode();
+    ensureKeys(false);
+    if (keys.empty()) {
+        bof = eof = true;
+        return 0;
+    }
+    if (pos < 0 || pos >= int(keys.size()) || keys[size_t(pos)] != curSeq) {
+        int p = curSeq ? positionOf(curSeq) : -1;
+        pos = p >= 0 ? p : std::clamp(pos, 0, int(keys.size()) - 1);
+    }
+    const int target = std::clamp(pos + distance, 0, int(keys.size()) - 1);
+    const int moved = target - pos;
+    if (distance > 0)
+        eof = moved < distance;
+    if (distance < 0)
+        bof = moved > distance;
+    if (moved != 0) {
+        if (distance > 0)
+            bof = false;
+        else
+            eof = false;
+        pos = target;
+        curSeq = keys[size_t(pos)];
+        fetchRow(pos, distance > 0);
+        loadCurrent();
+        notify(TDataEvent::DataSetScrolled);
+        if (AfterScroll)
+            AfterScroll(*this);
+    }
+    return moved;
+}
+
+void TDataSet::Next() { MoveBy(1); }
+void TDataSet::Prior() { MoveBy(-1); }
+
+bool TDataSet::IsEmpty() { return RecordCount() == 0; }
+
+int TDataSet::RecordCount()
+{
+    checkActive();
+    if (state == TDataSetState::Insert && !keysValid)
+        return int(keys.size());
+    ensureKeys(false);
+    return int(keys.size());
+}
+
+int TDataSet::RecNo()
+{
+    checkActive();
+    if (state == TDataSetState::Insert)
+        return 0;
+    ensureKeys(false);
+    if (!curSeq)
+        return 0;
+    int p = positionOf(curSeq);
+    if (p >= 0)
+        pos = p;
+    return p + 1;
+}
+
+void TDataSet::SetRecNo(int recNo)
+{
+    checkBrowseMode();
+    ensureKeys(false);
+    if (recNo < 1 || recNo > int(keys.size()))
+        return;
+    moveTo(recNo - 1);
+    bof = eof = false;
+    notify(TDataEvent::DataSetScrolled);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void TDataSet::Refresh()
+{
+    checkBrowseMode();
+    const qint64 keep = curSeq;
+    const int oldPos = pos;
+    invalidate();
+    currentLinkValues(linkValues, linkRestricted);
+    loadKeys();
+    int p = keep ? positionOf(keep) : -1;
+    if (p < 0 && !keys.empty())
+        p = std::clamp(oldPos, 0, int(keys.size()) - 1);
+    moveTo(p);
+    bof = eof = keys.empty();
+    notify(TDataEvent::DataSetChanged);
+}
+
+void TDataSet::GotoBookmark(TBookmark b)
+{
+    checkBrowseMode();
+    ensureKeys(true);
+    int p = positionOf(b);
+    if (p < 0)
+        throw EDatabaseError(QStringLiteral("%1: Record not found").arg(displayName()));
+    moveTo(p);
+    bof = eof = false;
+    notify(TDataEvent::DataSetScrolled);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+bool TDataSet::BookmarkValid(TBookmark b)
+{
+    if (!Active() || !b)
+        return false;
+    ensureKeys(false);
+    return positionOf(b) >= 0;
+}
+
+bool TDataSet::FindKey(const QVariantList& values)
+{
+    checkBrowseMode();
+    if (values.isEmpty() || size_t(values.size()) > orderCols.size())
+        throw EDatabaseError(QStringLiteral("%1: FindKey needs 1 to %2 values of the index %3")
+                                 .arg(displayName())
+                                 .arg(orderCols.size())
+                                 .arg(OrderFields().join(';')));
+    ensureKeys(true);
+    QStringList conds;
+    std::vector<Value> bound;
+    for (size_t i = 0; i < linkValues.size(); ++i) {
+        const TField& f = *fields[size_t(orderCols[i])];
+        conds << quoteIdent(f.FieldName()) + QStringLiteral(" IS ?") +
+                     (orderNoCase && isTextType(f.DataType()) ? QStringLiteral(" COLLATE NOCASE") : QString());
+        bound.push_back(linkValues[i]);
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const TField& f = *fields[size_t(orderCols[size_t(i)])];
+        Value v;
+        try {
+            v = f.normalise(convertToField(f, values[i]));
+        } catch (const EDatabaseError&) {
+            return false; // no row can hold a value its field cannot
+        }
+        conds << quoteIdent(f.FieldName()) + QStringLiteral(" IS ?") +
+                     (orderNoCase && isTextType(f.DataType()) ? QStringLiteral(" COLLATE NOCASE") : QString());
+        bound.push_back(v);
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM t WHERE %2 ORDER BY %3")
+                            .arg(selectColumns(), conds.join(QStringLiteral(" AND ")), orderClause());
+    Statement st = conn->prepare(sql);
+    for (size_t i = 0; i < bound.size(); ++i)
+        st.bind(int(i) + 1, bound[i]);
+    while (st.step()) {
+        const qint64 seq = st.columnInt(0);
+        const int p = positionOf(seq);
+        if (p < 0)
+            continue; // filtered out
+        Row row(static_cast<size_t>(storedCount));
+        for (int i = 0; i < storedCount; ++i)
+            row[size_t(i)] = st.column(i + 1, fields[size_t(i)]->DataType());
+        st.reset();
+        if (cache.size() > kCacheLimit)
+            cache.clear();
+        cache.insert(seq, std::move(row));
+        moveTo(p);
+        bof = eof = false;
+        notify(TDataEvent::DataSetScrolled);
+        if (AfterScroll)
+            AfterScroll(*this);
+        return true;
+    }
+    return false;
+}
+
+bool TDataSet::Locate(const QString& names, const QVariantList& values, bool caseInsensitive)
+{
+    checkBrowseMode();
+    const QStringList list = names.split(';', Qt::SkipEmptyParts);
+    if (list.size() != values.size())
+        throw EDatabaseError(QStringLiteral("%1: Locate needs one value per field").arg(displayName()));
+    std::vector<int> cols;
+    std::vector<Value> wanted;
+    for (int i = 0; i < list.size(); ++i) {
+        TField& f = FieldByName(list[i].trimmed());
+        cols.push_back(f.column);
+        try {
+            wanted.push_back(f.normalise(convertToField(f, values[i])));
+        } catch (const EDatabaseError&) {
+            return false;
+        }
+    }
+    ensureKeys(true);
+    for (int p = 0; p < int(keys.size()); ++p) {
+        const Row& row = fetchRow(p, true);
+        if (row.empty())
+            continue;
+        bool match = true;
+        for (size_t i = 0; i < cols.size() && match; ++i) {
+            if (cols[i] >= storedCount)
+                match = false;
+            else
+                match = keyEqual(fields[size_t(cols[i])]->DataType(), row[size_t(cols[i])], wanted[i], caseInsensitive);
+        }
+        if (match) {
+            moveTo(p);
+            bof = eof = false;
+            notify(TDataEvent::DataSetScrolled);
+            if (AfterScroll)
+                AfterScroll(*this);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TDataSet::withRecordAt(int index, const std::function<void()>& fn)
+{
+    checkActive();
+    ensureKeys(false);
+    if (index < 0 || index >= int(keys.size()))
+        return;
+    if (index == pos && state != TDataSetState::Insert) {
+        fn();
+        return;
+    }
+    Row temp(fields.size());
+    const Row& row = fetchRow(index, true);
+    for (size_t i = 0; i < row.size(); ++i)
+        temp[i] = row[i];
+    Row* saved = activeBuffer;
+    activeBuffer = &temp;
+    try {
+        runCalc();
+        fn();
+    } catch (...) {
+        activeBuffer = saved;
+        throw;
+    }
+    activeBuffer = saved;
+}
+
+// ---- changing rows ----
+
+void TDataSet::Edit()
+{
+    checkActive();
+    if (state == TDataSetState::Edit || state == TDataSetState::Insert)
+        return;
+    if (readOnly)
+        throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(displayName()));
+    if (IsEmpty() || !curSeq) {
+        Append();
+        return;
+    }
+    if (BeforeEdit)
+        BeforeEdit(*this);
+    const QString key = lockKey();
+    TSession* s = session();
+    if (!key.isEmpty() && s) {
+        if (s->InTransaction()) {
+            // Inside a transaction the file's write lock keeps other programs out; only look.
+            joinSessionTransaction();
+            if (s->locks().lockedByOther(key, curSeq, s->SessionName()))
+                throw ERecordLocked();
+        } else {
+            if (!s->locks().acquire(key, curSeq, s->SessionName()))
+                throw ERecordLocked();
+            lockHeld = true;
+        }
+    }
+    // Edit what is in the file now, not what was read earlier.
+    Row fresh = readRow(curSeq);
+    if (fresh.empty()) {
+        if (lockHeld)
+            releaseLock();
+        invalidate();
+        throw EDatabaseError(QStringLiteral("Record/Key deleted."));
+    }
+    cache.insert(curSeq, fresh);
+    current.assign(fields.size(), Value());
+    for (size_t i = 0; i < fresh.size(); ++i)
+        current[i] = fresh[i];
+    original = current;
+    state = TDataSetState::Edit;
+    modified = false;
+    runCalc();
+    notify(TDataEvent::EditingChanged);
+    if (AfterEdit)
+        AfterEdit(*this);
+}
+
+void TDataSet::Append()
+{
+    checkBrowseMode();
+    if (readOnly)
+        throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(displayName()));
+    if (BeforeInsert)
+        BeforeInsert(*this);
+    insertReturnSeq = curSeq;
+    original = current;
+    clearCurrent();
+    state = TDataSetState::Insert;
+    modified = false;
+    // A new detail row belongs to the master's current row.
+    if (linkRestricted)
+        for (size_t i = 0; i < linkValues.size(); ++i)
+            current[size_t(orderCols[i])] = linkValues[i];
+    try {
+        runCalc();
+        if (OnNewRecord)
+            OnNewRecord(*this);
+    } catch (...) {
+        state = TDataSetState::Browse;
+        current = original;
+        modified = false;
+        throw;
+    }
+    bof = eof = false;
+    notify(TDataEvent::EditingChanged);
+    if (AfterInsert)
+        AfterInsert(*this);
+}
+
+void TDataSet::checkKeyUnique(qint64 exceptSeq)
+{
+    const TIndexDef* key = nullptr;
+    for (const TIndexDef& ix : structure.Indexes)
+        if (ix.Primary)
+            key = &ix;
+    if (!key)
+        return;
+    QStringList conds;
+    std::vector<Value> bound;
+    bool changed = state == TDataSetState::Insert;
+    for (const QString& name : key->Fields) {
+        const TField& f = FieldByName(name);
+        const Value& v = current[size_t(f.column)];
+        if (state == TDataSetState::Edit && !keyEqual(f.DataType(), v, original[size_t(f.column)], false))
+            changed = true;
+        if (state == TDataSetState::Edit && v.index() != original[size_t(f.column)].index())
+            changed = true;
+        conds << quoteIdent(f.FieldName()) + QStringLiteral(" IS ?") +
+                     (key->CaseInsensitive && isTextType(f.DataType()) ? QStringLiteral(" COLLATE NOCASE") : QString());
+        bound.push_back(v);
+    }
+    if (!changed)
+        return;
+    Statement st = conn->prepare(
+        QStringLiteral("SELECT 1 FROM t WHERE %1 AND _seq <> ? LIMIT 1").arg(conds.join(QStringLiteral(" AND "))));
+    for (size_t i = 0; i < bound.size(); ++i)
+        st.bind(int(i) + 1, bound[i]);
+    st.bind(int(bound.size()) + 1, exceptSeq);
+    if (st.step())
+        throw EKeyViolation();
+}
+
+void TDataSet::writeInsert()
+{
+    // Auto-increment fields are given by the table unless the row brings its own value (copies keep theirs).
+    for (int i = 0; i < storedCount; ++i) {
+        if (fields[size_t(i)]->DataType() == TFieldType::AutoInc) {
+            Value& v = current[size_t(i)];
+            std::optional<qint64> given;
+            if (!isNull(v))
+                given = std::get<qint64>(v);
+            v = conn->nextAutoInc(given);
+        }
+    }
+    checkKeyUnique(0);
+    QStringList cols, marks;
+    for (int i = 0; i < storedCount; ++i) {
+        cols << quoteIdent(fields[size_t(i)]->FieldName());
+        marks << QStringLiteral("?");
+    }
+    Statement st = conn->prepare(QStringLiteral("INSERT INTO t (%1) VALUES (%2) RETURNING _seq")
+                                     .arg(cols.join(", "), marks.join(", ")));
+    for (int i = 0; i < storedCount; ++i)
+        st.bind(i + 1, current[size_t(i)]);
+    if (!st.step())
+        throw EDatabaseError(QStringLiteral("%1: the row was not stored").arg(displayName()));
+    curSeq = st.columnInt(0);
+    st.step();
+}
+
+void TDataSet::writeUpdate()
+{
+    checkKeyUnique(curSeq);
+    QStringList sets;
+    std::vector<int> changed;
+    for (int i = 0; i < storedCount; ++i) {
+        const Value& a = current[size_t(i)];
+        const Value& b = original[size_t(i)];
+        if (a.index() != b.index() || (!isNull(a) && compare(fields[size_t(i)]->DataType(), a, b) != 0) ||
+            (std::holds_alternative<QString>(a) && std::get<QString>(a) != std::get<QString>(b))) {
+            sets << quoteIdent(fields[size_t(i)]->FieldName()) + QStringLiteral(" = ?");
+            changed.push_back(i);
+        }
+    }
+    if (changed.empty())
+        return;
+    Statement st = conn->prepare(QStringLiteral("UPDATE t SET %1 WHERE _seq = ?").arg(sets.join(", ")));
+    int n = 0;
+    for (int i : changed)
+        st.bind(++n, current[size_t(i)]);
+    st.bind(++n, curSeq);
+    st.step();
+    if (conn->changes() == 0)
+        throw EDatabaseError(QStringLiteral("Record/Key deleted."));
+}
+
+void TDataSet::releaseLock()
+{
+    if (!lockHeld)
+        return;
+    lockHeld = false;
+    TSession* s = session();
+    const QString key = lockKey();
+    if (s && !key.isEmpty() && s->Active())
+        s->locks().release(key, curSeq, s->SessionName());
+}
+
+void TDataSet::Post()
+{
+    checkActive();
+    if (state != TDataSetState::Edit && state != TDataSetState::Insert)
+        return;
+    if (BeforePost)
+        BeforePost(*this);
+    for (int i = 0; i < storedCount; ++i)
+        if (fields[size_t(i)]->Required() && isNull(current[size_t(i)]) &&
+            fields[size_t(i)]->DataType() != TFieldType::AutoInc)
+            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(fields[size_t(i)]->FieldName()));
+    joinSessionTransaction();
+    const bool inserting = state == TDataSetState::Insert;
+    const Row before = current;
+    const quint64 localBefore = conn->localChangeCount();
+    try {
+        conn->writeAtomically([&] {
+            if (inserting)
+                writeInsert();
+            else
+                writeUpdate();
+        });
+    } catch (...) {
+        // Nothing was stored: the row stays in edit as the user left it.
+        if (inserting) {
+            current = before;
+            curSeq = 0;
+        }
+        throw;
+    }
+    if (!inserting)
+        releaseLock();
+    afterWrite(ownWrite(localBefore));
+    state = TDataSetState::Browse;
+    modified = false;
+    notify(TDataEvent::DataSetChanged);
+    if (AfterPost)
+        AfterPost(*this);
+}
+
+bool TDataSet::ownWrite(quint64 localBefore)
+{
+    // True when the keys were current before this dataset's write and nobody else wrote since.
+    const bool own = keysValid && seenLocal == localBefore && conn->localChangeCount() <= localBefore + 1;
+    if (own)
+        seenLocal = conn->localChangeCount();
+    return own;
+}
+
+void TDataSet::afterWrite(bool ownStampOnly)
+{
+    // Keep the cursor in step with what was written instead of reading everything again.
+    Row stored(current.begin(), current.begin() + storedCount);
+    const bool wasInsert = state == TDataSetState::Insert;
+    const bool visible = rowVisible(stored);
+    if (cache.size() > kCacheLimit)
+        cache.clear();
+    if (wasInsert) {
+        if (!visible) {
+            curSeq = insertReturnSeq;
+            keysValid = keysValid && ownStampOnly;
+            if (keysValid) {
+                int p = curSeq ? positionOf(curSeq) : -1;
+                pos = p;
+                loadCurrent();
+            } else {
+                ensureKeys(false);
+                loadCurrent();
+            }
+            bof = eof = keys.empty();
+            return;
+        }
+        cache.insert(curSeq, stored);
+        // The new row's place is found when the cursor next needs it.
+        keysValid = false;
+        positionsValid = false;
+        pos = -1;
+        bof = eof = false;
+        runCalc();
+        return;
+    }
+    // An edited row.
+    bool orderChanged = false;
+    for (int c : orderCols)
+        if (!keyEqual(fields[size_t(c)]->DataType(), current[size_t(c)], original[size_t(c)], false))
+            orderChanged = true;
+    if (!ownStampOnly) {
+        cache.insert(curSeq, stored);
+        if (!visible) {
+            // Let the reload put the cursor on the row that took its place.
+            const int oldPos = pos;
+            keysValid = false;
+            curSeq = 0;
+            ensureKeys(false);
+            pos = keys.empty() ? -1 : std::clamp(oldPos, 0, int(keys.size()) - 1);
+            eof = oldPos >= int(keys.size());
+            loadCurrent();
+        } else {
+            keysValid = false;
+            ensureKeys(false);
+            pos = positionOf(curSeq);
+            runCalc();
+        }
+        return;
+    }
+    if (!visible) {
+        const int p = positionOf(curSeq);
+        if (p >= 0) {
+            keys.erase(keys.begin() + p);
+            positionsValid = false;
+        }
+        cache.remove(curSeq);
+        if (keys.empty()) {
+            pos = -1;
+            bof = eof = true;
+        } else if (p >= int(keys.size()) || p < 0) {
+            pos = int(keys.size()) - 1;
+            eof = true;
+        } else {
+            pos = p;
+        }
+        loadCurrent();
+        return;
+    }
+    cache.insert(curSeq, stored);
+    if (orderChanged) {
+        keysValid = false;
+        ensureKeys(false);
+        pos = positionOf(curSeq);
+    }
+    runCalc();
+}
+
+void TDataSet::Cancel()
+{
+    checkActive();
+    if (state != TDataSetState::Edit && state != TDataSetState::Insert)
+        return;
+    if (BeforeCancel)
+        BeforeCancel(*this);
+    const bool inserting = state == TDataSetState::Insert;
+    if (!inserting)
+        releaseLock();
+    state = TDataSetState::Browse;
+    modified = false;
+    if (inserting) {
+        curSeq = insertReturnSeq;
+        ensureKeys(false);
+        int p = curSeq ? positionOf(curSeq) : -1;
+        if (p < 0 && !keys.empty())
+            p = 0;
+        moveTo(p);
+        bof = eof = keys.empty();
+    } else {
+        current = original;
+        runCalc();
+    }
+    notify(TDataEvent::DataSetChanged);
+    if (AfterCancel)
+        AfterCancel(*this);
+}
+
+void TDataSet::Delete()
+{
+    checkActive();
+    if (state == TDataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (readOnly)
+        throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(displayName()));
+    if (IsEmpty() || !curSeq)
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(displayName()));
+    if (BeforeDelete)
+        BeforeDelete(*this);
+    TSession* s = session();
+    const QString key = lockKey();
+    joinSessionTransaction();
+    if (s && !key.isEmpty() && s->locks().lockedByOther(key, curSeq, s->SessionName()))
+        throw ERecordLocked();
+    const qint64 seq = curSeq;
+    const quint64 localBefore = conn->localChangeCount();
+    conn->writeAtomically([&] {
+        Statement st = conn->prepare(QStringLiteral("DELETE FROM t WHERE _seq = ?"));
+        st.bind(1, seq);
+        st.step();
+    });
+    if (lockHeld)
+        releaseLock();
+    state = TDataSetState::Browse;
+    modified = false;
+    cache.remove(seq);
+    const bool own = ownWrite(localBefore);
+    int p = keysValid ? positionOf(seq) : -1;
+    if (own && p >= 0) {
+        keys.erase(keys.begin() + p);
+        positionsValid = false;
+    } else {
+        p = pos;
+        keysValid = false;
+        curSeq = 0;
+        ensureKeys(false);
+    }
+    // The next row becomes current; after the last row the cursor stays at the end.
+    if (keys.empty()) {
+        pos = -1;
+        bof = eof = true;
+    } else if (p < 0 || p >= int(keys.size())) {
+        pos = int(keys.size()) - 1;
+        eof = true;
+        bof = false;
+    } else {
+        pos = p;
+        bof = eof = false;
+    }
+    loadCurrent();
+    notify(TDataEvent::DataSetChanged);
+    if (AfterDelete)
+        AfterDelete(*this);
+}

@@ -1,0 +1,272 @@
+#include "lock_registry.h"
+
+#include <mutex>
+#include <set>
+#include <tuple>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSysInfo>
+
+#include <sqlite3.h>
+
+#include "errors.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <signal.h>
+#endif
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// Parameters ?3 and ?4 are the holder's host and pid in every statement; they are bound once.
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS locks(tbl TEXT NOT NULL, rec INTEGER NOT NULL, "
+                                "host TEXT NOT NULL, pid INTEGER NOT NULL, session TEXT NOT NULL, "
+                                "since REAL NOT NULL, PRIMARY KEY(tbl, rec))";
+constexpr const char* kSelect =
+    "SELECT host = ?3 AND pid = ?4 AND session = ?5, host = ?3, pid FROM locks WHERE tbl = ?1 AND rec = ?2";
+constexpr const char* kPut = "INSERT OR REPLACE INTO locks(tbl, rec, host, pid, session, since) "
+                             "VALUES(?1, ?2, ?3, ?4, ?5, julianday('now'))";
+constexpr const char* kDrop =
+    "DELETE FROM locks WHERE tbl = ?1 AND rec = ?2 AND host = ?3 AND pid = ?4 AND session = ?5";
+constexpr const char* kDropSession = "DELETE FROM locks WHERE host = ?3 AND pid = ?4 AND session = ?5";
+
+bool processRuns(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+#ifdef Q_OS_WIN
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!h)
+        return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool runs = !GetExitCodeProcess(h, &code) || code == STILL_ACTIVE;
+    CloseHandle(h);
+    return runs;
+#else
+    // EPERM means it runs under another user.
+    return kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+#endif
+}
+
+void bindText(sqlite3_stmt* s, int index, const QString& v)
+{
+    // The string outlives the step; reset() happens before the caller returns.
+    sqlite3_bind_text16(s, index, v.utf16(), int(v.size() * sizeof(char16_t)), SQLITE_STATIC);
+}
+
+// Resets a cached statement when the scope ends, so no read lock outlives the call.
+struct ResetOnExit
+{
+    sqlite3_stmt* s;
+    ~ResetOnExit() { sqlite3_reset(s); }
+};
+
+enum class Holder { None, Me, Other };
+
+} // namespace
+
+struct RecordLockRegistry::Impl
+{
+    QString folder;
+    QString file;
+    QByteArray host;
+    qint64 pid = 0;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* sBegin = nullptr;
+    sqlite3_stmt* sCommit = nullptr;
+    sqlite3_stmt* sRollback = nullptr;
+    sqlite3_stmt* sSelect = nullptr;
+    sqlite3_stmt* sPut = nullptr;
+    sqlite3_stmt* sDrop = nullptr;
+    sqlite3_stmt* sDropSession = nullptr;
+    // Locks this object wrote, released by the destructor.
+    std::set<std::tuple<QString, qint64, QString>> taken;
+    // One connection and its cached statements must not be stepped from two threads at once.
+    std::mutex mutex;
+
+    ~Impl()
+    {
+        // A forked child that exits normally must not drop its parent's locks.
+        if (db && !taken.empty() && QCoreApplication::applicationPid() == pid) {
+            try {
+                run(sBegin);
+                for (const auto& [table, record, session] : taken)
+                    drop(table, record, session);
+                run(sCommit);
+            } catch (...) {
+                rollbackQuietly();
+            }
+        }
+        for (sqlite3_stmt* s : {sBegin, sCommit, sRollback, sSelect, sPut, sDrop, sDropSession})
+            sqlite3_finalize(s);
+        sqlite3_close_v2(db);
+    }
+
+    [[noreturn]] void raise() const
+    {
+        const int code = sqlite3_errcode(db);
+        const QString where = QDir::toNativeSeparators(file);
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            throw EDatabaseError(QStringLiteral("Lock file is busy: %1").arg(where));
+        throw EDatabaseError(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+
+    void exec(const char* sql)
+    {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            raise();
+    }
+
+    sqlite3_stmt* prepare(const char* sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            raise();
+        if (sqlite3_bind_parameter_count(s) >= 4) {
+            sqlite3_bind_text(s, 3, host.constData(), int(host.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(s, 4, pid);
+        }
+        return s;
+    }
+
+    // Steps a statement that returns no row.
+    void run(sqlite3_stmt* s)
+    {
+        ResetOnExit r{s};
+        if (sqlite3_step(s) != SQLITE_DONE)
+            raise();
+    }
+
+    void rollbackQuietly()
+    {
+        if (!sqlite3_get_autocommit(db)) {
+            sqlite3_step(sRollback);
+            sqlite3_reset(sRollback);
+        }
+    }
+
+    Holder holder(const QString& table, qint64 record, const QString& session)
+    {
+        ResetOnExit r{sSelect};
+        bindText(sSelect, 1, table);
+        sqlite3_bind_int64(sSelect, 2, record);
+        bindText(sSelect, 5, session);
+        const int rc = sqlite3_step(sSelect);
+        if (rc == SQLITE_DONE)
+            return Holder::None;
+        if (rc != SQLITE_ROW)
+            raise();
+        if (sqlite3_column_int(sSelect, 0))
+            return Holder::Me;
+        // A process on this computer that has gone cannot hold anything; elsewhere we cannot tell.
+        if (sqlite3_column_int(sSelect, 1) && !processRuns(sqlite3_column_int64(sSelect, 2)))
+            return Holder::None;
+        return Holder::Other;
+    }
+
+    void put(const QString& table, qint64 record, const QString& session)
+    {
+        bindText(sPut, 1, table);
+        sqlite3_bind_int64(sPut, 2, record);
+        bindText(sPut, 5, session);
+        run(sPut);
+    }
+
+    void drop(const QString& table, qint64 record, const QString& session)
+    {
+        bindText(sDrop, 1, table);
+        sqlite3_bind_int64(sDrop, 2, record);
+        bindText(sDrop, 5, session);
+        run(sDrop);
+    }
+};
+
+RecordLockRegistry::RecordLockRegistry(const QString& folder) : d(std::make_unique<Impl>())
+{
+    d->folder = folder;
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        throw EDatabaseError(
+            QStringLiteral("Cannot use lock folder %1").arg(QDir::toNativeSeparators(folder)));
+    d->file = QDir(folder).filePath(QStringLiteral("_locks.db"));
+    d->host = QSysInfo::machineHostName().toUtf8();
+    if (d->host.isEmpty())
+        d->host = "localhost";
+    d->pid = QCoreApplication::applicationPid();
+
+    if (sqlite3_open_v2(d->file.toUtf8().constData(), &d->db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const QString msg = d->db ? QString::fromUtf8(sqlite3_errmsg(d->db)) : QString();
+        sqlite3_close_v2(d->db);
+        d->db = nullptr;
+        throw EDatabaseError(
+            QStringLiteral("Cannot use lock folder %1: %2").arg(QDir::toNativeSeparators(folder), msg));
+    }
+    sqlite3_busy_timeout(d->db, kBusyTimeoutMs);
+    // WAL needs shared memory, which network folders do not offer.
+    d->exec("PRAGMA journal_mode=DELETE");
+    d->exec(kSchema);
+    d->sBegin = d->prepare("BEGIN IMMEDIATE");
+    d->sCommit = d->prepare("COMMIT");
+    d->sRollback = d->prepare("ROLLBACK");
+    d->sSelect = d->prepare(kSelect);
+    d->sPut = d->prepare(kPut);
+    d->sDrop = d->prepare(kDrop);
+    d->sDropSession = d->prepare(kDropSession);
+}
+
+RecordLockRegistry::~RecordLockRegistry() = default;
+
+QString RecordLockRegistry::folder() const
+{
+    return d->folder;
+}
+
+bool RecordLockRegistry::acquire(const QString& table, qint64 record, const QString& session)
+{
+    std::lock_guard guard(d->mutex);
+    // IMMEDIATE takes the write lock before reading, so two racers cannot both see the record free.
+    d->run(d->sBegin);
+    try {
+        const Holder h = d->holder(table, record, session);
+        if (h == Holder::Other) {
+            d->run(d->sRollback);
+            return false;
+        }
+        if (h == Holder::None)
+            d->put(table, record, session);
+        d->run(d->sCommit);
+        if (h == Holder::None)
+            d->taken.emplace(table, record, session);
+    } catch (...) {
+        d->rollbackQuietly();
+        throw;
+    }
+    return true;
+}
+
+bool RecordLockRegistry::lockedByOther(const QString& table, qint64 record, const QString& session)
+{
+    std::lock_guard guard(d->mutex);
+    return d->holder(table, record, session) == Holder::Other;
+}
+
+void RecordLockRegistry::release(const QString& table, qint64 record, const QString& session)
+{
+    std::lock_guard guard(d->mutex);
+    d->drop(table, record, session);
+    d->taken.erase({table, record, session});
+}
+
+void RecordLockRegistry::releaseAll(const QString& session)
+{
+    std::lock_guard guard(d->mutex);
+    bindText(d->sDropSession, 5, session);
+    d->run(d->sDropSession);
+    std::erase_if(d->taken, [&](const auto& t) { return std::get<2>(t) == session; });
+}

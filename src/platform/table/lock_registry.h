@@ -1,0 +1,35 @@
+#pragma once
+#include <memory>
+
+#include <QString>
+
+struct sqlite3;
+
+// Record locks shared by every program that works on the same folders: one small SQLite file
+// "_locks.db" in the session's network control directory. A lock belongs to a holder
+// (host, process, session); a holder never blocks itself. Locks of a process that no longer
+// runs on this host are taken over.
+class RecordLockRegistry
+{
+public:
+    // `folder` is created when missing; throws EDatabaseError when it cannot be used.
+    explicit RecordLockRegistry(const QString& folder);
+    ~RecordLockRegistry();
+    RecordLockRegistry(const RecordLockRegistry&) = delete;
+    RecordLockRegistry& operator=(const RecordLockRegistry&) = delete;
+
+    QString folder() const;
+
+    // `table` identifies the table file (its absolute path); `record` the row within it.
+    // Returns false when another live holder has the record.
+    bool acquire(const QString& table, qint64 record, const QString& session);
+    // True when another live holder has the record (nothing is written).
+    bool lockedByOther(const QString& table, qint64 record, const QString& session);
+    void release(const QString& table, qint64 record, const QString& session);
+    // Drops every lock of this process and session (a session that closes).
+    void releaseAll(const QString& session);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

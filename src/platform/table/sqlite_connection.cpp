@@ -1,0 +1,328 @@
+#include "sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include "errors.h"
+#include "platform/system/table_files.h"
+#include "session.h"
+
+namespace {
+
+QHash<QString, std::weak_ptr<SqliteConnection>>& openFiles()
+{
+    static QHash<QString, std::weak_ptr<SqliteConnection>> files;
+    return files;
+}
+
+QString canonicalKey(const QString& path)
+{
+    QFileInfo fi(path);
+    QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? fi.absoluteFilePath() : c;
+}
+
+} // namespace
+
+// ---- Statement ----
+
+Statement::~Statement()
+{
+    if (stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
+void Statement::bindNull(int index) { sqlite3_bind_null(stmt, index); }
+void Statement::bind(int index, qint64 v) { sqlite3_bind_int64(stmt, index, v); }
+void Statement::bind(int index, double v) { sqlite3_bind_double(stmt, index, v); }
+void Statement::bind(int index, const QString& v)
+{
+    const QByteArray utf8 = v.toUtf8();
+    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+void Statement::bindBlob(int index, const QByteArray& v)
+{
+    sqlite3_bind_blob(stmt, index, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::bind(int index, const Value& v)
+{
+    switch (v.index()) {
+    case 0: bindNull(index); break;
+    case 1: bind(index, std::get<qint64>(v)); break;
+    case 2: bind(index, std::get<double>(v)); break;
+    case 3: bind(index, std::get<QString>(v)); break;
+    case 4: bindBlob(index, std::get<QByteArray>(v)); break;
+    }
+}
+
+bool Statement::step()
+{
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    QString msg = QString::fromUtf8(sqlite3_errmsg(conn->db()));
+    sqlite3_reset(stmt);
+    if (rc == SQLITE_CONSTRAINT || (rc & 0xff) == SQLITE_CONSTRAINT)
+        throw EKeyViolation();
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        throw EDatabaseError(QStringLiteral("Table is busy: %1 (%2)").arg(conn->path(), msg));
+    if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
+        throw EDatabaseError(QStringLiteral("Not a table file or damaged: %1").arg(conn->path()));
+    throw EDatabaseError(QStringLiteral("%1: %2").arg(conn->path(), msg));
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt); }
+bool Statement::columnIsNull(int i) const { return sqlite3_column_type(stmt, i) == SQLITE_NULL; }
+qint64 Statement::columnInt(int i) const { return sqlite3_column_int64(stmt, i); }
+double Statement::columnDouble(int i) const { return sqlite3_column_double(stmt, i); }
+QString Statement::columnText(int i) const
+{
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt, i)) : QString();
+}
+
+Value Statement::columnRaw(int i) const
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL: return Value();
+    case SQLITE_INTEGER: return Value(qint64(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(stmt, i);
+        return Value(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt, i)));
+    }
+    default: return Value(columnText(i));
+    }
+}
+
+Value Statement::column(int i, TFieldType type) const
+{
+    const int t = sqlite3_column_type(stmt, i);
+    if (t == SQLITE_NULL)
+        return Value();
+    if (tablevalues::isIntegerType(type))
+        return Value(qint64(sqlite3_column_int64(stmt, i)));
+    if (tablevalues::isRealType(type))
+        return Value(sqlite3_column_double(stmt, i));
+    if (type == TFieldType::Graphic) {
+        const void* p = sqlite3_column_blob(stmt, i);
+        return Value(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt, i)));
+    }
+    return Value(columnText(i));
+}
+
+// ---- SqliteConnection ----
+
+SqliteConnection::~SqliteConnection()
+{
+    for (auto& [sql, s] : cache)
+        sqlite3_finalize(s);
+    if (txOwner)
+        execNoThrow("ROLLBACK");
+    if (handle)
+        sqlite3_close_v2(handle);
+    if (!memory)
+        openFiles().remove(filePath);
+}
+
+void SqliteConnection::configure()
+{
+    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_extended_result_codes(handle, 0);
+    // One file per closed table, and no WAL: it fails on network folders.
+    execNoThrow("PRAGMA journal_mode=DELETE");
+}
+
+std::shared_ptr<SqliteConnection> SqliteConnection::openFile(const QString& path, bool create)
+{
+    const QString key = canonicalKey(path);
+    auto& files = openFiles();
+    if (auto it = files.find(key); it != files.end()) {
+        if (auto c = it->lock())
+            return c;
+    }
+    if (!create && !QFileInfo(key).isFile())
+        throw EDatabaseError(QStringLiteral("Table does not exist: %1").arg(QDir::toNativeSeparators(path)));
+    std::shared_ptr<SqliteConnection> c(new SqliteConnection);
+    c->filePath = key;
+    const QByteArray p = key.toUtf8();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(p.constData(), &c->handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        // A read-only file still opens for reading.
+        if (c->handle)
+            sqlite3_close_v2(c->handle);
+        c->handle = nullptr;
+        rc = sqlite3_open_v2(p.constData(), &c->handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            if (c->handle)
+                sqlite3_close_v2(c->handle);
+            c->handle = nullptr;
+            throw EDatabaseError(QStringLiteral("Cannot open table %1").arg(QDir::toNativeSeparators(path)));
+        }
+    }
+    c->configure();
+    files.insert(key, c);
+    return c;
+}
+
+std::shared_ptr<SqliteConnection> SqliteConnection::openMemory()
+{
+    std::shared_ptr<SqliteConnection> c(new SqliteConnection);
+    c->memory = true;
+    c->filePath = QStringLiteral(":memory:");
+    if (sqlite3_open_v2(":memory:", &c->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        throw EDatabaseError(QStringLiteral("Cannot create an in-memory dataset"));
+    return c;
+}
+
+bool SqliteConnection::isFileOpen(const QString& path)
+{
+    auto& files = openFiles();
+    auto it = files.find(canonicalKey(path));
+    return it != files.end() && !it->expired();
+}
+
+Statement SqliteConnection::prepare(const QString& sql)
+{
+    const std::string key = sql.toStdString();
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return Statement(*this, it->second);
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v3(handle, key.c_str(), int(key.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) {
+        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
+            throw EDatabaseError(QStringLiteral("Not a table file or damaged: %1").arg(QDir::toNativeSeparators(filePath)));
+        raise(QStringLiteral("Cannot prepare \"%1\"").arg(sql));
+    }
+    cache.emplace(key, s);
+    return Statement(*this, s);
+}
+
+void SqliteConnection::exec(const QString& sql)
+{
+    char* err = nullptr;
+    const QByteArray s = sql.toUtf8();
+    int rc = sqlite3_exec(handle, s.constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : QString();
+        sqlite3_free(err);
+        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
+            throw EDatabaseError(QStringLiteral("Not a table file or damaged: %1").arg(QDir::toNativeSeparators(filePath)));
+        if ((rc & 0xff) == SQLITE_BUSY)
+            throw EDatabaseError(QStringLiteral("Table is busy: %1").arg(QDir::toNativeSeparators(filePath)));
+        if ((rc & 0xff) == SQLITE_CONSTRAINT)
+            throw EKeyViolation();
+        throw EDatabaseError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(filePath), msg));
+    }
+}
+
+int SqliteConnection::changes() const { return sqlite3_changes(handle); }
+
+void SqliteConnection::execNoThrow(const char* sql) { sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
+
+void SqliteConnection::raise(const QString& context) const
+{
+    throw EDatabaseError(QStringLiteral("%1: %2 (%3)")
+                             .arg(context, QString::fromUtf8(sqlite3_errmsg(handle)),
+                                  QDir::toNativeSeparators(filePath)));
+}
+
+qint64 SqliteConnection::dataVersion()
+{
+    if (memory)
+        return 0;
+    // data_version moves when another connection (another process) has written the file.
+    Statement s = prepare(QStringLiteral("PRAGMA data_version"));
+    return s.step() ? s.columnInt(0) : 0;
+}
+
+void SqliteConnection::joinTransaction(TSession* session)
+{
+    if (txOwner == session)
+        return;
+    if (txOwner)
+        throw EDatabaseError(QStringLiteral("Table is in another session's transaction: %1")
+                                 .arg(QDir::toNativeSeparators(filePath)));
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    txOwner = session;
+}
+
+void SqliteConnection::commitTransaction()
+{
+    if (!txOwner)
+        return;
+    flushAutoInc();
+    exec(QStringLiteral("COMMIT"));
+    txOwner = nullptr;
+    autoIncCache.reset();
+}
+
+void SqliteConnection::rollbackTransaction()
+{
+    if (!txOwner)
+        return;
+    execNoThrow("ROLLBACK");
+    txOwner = nullptr;
+    autoIncCache.reset();
+    autoIncDirty = false;
+    noteLocalChange();
+}
+
+qint64 SqliteConnection::nextAutoInc(std::optional<qint64> explicitValue)
+{
+    if (!autoIncCache) {
+        Statement s = prepare(QStringLiteral("SELECT value FROM _meta WHERE key='autoinc'"));
+        autoIncCache = s.step() ? s.columnInt(0) : 0;
+    }
+    qint64 v = explicitValue ? *explicitValue : *autoIncCache + 1;
+    if (v > *autoIncCache)
+        autoIncCache = v;
+    autoIncDirty = true;
+    return v;
+}
+
+void SqliteConnection::flushAutoInc()
+{
+    if (autoIncCache && autoIncDirty) {
+        Statement s = prepare(QStringLiteral("INSERT OR REPLACE INTO _meta(key, value) VALUES('autoinc', ?)"));
+        s.bind(1, *autoIncCache);
+        s.step();
+    }
+    autoIncDirty = false;
+    if (!txOwner)
+        autoIncCache.reset();
+}
+
+void SqliteConnection::resetAutoInc()
+{
+    autoIncCache = 0;
+    autoIncDirty = true;
+    if (!txOwner)
+        flushAutoInc();
+}
+
+namespace {
+// File copies and deletes refuse a table this program holds open, as the original platform's
+// sharing rules did.
+const bool openCheckRegistered = [] {
+    sys::setOpenTableCheck([](const QString& path) { return SqliteConnection::isFileOpen(path); });
+    return true;
+}();
+} // namespace

@@ -1,0 +1,126 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include <QSet>
+#include <QString>
+
+#include "field_types.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteConnection;
+class TSession;
+
+// A prepared statement borrowed from a connection's cache; reset when the scope ends so that
+// no statement stays open between calls (readers never block writers).
+class Statement
+{
+public:
+    Statement(SqliteConnection& c, sqlite3_stmt* s) : conn(&c), stmt(s) {}
+    Statement(Statement&& o) noexcept : conn(o.conn), stmt(o.stmt) { o.stmt = nullptr; }
+    Statement(const Statement&) = delete;
+    ~Statement();
+
+    void bind(int index, const Value& v); // 1-based
+    void bindNull(int index);
+    void bind(int index, qint64 v);
+    void bind(int index, double v);
+    void bind(int index, const QString& v);
+    void bindBlob(int index, const QByteArray& v);
+    // Steps once; true while a row is there. Errors become EDatabaseError.
+    bool step();
+    void reset();
+    int columnCount() const;
+    bool columnIsNull(int i) const;
+    qint64 columnInt(int i) const;
+    double columnDouble(int i) const;
+    QString columnText(int i) const;
+    // The column read into the storage that a field type uses.
+    Value column(int i, TFieldType type) const;
+    // The column as it is stored, whatever its type.
+    Value columnRaw(int i) const;
+    sqlite3_stmt* handle() const { return stmt; }
+
+private:
+    SqliteConnection* conn;
+    sqlite3_stmt* stmt;
+};
+
+// One SQLite connection per table file per process, shared by every dataset on that file.
+class SqliteConnection : public std::enable_shared_from_this<SqliteConnection>
+{
+public:
+    ~SqliteConnection();
+
+    // Opens (or with `create` creates) a table file; shared with every other user of the same path.
+    static std::shared_ptr<SqliteConnection> openFile(const QString& path, bool create = false);
+    static std::shared_ptr<SqliteConnection> openMemory();
+    // True when this process holds the file open.
+    static bool isFileOpen(const QString& path);
+
+    sqlite3* db() const { return handle; }
+    QString path() const { return filePath; }
+    bool isMemory() const { return memory; }
+
+    Statement prepare(const QString& sql);
+    void exec(const QString& sql);
+    // Rows changed by the last statement.
+    int changes() const;
+    [[noreturn]] void raise(const QString& context) const;
+
+    // Changes made through this connection, and the file's version as other processes change it;
+    // a dataset that saw other values reloads.
+    quint64 localChangeCount() const { return localChanges; }
+    qint64 dataVersion();
+    void noteLocalChange() { ++localChanges; }
+
+    // Session transactions: the connection joins with BEGIN IMMEDIATE on first use.
+    void joinTransaction(TSession* session);
+    TSession* transactionOwner() const { return txOwner; }
+    void commitTransaction();
+    void rollbackTransaction();
+
+    // Auto-increment counter, cached while inside a transaction.
+    qint64 nextAutoInc(std::optional<qint64> explicitValue);
+    void resetAutoInc();
+
+    // Runs `fn` as one atomic write: inside the session transaction when there is one, else in
+    // its own BEGIN IMMEDIATE ... COMMIT.
+    template <typename Fn> void writeAtomically(Fn&& fn)
+    {
+        if (txOwner) {
+            fn();
+            noteLocalChange();
+            return;
+        }
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            fn();
+            flushAutoInc();
+            exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            autoIncCache.reset();
+            execNoThrow("ROLLBACK");
+            throw;
+        }
+        noteLocalChange();
+    }
+
+private:
+    SqliteConnection() = default;
+    void configure();
+    void execNoThrow(const char* sql);
+    void flushAutoInc();
+
+    sqlite3* handle = nullptr;
+    QString filePath;
+    bool memory = false;
+    std::unordered_map<std::string, sqlite3_stmt*> cache;
+    quint64 localChanges = 0;
+    TSession* txOwner = nullptr;
+    std::optional<qint64> autoIncCache;
+    bool autoIncDirty = false;
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+#include "field_types.h"
+
+class SqliteConnection;
+
+// How a table lies in its SQLite file: the rows in table "t" with a hidden "_seq" column (stored
+// order, tie order and bookmarks), the field descriptions in "_fields", the key and the named
+// indexes in "_indexes", and the auto-increment counter in "_meta".
+namespace tablestorage {
+
+QString quoteIdent(const QString& name);
+
+void create(SqliteConnection& conn, const TTableStructure& structure);
+// Throws EDatabaseError naming the file when it holds no table of ours.
+TTableStructure read(SqliteConnection& conn);
+// Deletes every row and resets the auto-increment counter.
+void empty(SqliteConnection& conn);
+
+// Checks a structure before it is created: names, sizes, index fields.
+void validate(const TTableStructure& structure);
+
+} // namespace tablestorage

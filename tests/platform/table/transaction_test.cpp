@@ -1,0 +1,191 @@
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/table/errors.h"
+#include "platform/table/session.h"
+#include "table_fixture.h"
+
+using Strings = QStringList;
+
+class TransactionTest : public TableFixture
+{
+protected:
+    void SetUp() override
+    {
+        createEmployees();
+        create("HIST.DB", {fd("Nr", TFieldType::AutoInc), fd("Klok", TFieldType::SmallInt), fd("Bedrag", TFieldType::Currency),
+                           fd("Beskrywing", TFieldType::String, 50)},
+               {key({"Nr"}), index("perKlok", {"Klok"})});
+    }
+};
+
+TEST_F(TransactionTest, AFailureInTheMiddleLeavesEveryTableAsItWas)
+{
+    TSession session("Posting");
+    TTable emp, hist;
+    emp.SetSessionName("Posting");
+    hist.SetSessionName("Posting");
+    open(emp, "AANSTEL.DB");
+    open(hist, "HIST.DB");
+    addEmployee(emp, 1, "Een");
+    try {
+        SessionTransaction tx(session);
+        for (int i = 0; i < 3; ++i) {
+            hist.Append();
+            hist.FieldByName("Klok").SetAsInteger(1);
+            hist.Post();
+        }
+        emp.Edit();
+        emp.FieldByName("Werkspan").SetAsString("POSTED");
+        emp.Post();
+        hist.Close(); // closing a table inside the transaction loses nothing
+        throw std::runtime_error("disk full");
+    } catch (const std::runtime_error&) {
+    }
+    open(hist, "HIST.DB");
+    EXPECT_TRUE(hist.IsEmpty());
+    emp.Refresh();
+    EXPECT_EQ(emp.FieldByName("Werkspan").AsString(), "A");
+    hist.Append();
+    hist.Post();
+    EXPECT_EQ(hist.FieldByName("Nr").AsInteger(), 1) << "numbers of rolled-back rows are given again";
+
+    {
+        SessionTransaction tx(session);
+        emp.Edit();
+        emp.FieldByName("Werkspan").SetAsString("POSTED");
+        emp.Post();
+        hist.Append();
+        hist.Post();
+        tx.Commit();
+    }
+    TTable check;
+    open(check, "HIST.DB");
+    EXPECT_EQ(check.RecordCount(), 2);
+}
+
+// A process killed in the middle of a long append leaves every posted row and no torn row.
+TEST_F(TransactionTest, AKilledAppendLeavesEveryPostedRow)
+{
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFd[0]);
+        try {
+            TTable hist;
+            hist.SetDatabaseName(folder());
+            hist.SetTableName("HIST.DB");
+            hist.Open();
+            for (int i = 1;; ++i) {
+                hist.Append();
+                hist.FieldByName("Klok").SetAsInteger(i % 1000);
+                hist.FieldByName("Bedrag").SetAsCurrency(i * 1.25);
+                hist.FieldByName("Beskrywing").SetAsString(QStringLiteral("Ry %1").arg(i));
+                hist.Post();
+                const int n = i;
+                if (write(pipeFd[1], &n, sizeof n) != sizeof n)
+                    _exit(2);
+            }
+        } catch (...) {
+            _exit(3);
+        }
+    }
+    close(pipeFd[1]);
+    int posted = 0, n = 0;
+    while (posted < 40 && read(pipeFd[0], &n, sizeof n) == sizeof n)
+        posted = n;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(pipeFd[0]);
+    ASSERT_GE(posted, 40);
+
+    TTable hist;
+    open(hist, "HIST.DB");
+    EXPECT_GE(hist.RecordCount(), posted);
+    EXPECT_LE(hist.RecordCount(), posted + 1);
+    hist.First();
+    while (!hist.Eof()) {
+        const int nr = hist.FieldByName("Nr").AsInteger();
+        EXPECT_EQ(hist.FieldByName("Klok").AsInteger(), nr % 1000);
+        EXPECT_DOUBLE_EQ(hist.FieldByName("Bedrag").AsCurrency(), nr * 1.25);
+        EXPECT_EQ(hist.FieldByName("Beskrywing").AsString(), QStringLiteral("Ry %1").arg(nr));
+        hist.Next();
+    }
+    // The table takes new rows after the crash.
+    hist.Append();
+    hist.Post();
+}
+
+// A record edited in one program is refused to another until it is posted.
+TEST_F(TransactionTest, ASecondEditorGetsRecordLocked)
+{
+    {
+        TTable emp;
+        open(emp, "AANSTEL.DB");
+        addEmployee(emp, 1, "Een");
+        addEmployee(emp, 2, "Twee");
+    }
+    int toChild[2], toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c = 0;
+        try {
+            // A session of the child's own: the registry it inherited belongs to the parent.
+            TSession own("Child");
+            TTable emp;
+            emp.SetSessionName("Child");
+            emp.SetDatabaseName(folder());
+            emp.SetTableName("AANSTEL.DB");
+            emp.Open();
+            emp.Edit(); // row 1
+            emp.FieldByName("Werkspan").SetAsString("CHILD");
+            c = 'e';
+            (void)!write(toParent[1], &c, 1);
+            (void)!read(toChild[0], &c, 1);
+            emp.Post();
+            c = 'p';
+            (void)!write(toParent[1], &c, 1);
+            (void)!read(toChild[0], &c, 1);
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    // Only the child writes to the parent: its exit ends every read below.
+    close(toParent[1]);
+    close(toChild[0]);
+    char c = 0;
+    ASSERT_EQ(read(toParent[0], &c, 1), 1);
+    ASSERT_EQ(c, 'e');
+    TTable emp;
+    open(emp, "AANSTEL.DB");
+    try {
+        emp.Edit();
+        FAIL() << "the record was not locked";
+    } catch (const ERecordLocked& e) {
+        EXPECT_EQ(e.message(), "Record locked by another user.");
+    }
+    EXPECT_EQ(emp.State(), TDataSetState::Browse);
+    EXPECT_THROW(emp.Delete(), ERecordLocked);
+    emp.Next();
+    emp.Edit(); // another row is free
+    emp.Cancel();
+    emp.First();
+    c = 'g';
+    (void)!write(toChild[1], &c, 1);
+    ASSERT_EQ(read(toParent[0], &c, 1), 1);
+    ASSERT_EQ(c, 'p');
+    emp.Edit(); // free again, and it edits what the other program stored
+    EXPECT_EQ(emp.FieldByName("Werkspan").AsString(), "CHILD");
+    emp.Cancel();
+    (void)!write(toChild[1], &c, 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
