@@ -47,8 +47,12 @@ TDataSource::~TDataSource()
 {
     if (dataSet)
         dataSet->removeSource(this);
-    for (TDataLink* l : links)
+    std::vector<TDataLink*> copy;
+    copy.swap(links);
+    for (TDataLink* l : copy) {
         l->source = nullptr;
+        l->sourceDestroyed();
+    }
 }
 
 void TDataSource::SetDataSet(TDataSet* ds)
@@ -114,6 +118,15 @@ public:
             !detail.masterFields.contains(field->FieldName(), Qt::CaseInsensitive))
             return;
         detail.masterChanged();
+    }
+    void sourceDestroyed() override
+    {
+        // A detail whose master source is gone shows every row, as an unlinked table does.
+        detail.masterSource = nullptr;
+        if (detail.Active()) {
+            detail.currentLinkValues(detail.linkValues, detail.linkRestricted);
+            detail.invalidate();
+        }
     }
     TDataSet& detail;
 };

@@ -99,6 +99,8 @@ public:
     virtual ~TDataLink();
     // `field` is set for RecordChanged when one field changed.
     virtual void dataEvent(TDataEvent event, TField* field) = 0;
+    // The data source goes away; the link must forget it.
+    virtual void sourceDestroyed() {}
 
 private:
     friend class TDataSource;

@@ -165,3 +165,21 @@ TEST_F(MasterDetailTest, AClientDatasetCanBeTheDetail)
     start.SetMasterSource(nullptr);
     EXPECT_TRUE(start.IsEmpty());
 }
+
+TEST_F(MasterDetailTest, ADetailOutlivesItsMasterSource)
+{
+    TTable detail;
+    detail.SetDatabaseName(folder());
+    detail.SetTableName("LEAVE.DB");
+    detail.SetIndexName("Numeries");
+    {
+        TDataSource gone(&emp);
+        detail.SetMasterSource(&gone);
+        detail.SetMasterFields("Nommer");
+        detail.Open();
+        emp.First();
+        EXPECT_EQ(detail.RecordCount(), 2);
+    }
+    EXPECT_EQ(detail.MasterSource(), nullptr);
+    EXPECT_EQ(detail.RecordCount(), 4);
+}

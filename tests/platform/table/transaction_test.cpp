@@ -1,4 +1,5 @@
 #include <csignal>
+#include <QFile>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,4 +189,24 @@ TEST_F(TransactionTest, ASecondEditorGetsRecordLocked)
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(TransactionTest, RecordLocksLieInTheSessionsNetworkControlDirectory)
+{
+    const QString share = QDir(folder()).filePath("share");
+    TSession s("Shared");
+    s.SetNetFileDir(share);
+    EXPECT_EQ(s.lockFolder(), share);
+    TTable emp;
+    emp.SetSessionName("Shared");
+    open(emp, "AANSTEL.DB");
+    addEmployee(emp, 1, "Een");
+    emp.Edit();
+    EXPECT_TRUE(QFile::exists(QDir(share).filePath("_locks.db")));
+    emp.Cancel();
+    EXPECT_THROW(s.SetNetFileDir(folder()), EDatabaseError) << "fixed while the session is active";
+    // A Windows drive path names no folder here; such a session keeps its locks on this computer.
+    TSession w("Windows");
+    w.SetNetFileDir("C:\\BDESHARE");
+    EXPECT_FALSE(w.lockFolder().contains("BDESHARE"));
 }
