@@ -483,25 +483,38 @@ QStringList TDataSet::OrderFields() const
     return n;
 }
 
+void TDataSet::reorder()
+{
+    // A new order keeps the current row.
+    const qint64 keep = curSeq;
+    bindOrder();
+    invalidate();
+    currentLinkValues(linkValues, linkRestricted);
+    ensureKeys(false);
+    int p = keep ? positionOf(keep) : -1;
+    if (p >= 0)
+        moveTo(p);
+    else
+        resetCursorToFirst();
+    notify(TDataEvent::DataSetChanged);
+}
+
+void TDataSet::refilter()
+{
+    bindFilter();
+    invalidate();
+    resetCursorToFirst();
+    notify(TDataEvent::DataSetChanged);
+}
+
 void TDataSet::SetIndexName(const QString& name)
 {
     if (Active())
         checkBrowseMode();
     indexName = name;
     indexFieldNames.clear();
-    if (Active()) {
-        const qint64 keep = curSeq;
-        bindOrder();
-        invalidate();
-        currentLinkValues(linkValues, linkRestricted);
-        ensureKeys(false);
-        int p = keep ? positionOf(keep) : -1;
-        if (p >= 0)
-            moveTo(p);
-        else
-            resetCursorToFirst();
-        notify(TDataEvent::DataSetChanged);
-    }
+    if (Active())
+        reorder();
 }
 
 void TDataSet::SetIndexFieldNames(const QString& f)
@@ -510,19 +523,8 @@ void TDataSet::SetIndexFieldNames(const QString& f)
         checkBrowseMode();
     indexFieldNames = f;
     indexName.clear();
-    if (Active()) {
-        const qint64 keep = curSeq;
-        bindOrder();
-        invalidate();
-        currentLinkValues(linkValues, linkRestricted);
-        ensureKeys(false);
-        int p = keep ? positionOf(keep) : -1;
-        if (p >= 0)
-            moveTo(p);
-        else
-            resetCursorToFirst();
-        notify(TDataEvent::DataSetChanged);
-    }
+    if (Active())
+        reorder();
 }
 
 // ---- filter ----
@@ -535,13 +537,20 @@ void TDataSet::SetFilter(const QString& expression)
         parsed = FilterExpression::parse(expression);
     if (Active() && filtered)
         checkBrowseMode();
+    const QString oldText = filterText;
+    auto oldExpr = filterExpr;
     filterText = expression;
     filterExpr = parsed;
     if (Active() && filtered) {
-        bindFilter();
-        invalidate();
-        resetCursorToFirst();
-        notify(TDataEvent::DataSetChanged);
+        try {
+            refilter();
+        } catch (...) {
+            // A filter that cannot be applied leaves the one before in force.
+            filterText = oldText;
+            filterExpr = oldExpr;
+            refilter();
+            throw;
+        }
     }
 }
 
@@ -553,23 +562,23 @@ void TDataSet::SetFiltered(bool f)
         checkBrowseMode();
     filtered = f;
     if (Active()) {
-        bindFilter();
-        invalidate();
-        resetCursorToFirst();
-        notify(TDataEvent::DataSetChanged);
+        try {
+            refilter();
+        } catch (...) {
+            filtered = !f;
+            refilter();
+            throw;
+        }
     }
 }
 
 void TDataSet::SetFilterCaseInsensitive(bool ci)
 {
-    filterNoCase = ci;
-    if (Active() && filtered) {
+    if (Active() && filtered)
         checkBrowseMode();
-        bindFilter();
-        invalidate();
-        resetCursorToFirst();
-        notify(TDataEvent::DataSetChanged);
-    }
+    filterNoCase = ci;
+    if (Active() && filtered)
+        refilter();
 }
 
 // ---- master link ----

@@ -270,6 +270,8 @@ private:
     void buildFields();
     void bindOrder();
     void bindFilter();
+    void reorder();
+    void refilter();
     void loadKeys();
     void ensureKeys(bool checkOtherProcesses);
     int positionOf(qint64 seq);

@@ -151,6 +151,12 @@ TEST_F(CursorTest, FilterTextAndFilteredAreSetApart)
     t.SetFiltered(false);
     t.SetFilter("Geslag = 'Manlik'");
     EXPECT_THROW(t.SetFiltered(true), EDatabaseError);
+    EXPECT_FALSE(t.Filtered());
+    t.SetFilter("Werkspan = 'B'");
+    t.SetFiltered(true);
+    EXPECT_THROW(t.SetFilter("Geslag = 'Manlik'"), EDatabaseError);
+    EXPECT_EQ(t.Filter(), "Werkspan = 'B'");
+    EXPECT_EQ(column(t, "Nommer"), (Strings{"7"}));
 }
 
 TEST_F(CursorTest, OnFilterRecordJoinsTheFilter)
