@@ -139,7 +139,12 @@ void TQuery::openStore()
     const int n = sqlite3_column_count(st);
     TTableStructure result;
     QSet<QString> used;
+    std::vector<int> columns; // the hidden row-order column of our tables is not a field
     for (int i = 0; i < n; ++i) {
+        const char* originName = sqlite3_column_origin_name(st, i);
+        if (originName && qstrcmp(originName, "_seq") == 0)
+            continue;
+        columns.push_back(i);
         TFieldDef d;
         QString name = QString::fromUtf8(sqlite3_column_name(st, i));
         QString unique = name;
@@ -198,18 +203,20 @@ void TQuery::openStore()
             if (rc != SQLITE_ROW)
                 throw EDatabaseError(QStringLiteral("%1: %2").arg(displayName(), QString::fromUtf8(sqlite3_errmsg(raw))));
             ins.reset();
-            for (int i = 0; i < n; ++i) {
+            for (size_t k = 0; k < columns.size(); ++k) {
+                const int i = columns[k];
+                const int to = int(k) + 1;
                 switch (sqlite3_column_type(st, i)) {
-                case SQLITE_NULL: ins.bindNull(i + 1); break;
-                case SQLITE_INTEGER: ins.bind(i + 1, qint64(sqlite3_column_int64(st, i))); break;
-                case SQLITE_FLOAT: ins.bind(i + 1, sqlite3_column_double(st, i)); break;
+                case SQLITE_NULL: ins.bindNull(to); break;
+                case SQLITE_INTEGER: ins.bind(to, qint64(sqlite3_column_int64(st, i))); break;
+                case SQLITE_FLOAT: ins.bind(to, sqlite3_column_double(st, i)); break;
                 case SQLITE_BLOB:
-                    ins.bindBlob(i + 1, QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
-                                                   sqlite3_column_bytes(st, i)));
+                    ins.bindBlob(to, QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                                sqlite3_column_bytes(st, i)));
                     break;
                 default:
-                    ins.bind(i + 1, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                                      sqlite3_column_bytes(st, i)));
+                    ins.bind(to, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                   sqlite3_column_bytes(st, i)));
                 }
             }
             ins.step();

@@ -72,6 +72,17 @@ TEST_F(QueryTest, PaymentListJoinsTheCompanyRangesAndIsReadOnly)
     EXPECT_THROW(q.Append(), EDatabaseError);
 }
 
+TEST_F(QueryTest, EveryFieldMeansTheTablesOwnFields)
+{
+    TQuery q;
+    q.SetDatabaseName(folder());
+    q.SQL = {"SELECT * FROM {BSTAAT.DB} WHERE Betaal = :b"};
+    q.SetParam("b", "Betaal");
+    q.Open();
+    EXPECT_EQ(q.FieldNames(), (Strings{"Nommer", "Naam", "Werkspan", "Betaal", "Betaalmetode", "Bedrag"}));
+    EXPECT_EQ(q.RecordCount(), 4);
+}
+
 TEST_F(QueryTest, ParametersAreValuesNeverSql)
 {
     TQuery q;
