@@ -1,0 +1,902 @@
+#include "catalogue.h"
+
+// Company, users, periods, employees and their side tables, personnel records, paysheet, pay items,
+// debt ledger, costing, envelope tables, and the small clock and week tables of a payroll.
+
+namespace {
+
+using Place = TableDeclaration::Place;
+
+QString numbered(const char* prefix, int k) { return QLatin1String(prefix) + QString::number(k); }
+
+// The day letters of the paysheet's day grid, Monday to Sunday ("1M" .. "1Su").
+const QStringList gridDays = {"M", "T", "W", "Th", "F", "S", "Su"};
+
+// The company record. The 2014 structure ends with `Complex` (88 fields); the current one adds the
+// contact person and the diplomatic indemnity (93 fields).
+TableDeclaration companyRecord(const QString& fileName, Place place, bool current)
+{
+    TableBuilder b(fileName, place);
+    b.text("Magtiging", 65)
+        .text("Kleingeld_grootste", 4)
+        .text("Afronding", 10)
+        .text("Afronding1", 10)
+        .text("BetaalPeriode", 15)
+        .smallint("Periode")
+        .text("BWspan", 20)
+        .text("EWspan", 20)
+        .smallint("BKlok")
+        .smallint("EKlok")
+        .text("Koevert", 15)
+        .smallint("BPeriode")
+        .smallint("EPeriode")
+        .smallint("BRek")
+        .smallint("ERek")
+        .date("BPerDatum")
+        .date("EPerDatum");
+    for (const char* coin : {"R200", "R100", "R50", "R20", "R10", "R5", "R2", "R1", "50c", "20c", "10c", "5c", "2c", "1c"})
+        b.number(QLatin1String(coin));
+    b.text("Bankadres1", 20)
+        .text("Bankadres2", 20)
+        .text("BankTel", 20)
+        .text("Bankfax", 20)
+        .text("Bankrek", 20)
+        .text("Banktak", 20)
+        .text("Telefoon", 20)
+        .text("Faks", 20)
+        .text("Poskode", 10)
+        .date("Verslagdatum")
+        .money("Kleingeldtotaal")
+        .money("Net")
+        .money("Knt")
+        .text("FBoodsk", 40)
+        .money("Tjek")
+        .money("Bankoorp")
+        .money("Gnote")
+        .text("Bankier", 30)
+        .text("Aansoeker", 30)
+        .text("Vraesteller", 30)
+        .number("AansoekerPunt")
+        .memo("Aansoekeropm")
+        .number("Oortydtarief1")
+        .number("Oortydtarief2")
+        .smallint("Reelbegin")
+        .smallint("Reels")
+        .smallint("Ryhoogte")
+        .text("Rugsteunaandrywer", 10)
+        .text("Adreslyn3", 35)
+        .text("Adreslyn4", 35)
+        .text("Diplomatiek", 3)
+        .text("FirmaNaam", 70)
+        .text("Adreslyn1", 35)
+        .text("Adreslyn2", 35)
+        .number("LBSnommer")
+        .number("Belastingjaar")
+        .text("IRP5NO", 8)
+        .graphic("FirmaLogo")
+        .text("MaatskappyNo", 20)
+        .text("BelastingTabelle", 20)
+        .date("Datumvoorbeeld")
+        .text("WVFNommer", 30)
+        .text("Epos", 100)
+        .text("Webadres", 100)
+        .money("TBBB")
+        .money("TBUIF")
+        .money("TUIF2")
+        .smallint("Aantal")
+        .text("Batchno", 10)
+        .text("Serialno", 10)
+        .text("SDLRefNo", 10)
+        .text("UIFRefNo", 10)
+        .smallint("TradeClass")
+        .text("ComplexNo", 5)
+        .text("SIC", 5)
+        .text("SEZ", 5)
+        .text("Complex", 30);
+    if (current)
+        b.text("Surname", 30).text("Position", 50).text("Fax", 15).text("Package", 70).text("Diplomatic", 1);
+    return b;
+}
+
+} // namespace
+
+QList<TableDeclaration> payrollCoreTables()
+{
+    QList<TableDeclaration> t;
+
+    // Week tables of hours per weekday for weeks 2 to 5, left by the weekly clock systems.
+    for (int w = 1; w <= 4; ++w)
+        t << TableBuilder(QStringLiteral("name%1.db").arg(w))
+                 .smallint("No")
+                 .number("Ma")
+                 .number("Di")
+                 .number("Wo")
+                 .number("Do")
+                 .number("Vr")
+                 .number("Sa")
+                 .number("So")
+                 .key({"No"})
+                 .index("numeries", {"No"});
+
+    // Fingerprint templates and images of each employee, up to four fingers.
+    t << TableBuilder("Fingerprints.DB")
+             .autoinc("Nr")
+             .smallint("No")
+             .memo("Print1")
+             .memo("Print2")
+             .memo("Print3")
+             .memo("Print4")
+             .graphic("Image1")
+             .graphic("Image2")
+             .graphic("Image3")
+             .graphic("Image4")
+             .dateTime("Datumtyd")
+             .key({"Nr"})
+             .index("numeries", {"No"});
+
+    // Job descriptions offered by the planning and records dialogs.
+    t << TableBuilder("POSBESK.DB").text("Posbeskrywings", 100);
+
+    // Layout of the printed pay envelope: one row per item with its captions and position.
+    t << TableBuilder("KOEVERT.DB")
+             .text("Beskrywing", 40)
+             .text("Taal1", 40)
+             .text("Taal2", 40)
+             .text("Taal3", 40)
+             .smallint("Left")
+             .smallint("Top")
+             .logical("Visible");
+
+    // Users of the payroll with their passwords (stored protected) and access levels.
+    t << TableBuilder("WAGWOORD.DB").text("Gebruiker", 20).text("Wagwoord", 128).smallint("Toegang");
+
+    // The five access levels and their names.
+    t << TableBuilder("TOEGANG.DB").smallint("Toegangsvlak").text("Beskrywing", 20);
+
+    // Paysheet of the current period: one row per employee with ten earning and ten deduction lines.
+    {
+        TableBuilder b("BSTAAT.DB");
+        b.smallint("Nommer")
+            .text("Naam", 30)
+            .text("Werkspan", 20)
+            .text("Betaal", 10)
+            .text("Betaalmetode", 20)
+            .text("Taal", 10);
+        for (int k = 1; k <= 10; ++k)
+            b.smallint(numbered("Vas", k));
+        for (int k = 1; k <= 10; ++k)
+            b.number(numbered("Hoev", k));
+        for (int k = 1; k <= 10; ++k)
+            b.money(numbered("Tarief", k));
+        for (int k = 1; k <= 10; ++k)
+            b.text(numbered("Beskr", k), 20);
+        for (int k = 1; k <= 10; ++k)
+            b.smallint(numbered("A_Vas", k));
+        for (int k = 1; k <= 10; ++k)
+            b.money(numbered("Bedrag", k));
+        for (int k = 1; k <= 10; ++k)
+            b.text(k == 8 ? QStringLiteral("Abeskr8") : numbered("ABeskr", k), 20);
+        b.text("Koevert_boodskap", 100)
+            .number("Verlofink")
+            .text("LBS", 14)
+            .text("WVF", 14)
+            .text("Vakbond", 14);
+        for (int k = 1; k <= 10; ++k)
+            b.money(numbered("Bal", k));
+        b.number("Verlofbal")
+            .money("Bedrag")
+            .text("Skofnr", 1)
+            .text("KryOortyd", 11)
+            .text("Magneetnr", 20);
+        for (int k = 1; k <= 20; ++k)
+            b.text(QStringLiteral("Kode%1").arg(k, 2, 10, QLatin1Char('0')), 5);
+        b.number("BV").number("OV").number("SV").number("MV").text("Opmerking", 50);
+        for (int k = 1; k <= 10; ++k)
+            b.text(numbered("Ind", k), 1);
+        for (int k = 1; k <= 10; ++k)
+            b.text(numbered("Klaring", k), 11);
+        b.smallint("Periode")
+            .logical("Opstelling")
+            .smallint("Volgnr")
+            .smallint("BetaalGrp")
+            .text("Posnaam", 20)
+            .text("Geslag", 10)
+            .text("Alfanommer", 30)
+            .money("BelasbareBedr")
+            .number("UreGewerk")
+            .number("Afwesig")
+            .number("UreOpgehoop");
+        for (int w = 1; w <= 5; ++w)
+            for (const QString& d : gridDays)
+                b.number(QString::number(w) + d);
+        for (const char* total : {"W%1tot", "W%1N", "W%1O1", "W%1O2"})
+            for (int w = 1; w <= 5; ++w)
+                b.number(QString::fromLatin1(total).arg(w));
+        b.money("SDLAmount")
+            .money("SDLCalcTot")
+            .money("Medcapped")
+            .number("TotHoev1")
+            .number("TotHoev2")
+            .number("TotHoev3")
+            .number("TotUreGewerk")
+            .money("ETI");
+        // Weeks 6 to 8, added later: week 8's Friday comes last of all.
+        for (int w = 6; w <= 8; ++w)
+            for (const QString& d : gridDays)
+                if (w < 8 || d != QLatin1String("F"))
+                    b.number(QString::number(w) + d);
+        for (const char* total : {"W%1tot", "W%1N", "W%1O1", "W%1O2"})
+            for (int w = 6; w <= 8; ++w)
+                b.number(QString::fromLatin1(total).arg(w));
+        b.number("8F");
+        t << b.key({"Nommer"}).index("Numeries", {"Nommer"}).index("Alfabeties", {"Naam"});
+    }
+
+    // The twenty pay items: items 1 to 10 are the earning lines, 11 to 20 the deduction lines.
+    {
+        TableBuilder b("REKENING.DB");
+        b.smallint("No")
+            .text("Beskrywing", 20)
+            .text("Soort", 10)
+            .smallint("Natura")
+            .smallint("Vaste")
+            .number("WVF")
+            .number("Bel")
+            .number("Vakb")
+            .text("Eenh", 10)
+            .money("Debiet")
+            .money("Krediet")
+            .money("Vloer")
+            .money("Plafon");
+        for (int k = 14; k <= 19; ++k)
+            b.number(numbered("Rek", k));
+        b.text("Kode", 5).text("KodeBeskrywing", 100).text("Indikator", 1).text("Klaringno", 11).smallint("ETI");
+        t << b.key({"No"}).index("numeries", {"No"});
+    }
+
+    // Employee master record: one row per person who is or was employed.
+    {
+        TableBuilder b("AANSTEL.DB");
+        // Identity and personal details.
+        b.smallint("Nommer")
+            .text("Van & voorletters", 120)
+            .text("Handelsnaam", 120)
+            .text("Voorletters", 5)
+            .text("Volle voorname", 90)
+            .text("Huwelikstatus", 10)
+            .text("Geslag", 10)
+            .text("MoederTaal", 20)
+            .date("Geboortedatum")
+            .text("ID nommer", 20)
+            .text("Paspoortno", 20)
+            .text("PasspCountry", 3)
+            .text("Krimrekord", 100)
+            .text("Kwalifikasie", 100)
+            .graphic("FotoKlein")
+            .graphic("Foto")
+            .smallint("Ouderdom");
+        // Appointment and pay.
+        b.text("Posbenaming", 20)
+            .text("Gradering", 20)
+            .text("Departement", 20)
+            .text("Werkspan", 20)
+            .number("Werksure")
+            .money("Uurtarief")
+            .text("Betaalmetode", 20)
+            .text("Taalvoorkeur", 10)
+            .text("LBS", 14)
+            .text("WVF", 14)
+            .text("Vakbond", 14)
+            .text("SkillsDev", 14)
+            .number("Verlofinkrement")
+            .text("Alfanommer", 30)
+            .text("Magneetnr", 20)
+            .number("Benutting")
+            .text("Skofnr", 1);
+        // Service record.
+        b.text("Aktief", 8)
+            .date("Datum indiens")
+            .text("Diensstatus", 30)
+            .text("UIFRedekode", 80)
+            .date("Datum ontslag")
+            .memo("Rede vir ontslag");
+        // Tax certificate.
+        b.text("AardPersoon", 80)
+            .text("RedeKode", 60)
+            .text("BKnommer", 20)
+            .number("Belasting nr")
+            .text("Aanwysingsnommer", 13)
+            .text("Ooraftrekking", 3)
+            .text("Vastekoers", 3)
+            .text("IRP5", 8)
+            .number("Betaalper")
+            .number("Betaalpergewerk")
+            .text("Certificate", 6);
+        // Bank.
+        b.text("Bank", 30)
+            .text("Taknommer", 20)
+            .text("Tipe rekening", 20)
+            .text("Bankrekeningnr", 20)
+            .smallint("AccountType")
+            .text("AccountHolder", 50)
+            .text("Branchname", 50)
+            .smallint("HolderRelation");
+        // Contact, business and residential address, postal address lines.
+        b.text("Werktel", 11)
+            .text("Cell", 11)
+            .text("Fax", 11)
+            .text("Epos", 100)
+            .text("Webadres", 100)
+            .text("Huistelefoon", 20)
+            .text("Naasbestaande", 60)
+            .text("NaasbTel", 20)
+            .text("BusUnitnr", 5)
+            .text("BusComplex", 25)
+            .text("BusStreetnr", 5)
+            .text("BusStreet", 25)
+            .text("BusSuburb", 34)
+            .text("BusCity", 23)
+            .text("BusPostal", 9)
+            .text("ResUnitnr", 10)
+            .text("ResComplex", 30)
+            .text("ResStreetnr", 10)
+            .text("ResStreet", 30)
+            .text("ResSuburb", 35)
+            .text("ResCity", 25)
+            .text("ResPostal", 9)
+            .text("Poskode", 20)
+            .text("Posadreslyn1", 35)
+            .text("Posadreslyn2", 35)
+            .text("Posadreslyn3", 35)
+            .text("Posadreslyn4", 35);
+        // Employment equity.
+        b.text("Designation", 20)
+            .text("Function", 20)
+            .text("Category", 100)
+            .text("Level", 100)
+            .logical("Disabled")
+            .logical("Recruited")
+            .logical("Promoted")
+            .logical("Equity")
+            .logical("Terminated")
+            .logical("Trained")
+            .logical("Permanent");
+        // Medical.
+        b.text("HuisDokter", 60).text("DokterTel", 20).text("Bloedgroep", 10).text("Allergie", 100);
+        // Leave: piece-work hours, accumulated leave and leave taken by kind.
+        b.number("Verlofbegin")
+            .number("Verlofopgehoop")
+            .number("BV")
+            .number("OV")
+            .number("SV")
+            .number("MV")
+            .number("ASV");
+        // Evaluation marks and the weighted evaluation percentage.
+        for (const char* mark : {"Bekwaamheid", "Kwaliteit", "Werktempo", "Netheid", "Teenwoordig", "Gedrag", "Houding",
+                                 "Lojaliteit", "Fisiek", "Geestes", "Betroubaar"})
+            b.smallint(QLatin1String(mark));
+        b.number("Punt");
+        // Clothing and tools issued.
+        b.text("Skoengrootte", 10).text("Oorpakgrootte", 10).logical("BKlere1");
+        for (int k = 2; k <= 9; ++k)
+            b.logical(numbered("Bklere", k));
+        b.logical("Bklere0");
+        for (int k = 1; k <= 9; ++k)
+            b.logical(numbered("Tool", k));
+        b.logical("Tool0");
+        // Benefits, deduction references and older fields.
+        b.memo("Voordele");
+        for (int k = 11; k <= 20; ++k)
+            b.text(numbered("Verw", k), 30);
+        b.money("BBB")
+            .money("BUIF")
+            .money("UIF2")
+            .money("Bedrag")
+            .text("Verwysing", 30)
+            .text("Toegang", 20)
+            .text("KryOortyd", 11);
+        // Added in 2014: employment tax incentive, industry codes and the postal address kinds.
+        b.text("ETI", 1)
+            .text("SIC", 5)
+            .text("SEZ", 5)
+            .text("PostalisStreet", 1)
+            .text("PostalisBox", 1)
+            .text("PostalisBag", 1)
+            .text("Postal3251", 25)
+            .text("Postal3280", 10)
+            .text("POBranch", 25)
+            .text("PostalisCO", 1)
+            .text("PostalBoxNo", 10)
+            .text("PostalUnitNo", 10)
+            .text("PostalComplex", 30);
+        // Added in 2016: postal structure, alternate identification and country codes.
+        b.text("Postal3218", 1)
+            .text("AltID", 1)
+            .text("AltIDNo", 30)
+            .text("CountryCode", 2)
+            .text("CCodeRes", 2)
+            .text("CareOfPerson", 21)
+            .text("BoxOrBag", 12)
+            .text("CCodePostal", 2)
+            .text("CCodeStreet", 2)
+            .text("PoskodeRes", 10);
+        t << b.key({"Nommer"})
+                 .index("SNumeries", {"Nommer"})
+                 .index("Numeries", {"Aktief", "Nommer"})
+                 .index("Alfabeties", {"Aktief", "Van & voorletters"});
+    }
+
+    // Free notes about an employee: a subject and its details.
+    t << TableBuilder("AANSTEL1.DB")
+             .smallint("Kloknr")
+             .text("Onderwerp", 40)
+             .memo("Besonderhede")
+             .fieldIndex({"Kloknr"});
+
+    // Positions (jobs) with their entry-level hours and tariff, benefits and planned figures.
+    t << TableBuilder("POSNAAM.DB")
+             .text("Posbenaming", 20)
+             .number("Ure")
+             .number("Uurtarief")
+             .text("Omskrywing", 100)
+             .memo("Voordele")
+             .number("BManure")
+             .number("WManure")
+             .number("WPers")
+             .number("Bpers")
+             .number("WLede")
+             .money("WKoste")
+             .key({"Posbenaming"});
+
+    // Gradings of the workers.
+    t << TableBuilder("GRAD.DB").text("Gradering", 20).text("Omskrywing", 100).key({"Gradering"});
+
+    // Departments with their planned and actual figures and costing totals.
+    t << TableBuilder("DEPT.DB")
+             .text("Departement", 20)
+             .number("BManure")
+             .number("WManure")
+             .number("BPers")
+             .number("Wpers")
+             .smallint("BLede")
+             .smallint("WLede")
+             .money("BKoste")
+             .money("WKoste")
+             .number("Hoev")
+             .money("Bedrag")
+             .key({"Departement"});
+
+    // Banks that employees paid by transfer are linked to.
+    t << TableBuilder("BANK.DB").text("Bank", 30).key({"Bank"});
+
+    // Work groups, with the counts of men and women in each.
+    t << TableBuilder("WSPAN.DB")
+             .text("Werkspan", 20)
+             .smallint("Mans")
+             .smallint("Vroue")
+             .key({"Werkspan"})
+             .index("alfabeties", {"Werkspan"});
+
+    // Service-contract types.
+    t << TableBuilder("DKTIPES.DB").text("SoortDK", 15).key({"SoortDK"}).index("alfabeties", {"SoortDK"});
+
+    // Contracts per contract type; only reached through its contract type.
+    t << TableBuilder("DKONTR.DB").text("SoortDK", 15).index("alfabeties", {"SoortDK"});
+
+    // Pay periods with their dates, posted mark and the totals the posting stored.
+    t << TableBuilder("PERIODES.DB")
+             .smallint("Periodenr")
+             .date("Begindatum")
+             .date("Einddatum")
+             .text("Opdateer", 3)
+             .smallint("NrWkn")
+             .smallint("NrUif")
+             .smallint("NrSdl")
+             .money("PayableUIF")
+             .money("PayableSDL")
+             .money("LeviableUIF")
+             .money("LeviableSDL")
+             .money("PAYE")
+             .smallint("NrETI")
+             .money("ETI")
+             .key({"Periodenr"});
+
+    // The company record of the payroll: one row.
+    t << companyRecord("FIRMA.DB", Place::Payroll, true);
+
+    // Envelope messages to choose from, kept in the order stored.
+    t << TableBuilder("BOODSK.DB").text("Boodskap", 100);
+
+    // Planned activities of manpower planning.
+    t << TableBuilder("AKTIWIT.DB")
+             .text("Aktiwiteit", 20)
+             .text("Pos", 20)
+             .text("Dept", 20)
+             .number("Hoev")
+             .number("Tydsduur")
+             .number("Pers")
+             .text("Posbeskrywing", 240)
+             .key({"Aktiwiteit", "Pos", "Dept"});
+
+    // Interview questions per job title, with the applicant's marks.
+    t << TableBuilder("VRAELYS.DB")
+             .text("Eienskap", 30)
+             .text("Toetsvraag", 100)
+             .number("Gewig")
+             .number("Punt")
+             .text("Opmerking", 100)
+             .text("Pos", 20)
+             .fieldIndex({"Pos"});
+
+    // Scheduled duties of an employee, from which the utilisation is worked out.
+    t << TableBuilder("PLIGTE.DB")
+             .smallint("KlokNr")
+             .text("Beskrywing", 70)
+             .text("Roetine", 20)
+             .text("Aktiwiteit", 20)
+             .number("Freq")
+             .number("Minute")
+             .index("Kloknrsorteer", {"KlokNr"});
+
+    // Promotions of an employee.
+    t << TableBuilder("VORDER.DB")
+             .date("Datum")
+             .text("Posnaam", 20)
+             .text("Gradering", 20)
+             .text("Departement", 20)
+             .money("Uurtarief")
+             .text("Opmerking", 70)
+             .smallint("KlokNr")
+             .index("Kloksorteer", {"KlokNr", "Datum"});
+
+    // Courses attended by an employee.
+    t << TableBuilder("KURSUSSE.DB")
+             .smallint("KlokNr")
+             .text("Kursusbeskrywing", 40)
+             .date("Datum")
+             .text("Tydperk", 20)
+             .number("%")
+             .text("Terugwerk", 40)
+             .index("Kloksorteer", {"KlokNr", "Datum"});
+
+    // Warnings with the offence and the disciplinary steps taken.
+    t << TableBuilder("WAARSKU.DB")
+             .date("Datum")
+             .text("Opmerking", 70)
+             .smallint("KlokNr")
+             .memo("Oortreding")
+             .memo("Dissiplinere stappe")
+             .fieldIndex({"KlokNr"});
+
+    // Commendations received.
+    t << TableBuilder("AANPRYS.DB")
+             .smallint("KlokNr")
+             .date("Datum")
+             .text("Prys", 70)
+             .memo("Aanprysing")
+             .fieldIndex({"KlokNr"});
+
+    // Dated confidential notes of poor and of good performance.
+    t << TableBuilder("PERSOPM.DB")
+             .smallint("KlokNr")
+             .date("Datum")
+             .memo("Debiete")
+             .memo("Krediete")
+             .fieldIndex({"KlokNr"});
+
+    // Journal lines of the statutory dialog.
+    t << TableBuilder("JOERNAAL.DB")
+             .smallint("Periode")
+             .smallint("Klok")
+             .smallint("Rekening")
+             .text("Verwysing", 10)
+             .text("Beskrywing", 50)
+             .number("Hoev")
+             .money("Tarief")
+             .money("Debiet")
+             .money("Krediet")
+             .text("Bygewerk", 20)
+             .text("Kode", 5)
+             .date("Datum");
+
+    // Names of the qualities an evaluation project can be marked on.
+    t << TableBuilder("EIENSLYS.DB").text("Eienskappe", 30).key({"Eienskappe"}).index("alfabeties", {"Eienskappe"});
+
+    // Qualities of an employee's evaluation project, each with its weight and mark.
+    t << TableBuilder("EIENSKAP.DB")
+             .text("Eienskap", 30)
+             .number("Gewig")
+             .number("Punt")
+             .text("Opmerking", 100)
+             .smallint("Persoon")
+             .text("Projek", 20)
+             .autoinc("Nr")
+             .key({"Nr"})
+             .fieldIndex({"Persoon", "Projek"});
+
+    // Evaluation projects of an employee, each with its weight and mark.
+    t << TableBuilder("PROJEKTE.DB")
+             .text("Projek", 20)
+             .text("Besonderhede", 50)
+             .number("Gewig")
+             .smallint("Calc")
+             .number("Punt")
+             .text("Opmerking", 100)
+             .smallint("Persoon")
+             .autoinc("Nr")
+             .key({"Nr"})
+             .fieldIndex({"Persoon"});
+
+    // Names of the evaluation projects.
+    t << TableBuilder("PROJLYS.DB").text("Projek", 20).key({"Projek"}).index("alfabeties", {"Projek"});
+
+    // Debt balances: one row per employee and pay item.
+    t << TableBuilder("SKULD1.DB")
+             .smallint("Klok")
+             .money("Balans")
+             .smallint("Rekening")
+             .fieldIndex({"Rekening"})
+             .fieldIndex({"Rekening", "Klok"});
+
+    // Debt-ledger entries of each balance, with their running balance.
+    t << TableBuilder("SKULD2.DB")
+             .date("Datum")
+             .text("Verw", 10)
+             .text("Besonderhede", 60)
+             .money("Debiet")
+             .money("Krediet")
+             .money("Balans")
+             .text("Bygewerk", 20)
+             .smallint("Rekening")
+             .smallint("Klok")
+             .fieldIndex({"Rekening", "Klok"});
+
+    // Activities that earnings are costed to, with the totals of the last costing.
+    t << TableBuilder("ATAktiw.DB")
+             .smallint("Nr")
+             .text("Aktiwiteit", 40)
+             .number("Hoev")
+             .money("Bedrag")
+             .key({"Nr"});
+
+    // Projects that earnings are costed to, with the totals of the last costing.
+    t << TableBuilder("ATProjek.DB")
+             .smallint("Nr")
+             .text("Projek", 40)
+             .number("Hoev")
+             .money("Bedrag")
+             .key({"Nr"});
+
+    // Costing history: the allocations of earlier periods.
+    t << TableBuilder("MToedeel.DB")
+             .autoinc("Nr")
+             .number("Per")
+             .text("Dept", 50)
+             .text("Site", 40)
+             .text("Akt", 40)
+             .number("Hoev")
+             .money("Bedrag")
+             .key({"Nr"});
+
+    // Allocation lines of the current period: quantities per project and activity of an employee.
+    t << TableBuilder("ToeDet.DB")
+             .autoinc("Nr")
+             .smallint("Persoon")
+             .text("Projek", 40)
+             .text("Aktiwiteit", 40)
+             .number("Hoev")
+             .money("Toegedeel")
+             .key({"Nr"})
+             .index("Numeries", {"Persoon"});
+
+    // Languages of each service-contract type.
+    t << TableBuilder("DKTaal.DB")
+             .autoinc("Nr")
+             .text("DKTipe", 15)
+             .text("Taal", 20)
+             .key({"Nr"})
+             .index("perTipe", {"DKTipe"});
+
+    // Numbered paragraphs of a service contract per type and language.
+    t << TableBuilder("DKPara.DB")
+             .autoinc("Nr")
+             .text("DKTipe", 15)
+             .text("Taal", 20)
+             .text("No", 6)
+             .text("Afdeling", 75)
+             .memo("Paragraaf")
+             .key({"Nr"})
+             .fieldIndex({"DKTipe", "Taal"});
+
+    // Duties assigned to an employee, printed in the service contract.
+    t << TableBuilder("PligVer.DB")
+             .autoinc("Nr")
+             .smallint("No")
+             .text("Plig", 50)
+             .key({"Nr"})
+             .index("Numeries", {"No"});
+
+    // Letters to an employee.
+    t << TableBuilder("Briewe.DB")
+             .autoinc("Nr")
+             .smallint("No")
+             .date("Datum")
+             .text("Verwysing", 10)
+             .text("Opskrif", 50)
+             .memo("Brief")
+             .key({"Nr"})
+             .index("perNo", {"No"});
+
+    // Duty statement of each position.
+    t << TableBuilder("PosDet.DB")
+             .autoinc("Nr")
+             .text("Posnaam", 20)
+             .text("Plig", 50)
+             .key({"Nr"})
+             .index("perPosnaam", {"Posnaam"});
+
+    // Batch of debt transactions outside the pay envelope, waiting to be posted per deduction item.
+    t << TableBuilder("BuiteBondel.DB")
+             .autoinc("Nr")
+             .smallint("RekeningNo")
+             .smallint("Nommer")
+             .text("Verw", 10)
+             .text("Beskrywing", 50)
+             .date("Datum")
+             .money("Debiet")
+             .money("Krediet")
+             .key({"Nr"})
+             .fieldIndex({"RekeningNo"});
+
+    // Contributions: the employer's and the employee's pay item of one fund.
+    t << TableBuilder("Bydraes.db")
+             .text("Beskrywing", 30)
+             .smallint("Werkgewer Rekening")
+             .smallint("Werknemer Rekening")
+             .key({"Beskrywing"});
+
+    // Employment periods of an employee, in the order they were added.
+    t << TableBuilder("Ontslag.db")
+             .autoinc("Nr")
+             .smallint("Nommer")
+             .date("Indiensdatum")
+             .date("Ontslagdatum")
+             .memo("RedeVirOntslag")
+             .text("EquityReason", 100)
+             .key({"Nr"})
+             .fieldIndex({"Nommer"});
+
+    // Empty copy of the clock detail, laid over it when the clock data is reset.
+    t << TableBuilder("Klokdetail1.db")
+             .autoinc("Nr")
+             .smallint("No")
+             .date("Datum")
+             .time("Tyd")
+             .text("Clockno", 20)
+             .text("Status", 5)
+             .key({"Nr"})
+             .index("tydorde", {"No", "Datum", "Tyd"});
+
+    // Empty copy of the attendance register of clockings, laid over it when the clock data is reset.
+    {
+        TableBuilder b("Register1.db");
+        b.autoinc("Nr").smallint("No").text("Name", 40).date("Date");
+        for (int k = 0; k <= 9; ++k)
+            b.time(numbered("In", k)).time(numbered("Out", k));
+        b.text("Dagno", 5)
+            .text("DOW", 10)
+            .number("WHrs")
+            .number("OT1")
+            .number("OT2")
+            .number("HHrs")
+            .number("NHrs")
+            .logical("Holiday");
+        t << b.key({"Nr"}).index("datumorde", {"No", "Date"});
+    }
+
+    // Older clockings by card number.
+    t << TableBuilder("Klokdata.db").text("Magneetnr", 20).date("Datum").time("Tyd").text("InUit", 1);
+
+    // Working times per weekday of the older clock system.
+    t << TableBuilder("Klokstel.db")
+             .text("Dag", 3)
+             .time("Begin")
+             .time("Ete")
+             .time("Middag")
+             .time("Uitval")
+             .text("Werk", 1);
+
+    // Clockings of the older clock system per employee.
+    t << TableBuilder("Klokops.db")
+             .autoinc("Nr")
+             .smallint("Nommer")
+             .date("Datum")
+             .time("Tyd")
+             .text("Kode", 1)
+             .number("Ure Gewerk")
+             .smallint("Dag")
+             .key({"Nr"})
+             .index("Numeries", {"Nommer", "Datum", "Tyd"});
+
+    // Day totals of the older clock system per employee and shift.
+    t << TableBuilder("Klokdops.db")
+             .autoinc("Nr")
+             .smallint("Nommer")
+             .smallint("SkofNr")
+             .text("DVW", 9)
+             .number("Dag")
+             .date("Datum")
+             .number("UreGewerk")
+             .number("NUre")
+             .number("NUreGewerk")
+             .number("Tarief1")
+             .number("Tarief2")
+             .number("Afwesig")
+             .text("Kode", 3)
+             .text("Rede", 50)
+             .key({"Nr"})
+             .fieldIndex({"Nommer"});
+
+    // Public holidays.
+    t << TableBuilder("Vakansie.DB").date("Datum").text("Beskrywing", 30);
+
+    // Shift hours per weekday.
+    {
+        TableBuilder b("SkofUre.DB");
+        b.text("Dag", 7);
+        for (int k = 0; k <= 5; ++k)
+            b.number(numbered("Skof", k));
+        t << b;
+    }
+
+    // Empty copy of the raw clock table of all payrolls, laid over it when the clock data is reset.
+    t << TableBuilder("Data1.db", Place::Program)
+             .autoinc("Nr")
+             .date("Datum")
+             .time("Tyd")
+             .text("Magneetnr", 20)
+             .text("Naam", 40)
+             .text("Status", 5)
+             .number("Lat")
+             .number("Lon")
+             .number("Distance")
+             .key({"Nr"})
+             .index("Tydorder", {"Datum", "Tyd"});
+
+    // Persons not to be employed again, for all payrolls, by identity number.
+    t << TableBuilder("Blacklist.db", Place::Program)
+             .text("IDNommer", 15)
+             .text("Van", 30)
+             .text("Vollename", 100)
+             .text("Rede", 100)
+             .text("Adreslyn1", 30)
+             .text("Adreslyn2", 30)
+             .text("Adreslyn3", 30)
+             .text("Poskode", 10)
+             .date("DatumGelys")
+             .text("LysMaatskappy", 30)
+             .text("Kontak", 30)
+             .text("Telefoon", 15)
+             .text("Faksimilie", 15)
+             .text("Selfoon", 15)
+             .text("Epos", 40)
+             .key({"IDNommer"})
+             .index("numeries", {"IDNommer"});
+
+    // Fingerprints just captured by the capture program, one row, to be loaded for an employee.
+    t << TableBuilder("fingerprint.DB", Place::External)
+             .memo("Print1")
+             .memo("Print2")
+             .memo("Print3")
+             .memo("Print4")
+             .graphic("Image1")
+             .graphic("Image2")
+             .graphic("Image3")
+             .graphic("Image4");
+
+    // Company record templates of the data upgrade: the 2014 structure and the current one.
+    t << companyRecord("Firma2.DB", Place::OldStructure, false);
+    t << companyRecord("Firma3.DB", Place::OldStructure, true);
+
+    return t;
+}

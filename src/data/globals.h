@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+// State every screen reads, set by the start-up sequence or by the screen that sets it.
+extern QString ProgramFolder;    // current directory at start, without a trailing separator
+extern QString VersionLabel;     // "2023a"
+extern int LedgerAccountType;    // the account or mode the debt-ledger dialog opens with
+extern bool ShowingPostedPaysheets;
+extern bool IncreaseOnPaysheet;
+extern bool EmployeeFormFromPaysheet;
+extern bool RemovingMarkedEmployees;
+extern bool PeriodPosted;
+
+// Sets ProgramFolder from the current directory.
+void InitProgramFolder();
+// ProgramFolder for a given current directory: the trailing separator removed, except that a
+// root keeps it (an empty folder name would mean the current directory instead).
+QString ProgramFolderFrom(const QString& currentDir);
+// The folder of the running program file (normally ProgramFolder, but not necessarily).
+QString ProgramFileFolder();
+
+// Money rounding for net pay, tax, UIF, formula deductions, bank and cash amounts: five
+// decimals first, then the third decimal decides (2.344996 gives 2.35).
+double RoundToCents(double amount);
+// Rounding of line amounts: to the cent, an exact half to the even cent (0.125 gives 0.12).
+double RoundToHundredths(double amount);
+// How many whole times `step` can be taken from `amount`, by repeated subtraction.
+int CountMultiples(double amount, double step);
