@@ -112,7 +112,7 @@ public:
     explicit MasterLink(TDataSet& d) : detail(d) {}
     void dataEvent(TDataEvent event, TField* field) override
     {
-        if (event == TDataEvent::EditingChanged)
+        if (event == TDataEvent::EditingChanged || event == TDataEvent::UpdateRecord)
             return;
         if (event == TDataEvent::RecordChanged && field &&
             !detail.masterFields.contains(field->FieldName(), Qt::CaseInsensitive))
@@ -1045,6 +1045,13 @@ void TDataSet::GotoBookmark(TBookmark b)
         AfterScroll(*this);
 }
 
+TBookmark TDataSet::BookmarkAt(int index)
+{
+    checkActive();
+    ensureKeys(false);
+    return index >= 0 && index < int(keys.size()) ? keys[size_t(index)] : 0;
+}
+
 bool TDataSet::BookmarkValid(TBookmark b)
 {
     if (!Active() || !b)
@@ -1359,6 +1366,14 @@ void TDataSet::releaseLock()
 void TDataSet::Post()
 {
     checkActive();
+    if (state != TDataSetState::Edit && state != TDataSetState::Insert)
+        return;
+    // Text still in a control belongs to the record; this goes out even while controls are disabled.
+    {
+        std::vector<TDataSource*> copy = sources;
+        for (TDataSource* s : copy)
+            s->notify(TDataEvent::UpdateRecord, nullptr);
+    }
     if (state != TDataSetState::Edit && state != TDataSetState::Insert)
         return;
     if (BeforePost)

@@ -91,7 +91,8 @@ private:
 };
 
 // What a data source tells the controls and details linked to it.
-enum class TDataEvent { ActiveChanged, DataSetChanged, DataSetScrolled, RecordChanged, EditingChanged };
+// UpdateRecord comes before a record is posted: controls write what the user typed into the fields.
+enum class TDataEvent { ActiveChanged, DataSetChanged, DataSetScrolled, RecordChanged, EditingChanged, UpdateRecord };
 
 class TDataLink
 {
@@ -216,6 +217,8 @@ public:
     bool Locate(const QString& fieldNames, const QVariantList& values, bool caseInsensitive = false);
 
     TBookmark GetBookmark() const { return curSeq; }
+    // The bookmark of the visible row `index` (from 0), without moving; 0 when there is none.
+    TBookmark BookmarkAt(int index);
     void GotoBookmark(TBookmark b);
     bool BookmarkValid(TBookmark b);
 

@@ -4,6 +4,7 @@
 
 #include "dataset.h"
 #include "errors.h"
+#include "platform/system/date_format.h"
 #include "platform/system/locale_settings.h"
 
 using namespace tablevalues;
@@ -245,10 +246,9 @@ QString TField::DisplayText() const
         if (t == TFieldType::Float || t == TFieldType::Currency || t == TFieldType::SmallInt ||
             t == TFieldType::Integer || t == TFieldType::AutoInc)
             return sys::formatFloat(DisplayFormat, AsFloat());
-        if (t == TFieldType::Date || t == TFieldType::DateTime)
-            return sys::formatDate(AsDate(), DisplayFormat);
-        if (t == TFieldType::Time)
-            return AsTime().toString(DisplayFormat);
+        // Display formats are written the original's way ("yyyy/mm/dd", "hh:nn").
+        if (t == TFieldType::Date || t == TFieldType::DateTime || t == TFieldType::Time)
+            return AsDateTime().toString(qtDateTimePattern(DisplayFormat));
     }
     if (def.DataType == TFieldType::Currency)
         return sys::formatFloat(QStringLiteral("#,##0.00"), AsFloat());

@@ -2,6 +2,7 @@
 
 #include "data_errors.h"
 #include "field_data_link.h"
+#include "platform/table/errors.h"
 
 namespace {
 constexpr int kCacheRows = 2048;
@@ -227,6 +228,11 @@ void DataSetModel::dataEvent(TDataEvent event, TField*)
 {
     TDataSet* ds = dataSet();
     switch (event) {
+    case TDataEvent::UpdateRecord:
+        // A grid cell being edited writes its text before the record is posted.
+        if (!PendingEdit::writeAll(ds))
+            throw EAbort();
+        break;
     case TDataEvent::ActiveChanged: rebuild(); break;
     case TDataEvent::DataSetChanged: refreshAll(); break;
     case TDataEvent::DataSetScrolled: {

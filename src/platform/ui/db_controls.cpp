@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "date_format.h"
+#include "platform/system/date_format.h"
 #include "platform/system/locale_settings.h"
 
 namespace {

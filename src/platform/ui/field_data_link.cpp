@@ -1,5 +1,7 @@
 #include "field_data_link.h"
 
+#include "platform/table/errors.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -7,7 +9,7 @@
 #include <QLocale>
 
 #include "data_errors.h"
-#include "date_format.h"
+#include "platform/system/date_format.h"
 
 QString fieldDisplayText(const TField& field)
 {
@@ -199,6 +201,11 @@ void FieldDataLink::dataEvent(TDataEvent event, TField* changed)
             onDataChange();
         break;
     }
+    case TDataEvent::UpdateRecord:
+        // The record is about to be posted: what the user typed goes in first, or the post stops.
+        if (modified_ && !writing_ && !updateRecord())
+            throw EAbort();
+        break;
     case TDataEvent::DataSetChanged:
     case TDataEvent::DataSetScrolled:
         modified_ = false;

@@ -91,6 +91,12 @@ TEST_F(ValuesTest, DatesAreDayCountsAndBlankIsNotZero)
     EXPECT_FALSE(tyd.IsNull()) << "midnight is a time, not a blank";
     tyd.SetAsTime(QTime(12, 30, 0, 250));
     EXPECT_EQ(tyd.AsTime(), QTime(12, 30, 0, 250));
+    d.SetAsDate(QDate(2026, 12, 21));
+    d.DisplayFormat = "yyyy/mm/dd"; // the original's way of writing the month
+    EXPECT_EQ(d.DisplayText(), "2026/12/21");
+    tyd.DisplayFormat = "hh:nn";
+    EXPECT_EQ(tyd.DisplayText(), "12:30");
+    d.SetAsDateTimeValue(0);
     t.FieldByName("Stempel").SetAsDateTime(QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
     EXPECT_DOUBLE_EQ(t.FieldByName("Stempel").AsDateTimeValue(), -1.25);
     EXPECT_EQ(t.FieldByName("Stempel").AsDateTime(), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));

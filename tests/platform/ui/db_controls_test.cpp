@@ -68,6 +68,17 @@ TEST_F(DBControlsTest, TextNotYetWrittenGoesInWhenTheNavigatorPosts)
     EXPECT_EQ(name.text(), "Getik") << "Escape puts the field's value back";
 }
 
+TEST_F(DBControlsTest, TextNotYetWrittenGoesInWhenCodeMovesOrPosts)
+{
+    // A handler that moves on from inside the box (Page Down on a form) keeps what was typed.
+    typeInto(&name, "Geskuif");
+    emp.Next();
+    EXPECT_EQ(stored(3, "Van & voorletters"), "Geskuif");
+    typeInto(&name, "Gepos");
+    emp.Post();
+    EXPECT_EQ(stored(7, "Van & voorletters"), "Gepos");
+}
+
 TEST_F(DBControlsTest, ErrorsOfTheEngineReachTheUserAndAbortIsSilent)
 {
     emp.BeforePost = [](TDataSet& d) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/locale_settings.h"
-#include "platform/ui/date_format.h"
+#include "platform/system/date_format.h"
 
 TEST(DateFormatTest, ProgramFormatsBecomeQtPatterns)
 {
