@@ -24,13 +24,16 @@ bool keyEqual(TFieldType t, const Value& a, const Value& b, bool noCase)
     return compare(t, a, b, noCase) == 0;
 }
 
-QString windowSql(const QString& cols)
+std::string windowSql(const QString& cols, int rows)
 {
     QString q = QStringLiteral("SELECT %1 FROM t WHERE _seq IN (").arg(cols);
-    for (int i = 0; i < kWindow; ++i)
+    for (int i = 0; i < rows; ++i)
         q += i ? QStringLiteral(",?") : QStringLiteral("?");
-    return q + ')';
+    return (q + ')').toStdString();
 }
+
+// Window statements come in six sizes, so a short detail does not bind 256 parameters.
+constexpr int kWindowSizes[6] = {8, 16, 32, 64, 128, 256};
 } // namespace
 
 // ---- data links and sources ----
@@ -362,7 +365,10 @@ void TDataSet::Open()
             buildFields();
         }
         bindOrder();
+        buildSql();
         bindFilter();
+        used.assign(size_t(storedCount), 0);
+        currentPartial = false;
     } catch (...) {
         closeStore();
         conn.reset();
@@ -488,6 +494,7 @@ void TDataSet::reorder()
     // A new order keeps the current row.
     const qint64 keep = curSeq;
     bindOrder();
+    buildSql();
     invalidate();
     currentLinkValues(linkValues, linkRestricted);
     ensureKeys(false);
@@ -705,6 +712,8 @@ bool TDataSet::rowVisible(const Row& row)
 
 QString TDataSet::orderClause() const
 {
+    if (!sqlOrder.isEmpty())
+        return sqlOrder;
     QStringList parts;
     for (int c : orderCols) {
         QString p = quoteIdent(fields[size_t(c)]->FieldName());
@@ -720,6 +729,8 @@ QString TDataSet::orderClause() const
 
 QString TDataSet::selectColumns() const
 {
+    if (!sqlColumns.isEmpty())
+        return sqlColumns;
     QStringList c;
     c << QStringLiteral("_seq");
     for (int i = 0; i < storedCount; ++i)
@@ -727,15 +738,61 @@ QString TDataSet::selectColumns() const
     return c.join(", ");
 }
 
+void TDataSet::buildSql()
+{
+    sqlColumns.clear();
+    sqlOrder.clear();
+    sqlColumns = selectColumns();
+    sqlOrder = orderClause();
+    QStringList cols, marks;
+    for (int i = 0; i < storedCount; ++i) {
+        cols << quoteIdent(fields[size_t(i)]->FieldName());
+        marks << QStringLiteral("?");
+    }
+    sqlInsert = QStringLiteral("INSERT INTO t (%1) VALUES (%2)").arg(cols.join(", "), marks.join(", ")).toStdString();
+    sqlReadRow = QStringLiteral("SELECT %1 FROM t WHERE _seq = ?").arg(sqlColumns).toStdString();
+    for (int k = 0; k < 6; ++k)
+        sqlWindow[k] = windowSql(sqlColumns, kWindowSizes[k]);
+    keyCols.clear();
+    keyNoCase = keyIsAutoInc = false;
+    sqlKeyCheck.clear();
+    for (const TIndexDef& ix : structure.Indexes) {
+        if (!ix.Primary)
+            continue;
+        QStringList conds;
+        for (const QString& name : ix.Fields) {
+            const TField& f = FieldByName(name);
+            keyCols.push_back(f.column);
+            conds << quoteIdent(f.FieldName()) + QStringLiteral(" IS ?") +
+                         (ix.CaseInsensitive && isTextType(f.DataType()) ? QStringLiteral(" COLLATE NOCASE") : QString());
+        }
+        keyNoCase = ix.CaseInsensitive;
+        keyIsAutoInc = keyCols.size() == 1 && fields[size_t(keyCols[0])]->DataType() == TFieldType::AutoInc;
+        sqlKeyCheck = QStringLiteral("SELECT 1 FROM t WHERE %1 AND _seq <> ? LIMIT 1")
+                          .arg(conds.join(QStringLiteral(" AND ")))
+                          .toStdString();
+    }
+}
+
+const std::string& TDataSet::windowStatement(int rows)
+{
+    for (int k = 0; k < 5; ++k)
+        if (rows <= kWindowSizes[k])
+            return sqlWindow[k];
+    return sqlWindow[5];
+}
+
 void TDataSet::invalidate()
 {
     keysValid = false;
     positionsValid = false;
     cache.clear();
+    windowStart = -1;
 }
 
 void TDataSet::loadKeys()
 {
+    windowStart = -1;
     keys.clear();
     positions.clear();
     positionsValid = false;
@@ -811,7 +868,7 @@ int TDataSet::positionOf(qint64 seq)
 
 TDataSet::Row TDataSet::readRow(qint64 seq)
 {
-    Statement st = conn->prepare(QStringLiteral("SELECT %1 FROM t WHERE _seq = ?").arg(selectColumns()));
+    Statement st = conn->prepare(sqlReadRow);
     st.bind(1, seq);
     Row row;
     if (st.step()) {
@@ -825,39 +882,96 @@ TDataSet::Row TDataSet::readRow(qint64 seq)
 const TDataSet::Row& TDataSet::fetchRow(int index, bool forward)
 {
     const qint64 seq = keys[size_t(index)];
-    auto it = cache.constFind(seq);
-    if (it != cache.constEnd())
-        return it.value();
-    if (cache.size() > kCacheLimit)
-        cache.clear();
-    int from = forward ? index : std::max(0, index - kWindow + 1);
-    int to = std::min(int(keys.size()), from + kWindow);
-    Statement st = conn->prepare(windowSql(selectColumns()));
-    int n = 0;
+    if (!cache.isEmpty()) {
+        auto it = cache.constFind(seq);
+        if (it != cache.constEnd())
+            return it.value();
+    }
+    if (windowStart >= 0 && index >= windowStart && index < windowStart + int(window.size()) &&
+        !window[size_t(index - windowStart)].empty())
+        return window[size_t(index - windowStart)];
+
+    // Read the window of rows around the one wanted, in the direction the cursor goes.
+    const int from = forward ? index : std::max(0, index - kWindow + 1);
+    const int to = std::min(int(keys.size()), from + kWindow);
+    const int n = to - from;
+    std::vector<std::pair<qint64, int>> bySeq;
+    bySeq.reserve(size_t(n));
     for (int i = from; i < to; ++i)
-        if (!cache.contains(keys[size_t(i)]))
-            st.bind(++n, keys[size_t(i)]);
-    for (int i = n + 1; i <= kWindow; ++i)
+        bySeq.emplace_back(keys[size_t(i)], i - from);
+    std::sort(bySeq.begin(), bySeq.end());
+    window.resize(size_t(n));
+    for (Row& r : window)
+        r.clear();
+    windowStart = from;
+    // Which columns to read: those read so far (and the order's), or all before anything was read.
+    std::vector<int> cols;
+    windowMissing.assign(size_t(storedCount), 0);
+    bool anyUsed = false;
+    for (int i = 0; i < storedCount; ++i)
+        anyUsed = anyUsed || used[size_t(i)];
+    for (int c : orderCols)
+        used[size_t(c)] = anyUsed ? 1 : used[size_t(c)];
+    for (int i = 0; i < storedCount; ++i) {
+        if (!anyUsed || used[size_t(i)])
+            cols.push_back(i);
+        else
+            windowMissing[size_t(i)] = 1;
+    }
+    windowPartial = int(cols.size()) < storedCount;
+    std::string partialSql;
+    if (windowPartial) {
+        QStringList names{QStringLiteral("_seq")};
+        for (int c : cols)
+            names << quoteIdent(fields[size_t(c)]->FieldName());
+        partialSql = windowSql(names.join(", "), 0);
+        partialSql.pop_back(); // reopen the IN list with the right number of marks
+        const std::string& full = windowStatement(n);
+        partialSql += full.substr(full.find(" IN (") + 5);
+    }
+    Statement st = conn->prepare(windowPartial ? partialSql : windowStatement(n));
+    int bound = 0;
+    for (int i = from; i < to; ++i)
+        st.bind(++bound, keys[size_t(i)]);
+    const int size = st.parameterCount();
+    for (int i = bound + 1; i <= size; ++i)
         st.bindNull(i);
     while (st.step()) {
-        Row row(static_cast<size_t>(storedCount));
-        for (int i = 0; i < storedCount; ++i)
-            row[size_t(i)] = st.column(i + 1, fields[size_t(i)]->DataType());
-        cache.insert(st.columnInt(0), std::move(row));
+        const qint64 s = st.columnInt(0);
+        auto it = std::lower_bound(bySeq.begin(), bySeq.end(), std::pair<qint64, int>(s, -1));
+        if (it == bySeq.end() || it->first != s)
+            continue;
+        Row& row = window[size_t(it->second)];
+        row.resize(size_t(storedCount));
+        for (size_t k = 0; k < cols.size(); ++k)
+            row[size_t(cols[k])] = st.column(int(k) + 1, fields[size_t(cols[k])]->DataType());
     }
-    it = cache.constFind(seq);
-    if (it == cache.constEnd()) {
+    const Row& wanted = window[size_t(index - from)];
+    if (wanted.empty()) {
         // Deleted by someone else since the keys were read: an empty row stands in until reload.
         keysValid = false;
+        windowStart = -1;
         static const Row gone;
         return gone;
     }
-    return it.value();
+    return wanted;
 }
 
 void TDataSet::clearCurrent()
 {
     current.assign(fields.size(), Value());
+    currentPartial = false;
+}
+
+void TDataSet::loadMissingColumns()
+{
+    currentPartial = false;
+    if (!curSeq || !conn)
+        return;
+    const Row full = readRow(curSeq);
+    for (size_t i = 0; i < full.size() && i < missing.size(); ++i)
+        if (missing[i])
+            current[i] = full[i];
 }
 
 void TDataSet::loadCurrent()
@@ -868,10 +982,16 @@ void TDataSet::loadCurrent()
         return;
     }
     curSeq = keys[size_t(pos)];
-    const Row& row = fetchRow(pos, true);
-    current.assign(fields.size(), Value());
-    for (size_t i = 0; i < row.size() && i < current.size(); ++i)
-        current[i] = row[i];
+    const Row& row = fetchRow(pos, forwardHint);
+    forwardHint = true;
+    const bool fromWindow = windowStart >= 0 && pos >= windowStart && pos < windowStart + int(window.size()) &&
+                            &row == &window[size_t(pos - windowStart)];
+    current.resize(fields.size());
+    for (size_t i = 0; i < current.size(); ++i)
+        current[i] = i < row.size() ? row[i] : Value();
+    currentPartial = fromWindow && windowPartial;
+    if (currentPartial)
+        missing = windowMissing;
     runCalc();
 }
 
@@ -928,10 +1048,7 @@ void TDataSet::Last()
     checkBrowseMode();
     ensureKeys(true);
     pos = keys.empty() ? -1 : int(keys.size()) - 1;
-    if (pos >= 0) {
-        curSeq = keys[size_t(pos)];
-        fetchRow(pos, false);
-    }
+    forwardHint = false;
     loadCurrent();
     eof = true;
     bof = keys.empty();
@@ -964,8 +1081,7 @@ int TDataSet::MoveBy(int distance)
         else
             eof = false;
         pos = target;
-        curSeq = keys[size_t(pos)];
-        fetchRow(pos, distance > 0);
+        forwardHint = distance > 0;
         loadCurrent();
         notify(TDataEvent::DataSetScrolled);
         if (AfterScroll)
@@ -1169,8 +1285,12 @@ void TDataSet::withRecordAt(int index, const std::function<void()>& fn)
     }
     Row temp(fields.size());
     const Row& row = fetchRow(index, true);
-    for (size_t i = 0; i < row.size(); ++i)
-        temp[i] = row[i];
+    const bool partial = windowPartial && windowStart >= 0 && index >= windowStart &&
+                         index < windowStart + int(window.size()) && &row == &window[size_t(index - windowStart)];
+    const Row full = partial ? readRow(keys[size_t(index)]) : Row();
+    const Row& source = partial && !full.empty() ? full : row;
+    for (size_t i = 0; i < source.size(); ++i)
+        temp[i] = source[i];
     Row* saved = activeBuffer;
     activeBuffer = &temp;
     try {
@@ -1221,6 +1341,7 @@ void TDataSet::Edit()
         throw EDatabaseError(QStringLiteral("Record/Key deleted."));
     }
     cache.insert(curSeq, fresh);
+    currentPartial = false;
     current.assign(fields.size(), Value());
     for (size_t i = 0; i < fresh.size(); ++i)
         current[i] = fresh[i];
@@ -1241,7 +1362,7 @@ void TDataSet::Append()
     if (BeforeInsert)
         BeforeInsert(*this);
     insertReturnSeq = curSeq;
-    original = current;
+    original.swap(current); // kept for Cancel
     clearCurrent();
     state = TDataSetState::Insert;
     modified = false;
@@ -1267,33 +1388,26 @@ void TDataSet::Append()
 
 void TDataSet::checkKeyUnique(qint64 exceptSeq)
 {
-    const TIndexDef* key = nullptr;
-    for (const TIndexDef& ix : structure.Indexes)
-        if (ix.Primary)
-            key = &ix;
-    if (!key)
+    // The key's unique index refuses a duplicate value itself; only a key with a blank part needs
+    // looking at, since the index lets blanks repeat while the original's keys do not.
+    if (keyCols.empty() || keyIsAutoInc)
         return;
-    QStringList conds;
-    std::vector<Value> bound;
+    bool blank = false;
     bool changed = state == TDataSetState::Insert;
-    for (const QString& name : key->Fields) {
-        const TField& f = FieldByName(name);
-        const Value& v = current[size_t(f.column)];
-        if (state == TDataSetState::Edit && !keyEqual(f.DataType(), v, original[size_t(f.column)], false))
+    for (int c : keyCols) {
+        const Value& v = current[size_t(c)];
+        blank = blank || isNull(v);
+        if (!changed && (v.index() != original[size_t(c)].index() ||
+                         !keyEqual(fields[size_t(c)]->DataType(), v, original[size_t(c)], false)))
             changed = true;
-        if (state == TDataSetState::Edit && v.index() != original[size_t(f.column)].index())
-            changed = true;
-        conds << quoteIdent(f.FieldName()) + QStringLiteral(" IS ?") +
-                     (key->CaseInsensitive && isTextType(f.DataType()) ? QStringLiteral(" COLLATE NOCASE") : QString());
-        bound.push_back(v);
     }
-    if (!changed)
+    if (!blank || !changed)
         return;
-    Statement st = conn->prepare(
-        QStringLiteral("SELECT 1 FROM t WHERE %1 AND _seq <> ? LIMIT 1").arg(conds.join(QStringLiteral(" AND "))));
-    for (size_t i = 0; i < bound.size(); ++i)
-        st.bind(int(i) + 1, bound[i]);
-    st.bind(int(bound.size()) + 1, exceptSeq);
+    Statement st = conn->prepare(sqlKeyCheck);
+    int n = 0;
+    for (int c : keyCols)
+        st.bind(++n, current[size_t(c)]);
+    st.bind(++n, exceptSeq);
     if (st.step())
         throw EKeyViolation();
 }
@@ -1307,23 +1421,17 @@ void TDataSet::writeInsert()
             std::optional<qint64> given;
             if (!isNull(v))
                 given = std::get<qint64>(v);
+            else
+                givenAutoInc.push_back(i);
             v = conn->nextAutoInc(given);
         }
     }
     checkKeyUnique(0);
-    QStringList cols, marks;
-    for (int i = 0; i < storedCount; ++i) {
-        cols << quoteIdent(fields[size_t(i)]->FieldName());
-        marks << QStringLiteral("?");
-    }
-    Statement st = conn->prepare(QStringLiteral("INSERT INTO t (%1) VALUES (%2) RETURNING _seq")
-                                     .arg(cols.join(", "), marks.join(", ")));
+    Statement st = conn->prepare(sqlInsert);
     for (int i = 0; i < storedCount; ++i)
-        st.bind(i + 1, current[size_t(i)]);
-    if (!st.step())
-        throw EDatabaseError(QStringLiteral("%1: the row was not stored").arg(displayName()));
-    curSeq = st.columnInt(0);
+        st.bindStatic(i + 1, current[size_t(i)]);
     st.step();
+    curSeq = conn->lastInsertRowId();
 }
 
 void TDataSet::writeUpdate()
@@ -1384,7 +1492,7 @@ void TDataSet::Post()
             throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(fields[size_t(i)]->FieldName()));
     joinSessionTransaction();
     const bool inserting = state == TDataSetState::Insert;
-    const Row before = current;
+    givenAutoInc.clear();
     const quint64 localBefore = conn->localChangeCount();
     try {
         conn->writeAtomically([&] {
@@ -1396,7 +1504,8 @@ void TDataSet::Post()
     } catch (...) {
         // Nothing was stored: the row stays in edit as the user left it.
         if (inserting) {
-            current = before;
+            for (int c : givenAutoInc)
+                current[size_t(c)] = Value();
             curSeq = 0;
         }
         throw;
@@ -1423,9 +1532,8 @@ bool TDataSet::ownWrite(quint64 localBefore)
 void TDataSet::afterWrite(bool ownStampOnly)
 {
     // Keep the cursor in step with what was written instead of reading everything again.
-    Row stored(current.begin(), current.begin() + storedCount);
     const bool wasInsert = state == TDataSetState::Insert;
-    const bool visible = rowVisible(stored);
+    const bool visible = rowVisible(current);
     if (cache.size() > kCacheLimit)
         cache.clear();
     if (wasInsert) {
@@ -1443,9 +1551,9 @@ void TDataSet::afterWrite(bool ownStampOnly)
             bof = eof = keys.empty();
             return;
         }
-        cache.insert(curSeq, stored);
         // The new row's place is found when the cursor next needs it.
         keysValid = false;
+        windowStart = -1;
         positionsValid = false;
         pos = -1;
         bof = eof = false;
@@ -1453,6 +1561,7 @@ void TDataSet::afterWrite(bool ownStampOnly)
         return;
     }
     // An edited row.
+    const Row stored(current.begin(), current.begin() + storedCount);
     bool orderChanged = false;
     for (int c : orderCols)
         if (!keyEqual(fields[size_t(c)]->DataType(), current[size_t(c)], original[size_t(c)], false))
@@ -1480,6 +1589,7 @@ void TDataSet::afterWrite(bool ownStampOnly)
         const int p = positionOf(curSeq);
         if (p >= 0) {
             keys.erase(keys.begin() + p);
+            windowStart = -1;
             positionsValid = false;
         }
         cache.remove(curSeq);
@@ -1567,6 +1677,7 @@ void TDataSet::Delete()
     int p = keysValid ? positionOf(seq) : -1;
     if (own && p >= 0) {
         keys.erase(keys.begin() + p);
+        windowStart = -1;
         positionsValid = false;
     } else {
         p = pos;

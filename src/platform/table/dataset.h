@@ -238,7 +238,15 @@ public:
     bool ReadOnly() const { return readOnly; }
 
     // For fields and data sources.
-    const Value& bufferValue(int column) const { return (*activeBuffer)[size_t(column)]; }
+    const Value& bufferValue(int column) const
+    {
+        if (column < storedCount) {
+            used[size_t(column)] = 1;
+            if (activeBuffer == &current && currentPartial && missing[size_t(column)])
+                const_cast<TDataSet*>(this)->loadMissingColumns();
+        }
+        return (*activeBuffer)[size_t(column)];
+    }
     void setFieldValue(TField& field, const Value& v);
     void addSource(TDataSource* s);
     void removeSource(TDataSource* s);
@@ -290,6 +298,8 @@ private:
     void masterChanged();
     QString orderClause() const;
     QString selectColumns() const;
+    void buildSql();
+    const std::string& windowStatement(int rows);
     void writeInsert();
     void writeUpdate();
     void checkKeyUnique(qint64 exceptSeq);
@@ -304,6 +314,15 @@ private:
     int storedCount = 0;
     QList<TFieldDef> declaredDefs;
     QList<std::pair<TFieldDef, QString>> calcDefs;
+
+    // statements, built when the fields and order are known
+    std::string sqlInsert, sqlReadRow, sqlKeyCheck;
+    std::string sqlWindow[6];
+    QString sqlColumns, sqlOrder;
+    std::vector<int> keyCols;
+    bool keyNoCase = false;
+    bool keyIsAutoInc = false;
+    std::vector<int> givenAutoInc; // auto-increment fields the table filled in this post
 
     // order
     QString indexName;
@@ -333,7 +352,18 @@ private:
     quint64 seenLocal = 0;
     QHash<qint64, int> positions;
     bool positionsValid = false;
-    QHash<qint64, Row> cache;
+    QHash<qint64, Row> cache; // rows read or written one at a time; they win over the window
+    std::vector<Row> window;  // the rows of positions windowStart .. windowStart + size - 1
+    int windowStart = -1;
+    // A walk reads only the columns the program has read through its fields so far; a column
+    // read for the first time is fetched for the current row then and joins the next windows.
+    mutable std::vector<char> used;
+    std::vector<char> windowMissing; // columns the window did not fetch
+    bool windowPartial = false;
+    std::vector<char> missing; // columns of the current row not fetched yet
+    bool currentPartial = false;
+    void loadMissingColumns();
+    bool forwardHint = true;
     int pos = -1;
     qint64 curSeq = 0;
     bool bof = true;

@@ -143,7 +143,11 @@ double TField::AsFloat() const
     return d;
 }
 void TField::SetAsFloat(double v) { setValue(Value(v)); }
-void TField::SetAsCurrency(double v) { setValue(Value(roundCurrency(v))); }
+void TField::SetAsCurrency(double v)
+{
+    // Money fields round themselves on the way in.
+    setValue(Value(def.DataType == TFieldType::Currency ? v : roundCurrency(v)));
+}
 
 bool TField::AsBoolean() const
 {

@@ -67,6 +67,19 @@ void Statement::bind(int index, const Value& v)
     }
 }
 
+void Statement::bindStatic(int index, const Value& v)
+{
+    if (auto p = std::get_if<QString>(&v)) {
+        sqlite3_bind_text16(stmt, index, p->utf16(), int(p->size() * 2), SQLITE_STATIC);
+        return;
+    }
+    if (auto p = std::get_if<QByteArray>(&v)) {
+        sqlite3_bind_blob(stmt, index, p->constData(), int(p->size()), SQLITE_STATIC);
+        return;
+    }
+    bind(index, v);
+}
+
 bool Statement::step()
 {
     int rc = sqlite3_step(stmt);
@@ -86,6 +99,7 @@ bool Statement::step()
 }
 
 int Statement::columnCount() const { return sqlite3_column_count(stmt); }
+int Statement::parameterCount() const { return sqlite3_bind_parameter_count(stmt); }
 bool Statement::columnIsNull(int i) const { return sqlite3_column_type(stmt, i) == SQLITE_NULL; }
 qint64 Statement::columnInt(int i) const { return sqlite3_column_int64(stmt, i); }
 double Statement::columnDouble(int i) const { return sqlite3_column_double(stmt, i); }
@@ -198,9 +212,12 @@ bool SqliteConnection::isFileOpen(const QString& path)
     return it != files.end() && !it->expired();
 }
 
-Statement SqliteConnection::prepare(const QString& sql)
+Statement SqliteConnection::prepare(const QString& sql) { return prepare(sql.toStdString()); }
+
+qint64 SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(handle); }
+
+Statement SqliteConnection::prepare(const std::string& key)
 {
-    const std::string key = sql.toStdString();
     auto it = cache.find(key);
     if (it != cache.end())
         return Statement(*this, it->second);
@@ -209,7 +226,7 @@ Statement SqliteConnection::prepare(const QString& sql)
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
             throw EDatabaseError(QStringLiteral("Not a table file or damaged: %1").arg(QDir::toNativeSeparators(filePath)));
-        raise(QStringLiteral("Cannot prepare \"%1\"").arg(sql));
+        raise(QStringLiteral("Cannot prepare \"%1\"").arg(QString::fromStdString(key)));
     }
     cache.emplace(key, s);
     return Statement(*this, s);

@@ -25,6 +25,8 @@ public:
     ~Statement();
 
     void bind(int index, const Value& v); // 1-based
+    // As bind, without copying: the value must stay unchanged until the statement has stepped.
+    void bindStatic(int index, const Value& v);
     void bindNull(int index);
     void bind(int index, qint64 v);
     void bind(int index, double v);
@@ -34,6 +36,7 @@ public:
     bool step();
     void reset();
     int columnCount() const;
+    int parameterCount() const;
     bool columnIsNull(int i) const;
     qint64 columnInt(int i) const;
     double columnDouble(int i) const;
@@ -66,6 +69,8 @@ public:
     bool isMemory() const { return memory; }
 
     Statement prepare(const QString& sql);
+    Statement prepare(const std::string& sql);
+    qint64 lastInsertRowId() const;
     void exec(const QString& sql);
     // Rows changed by the last statement.
     int changes() const;

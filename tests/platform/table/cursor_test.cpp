@@ -1,4 +1,5 @@
 #include "platform/table/errors.h"
+#include "platform/table/session.h"
 #include "table_fixture.h"
 
 using Strings = QStringList;
@@ -301,4 +302,47 @@ TEST_F(CursorTest, ChangesThroughAnotherDatasetAreSeenAfterMoving)
     addEmployee(other, 1, "Een");
     t.First();
     EXPECT_EQ(column(t, "Nommer"), (Strings{"1", "3", "9", "12"}));
+}
+
+// A long walk reads only the columns read so far; one read for the first time later still comes right.
+TEST_F(CursorTest, AFieldReadForTheFirstTimeDeepInAWalkHasItsValue)
+{
+    create("LANK.DB", {fd("No", TFieldType::Integer), fd("Naam", TFieldType::String, 20), fd("Bedrag", TFieldType::Currency)},
+           {key({"No"})});
+    TTable lank;
+    open(lank, "LANK.DB");
+    {
+        SessionTransaction tx(TSession::Default());
+        for (int i = 1; i <= 700; ++i) {
+            lank.Append();
+            lank.FieldByName("No").SetAsInteger(i);
+            lank.FieldByName("Naam").SetAsString(QStringLiteral("Nr %1").arg(i));
+            lank.FieldByName("Bedrag").SetAsCurrency(i * 0.5);
+            lank.Post();
+        }
+        tx.Commit();
+    }
+    lank.Close();
+    open(lank, "LANK.DB");
+    int rows = 0;
+    for (lank.First(); !lank.Eof(); lank.Next()) {
+        const int no = lank.FieldByName("No").AsInteger();
+        ++rows;
+        if (no >= 400) { // first read of these two fields
+            ASSERT_EQ(lank.FieldByName("Naam").AsString(), QStringLiteral("Nr %1").arg(no));
+            ASSERT_DOUBLE_EQ(lank.FieldByName("Bedrag").AsCurrency(), no * 0.5);
+        }
+    }
+    EXPECT_EQ(rows, 700);
+    // Reading a row for display gives every field, and editing starts from the stored row.
+    lank.withRecordAt(10, [&] { EXPECT_EQ(lank.FieldByName("Naam").AsString(), "Nr 11"); });
+    lank.First();
+    lank.MoveBy(650);
+    lank.Edit();
+    lank.FieldByName("No").SetAsInteger(9999);
+    lank.Post();
+    TTable check;
+    open(check, "LANK.DB");
+    ASSERT_TRUE(check.FindKey({9999}));
+    EXPECT_EQ(check.FieldByName("Naam").AsString(), "Nr 651");
 }
