@@ -1,13 +1,6 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/forms/startup_window.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Velder Lone");
-    QMainWindow window;
-    window.setWindowTitle("Velder Lone");
-    window.resize(1020, 730);
-    window.show();
-    return app.exec();
+    return runProgram(argc, argv);
 }

@@ -851,6 +851,12 @@ void TDataSet::ensureKeys(bool checkOtherProcesses)
     pos = p;
     if (p < 0)
         curSeq = 0;
+    // The row gone or the table no longer empty: the cursor's record is the row now in its place.
+    if (curSeq != keep && state == TDataSetState::Browse) {
+        loadCurrent();
+        if (!keys.empty())
+            eof = bof = false;
+    }
 }
 
 int TDataSet::positionOf(qint64 seq)
@@ -887,8 +893,9 @@ const TDataSet::Row& TDataSet::fetchRow(int index, bool forward)
         if (it != cache.constEnd())
             return it.value();
     }
+    // A window read before a column came into use lacks it: read again.
     if (windowStart >= 0 && index >= windowStart && index < windowStart + int(window.size()) &&
-        !window[size_t(index - windowStart)].empty())
+        !window[size_t(index - windowStart)].empty() && (!windowPartial || windowGeneration == usedGeneration))
         return window[size_t(index - windowStart)];
 
     // Read the window of rows around the one wanted, in the direction the cursor goes.
@@ -910,8 +917,10 @@ const TDataSet::Row& TDataSet::fetchRow(int index, bool forward)
     bool anyUsed = false;
     for (int i = 0; i < storedCount; ++i)
         anyUsed = anyUsed || used[size_t(i)];
-    for (int c : orderCols)
-        used[size_t(c)] = anyUsed ? 1 : used[size_t(c)];
+    if (anyUsed)
+        for (int c : orderCols)
+            markUsed(c);
+    windowGeneration = usedGeneration;
     for (int i = 0; i < storedCount; ++i) {
         if (!anyUsed || used[size_t(i)])
             cols.push_back(i);
@@ -1243,6 +1252,8 @@ bool TDataSet::Locate(const QString& names, const QVariantList& values, bool cas
     for (int i = 0; i < list.size(); ++i) {
         TField& f = FieldByName(list[i].trimmed());
         cols.push_back(f.column);
+        if (f.column < storedCount)
+            markUsed(f.column);
         try {
             wanted.push_back(f.normalise(convertToField(f, values[i])));
         } catch (const EDatabaseError&) {

@@ -241,7 +241,7 @@ public:
     const Value& bufferValue(int column) const
     {
         if (column < storedCount) {
-            used[size_t(column)] = 1;
+            markUsed(column);
             if (activeBuffer == &current && currentPartial && missing[size_t(column)])
                 const_cast<TDataSet*>(this)->loadMissingColumns();
         }
@@ -358,6 +358,15 @@ private:
     // A walk reads only the columns the program has read through its fields so far; a column
     // read for the first time is fetched for the current row then and joins the next windows.
     mutable std::vector<char> used;
+    mutable quint64 usedGeneration = 0; // moves when a column is read for the first time
+    quint64 windowGeneration = 0;
+    void markUsed(int column) const
+    {
+        if (!used[size_t(column)]) {
+            used[size_t(column)] = 1;
+            ++usedGeneration;
+        }
+    }
     std::vector<char> windowMissing; // columns the window did not fetch
     bool windowPartial = false;
     std::vector<char> missing; // columns of the current row not fetched yet

@@ -346,3 +346,30 @@ TEST_F(CursorTest, AFieldReadForTheFirstTimeDeepInAWalkHasItsValue)
     ASSERT_TRUE(check.FindKey({9999}));
     EXPECT_EQ(check.FieldByName("Naam").AsString(), "Nr 651");
 }
+
+TEST_F(CursorTest, LocateAndTheCurrentRowSeeRowsAddedElsewhere)
+{
+    // Only one column read so far; Locate compares another and must still find the rows.
+    t.First();
+    (void)t.FieldByName("Werkspan").AsString();
+    TTable other;
+    open(other, "AANSTEL.DB");
+    addEmployee(other, 20, "Twintig");
+    EXPECT_TRUE(t.Locate("Van & voorletters", {"Twintig"}));
+    EXPECT_TRUE(t.Locate("Van & voorletters", {"Sewe"}));
+    EXPECT_EQ(t.FieldByName("Nommer").AsInteger(), 7);
+
+    // A table opened empty shows the row another dataset adds once it looks again.
+    create("LEEG.DB", {fd("No", TFieldType::Integer), fd("Naam", TFieldType::String, 10)});
+    TTable empty, writer;
+    open(empty, "LEEG.DB");
+    open(writer, "LEEG.DB");
+    EXPECT_TRUE(empty.IsEmpty());
+    writer.Append();
+    writer.FieldByName("No").SetAsInteger(1);
+    writer.FieldByName("Naam").SetAsString("Een");
+    writer.Post();
+    EXPECT_EQ(empty.RecordCount(), 1);
+    EXPECT_EQ(empty.FieldByName("Naam").AsString(), "Een");
+    EXPECT_FALSE(empty.Eof());
+}

@@ -1,0 +1,429 @@
+#include "TMainForm.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/startup.h"
+#include "data/formdata.h"
+#include "data/globals.h"
+#include "data/main_state.h"
+#include "platform/system/secret_store.h"
+#include "platform/ui/dialogs.h"
+
+namespace {
+
+const QColor Maroon(128, 0, 0);
+
+void setTextColour(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+QFont boldFont(const QWidget* w, int pointSize)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    if (pointSize > 0)
+        f.setPointSize(pointSize);
+    return f;
+}
+
+QLabel* linkLabel(const QString& caption, QWidget* parent)
+{
+    auto* l = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(caption.toHtmlEscaped()), parent);
+    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    return l;
+}
+
+// The window's part in the first display's steps.
+class FirstDisplay : public startup::FirstDisplayHost
+{
+  public:
+    explicit FirstDisplay(TMainForm& f) : form(f) {}
+    void fetchUpdates() override
+    {
+        dialogs().processMessages(); // the window shows its status line before the wait
+        form.RunVLReg();
+    }
+    void setStatusLine(const QString& text) override
+    {
+        form.Label10->setText(text);
+        form.Label10->repaint();
+    }
+    void upgradeData() override
+    {
+        // The data upgrade of the payroll folders runs here once it exists.
+    }
+    void setDriveButtonsEnabled(bool enabled) override
+    {
+        form.rebuildButton->setEnabled(enabled);
+        form.backupButton->setEnabled(enabled);
+    }
+    void showNotice() override;
+    void setSelectPayrollEnabled(bool enabled) override { form.selectPayrollButton->setEnabled(enabled); }
+
+  private:
+    TMainForm& form;
+};
+
+class NoticeOnWindow : public update::NoticeView
+{
+  public:
+    explicit NoticeOnWindow(TMainForm& f) : form(f) {}
+    void setNotifications(const QString& text) override { form.notificationsMemo->setPlainText(text); }
+    void setStatusLine(const QString& text) override { form.Label10->setText(text); }
+    void setMessage(bool visible, const QString& text) override
+    {
+        form.messageBox->setText(text);
+        form.messageBox->setVisible(visible);
+        form.messageCaption->setVisible(visible);
+    }
+
+  private:
+    TMainForm& form;
+};
+
+void FirstDisplay::showNotice()
+{
+    NoticeOnWindow view(form);
+    update::showUpdateNotice(form.programFileFolder, VersionLabel, view, dialogs());
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QStringList& params, QWidget* parent)
+    : QMainWindow(parent), programFileFolder(ProgramFileFolder()),
+      secretKeyFile(sys::SecretStore::defaultKeyFile()), parameters(params)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(startup::Title);
+    Session1.SetNetFileDir(QStringLiteral("C:\\BDESHARE"));
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+    buildTitlePanel();
+    buildMainPanel();
+    buildButtonPanel();
+    column->addWidget(TitlePanel);
+    column->addWidget(MainPanel);
+    column->addWidget(ButtonPanel);
+    column->addStretch(1);
+    buildStatusBar();
+    buildMenus();
+    ButtonPanel->hide();
+
+    MainForm()->OnStelselChanged = [this] { setPanelText(2, MainForm()->Stelsel()); };
+    MainForm()->OnGebruikerChanged = [this] { setPanelText(1, MainForm()->Gebruiker()); };
+
+    FormCreate();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TMainForm::~TMainForm()
+{
+    MainForm()->OnStelselChanged = nullptr;
+    MainForm()->OnGebruikerChanged = nullptr;
+}
+
+void TMainForm::buildTitlePanel()
+{
+    TitlePanel = new QFrame(this);
+    TitlePanel->setObjectName(QStringLiteral("TitlePanel"));
+    TitlePanel->setFixedHeight(109);
+    TitlePanel->setFrameShape(QFrame::Panel);
+    TitlePanel->setFrameShadow(QFrame::Raised);
+    auto* row = new QHBoxLayout(TitlePanel);
+    row->setContentsMargins(16, 8, 16, 8);
+
+    // The program's picture.
+    auto* picture = new QLabel(QStringLiteral("VELDER LONE"), TitlePanel);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setFont(boldFont(picture, 30));
+    setTextColour(picture, QColor(0, 51, 102));
+    row->addWidget(picture);
+    row->addSpacing(24);
+
+    versionText = new QLabel(VersionLabel, TitlePanel);
+    versionText->setObjectName(QStringLiteral("versionText"));
+    versionText->setFont(boldFont(versionText, 26));
+    setTextColour(versionText, Maroon);
+    row->addWidget(versionText);
+    row->addStretch(1);
+
+    checkForUpdatesLink = linkLabel(QStringLiteral("Check for Updates"), TitlePanel);
+    checkForUpdatesLink->setObjectName(QStringLiteral("checkForUpdatesLink"));
+    row->addWidget(checkForUpdatesLink, 0, Qt::AlignBottom);
+}
+
+void TMainForm::buildMainPanel()
+{
+    MainPanel = new QFrame(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setFrameShape(QFrame::Panel);
+    MainPanel->setFrameShadow(QFrame::Raised);
+    MainPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* column = new QVBoxLayout(MainPanel);
+    column->setContentsMargins(12, 8, 12, 6);
+    column->setSpacing(5);
+
+    auto button = [this](const QString& caption) {
+        auto* b = new QPushButton(caption, MainPanel);
+        b->setMinimumHeight(28);
+        return b;
+    };
+    selectPayrollButton = button(QStringLiteral("&Select a payroll to work in"));
+    createPayrollButton = button(QStringLiteral("C&reate a new payroll"));
+    deletePayrollButton = button(QStringLiteral("&Delete a payroll "));
+    rebuildButton = button(QStringLiteral("&Rebuild corrupt data"));
+    backupButton = button(QStringLiteral("&Backup / Restore "));
+    exitButton = button(QStringLiteral("Close payroll and E&xit "));
+    fixKeysButton = button(QStringLiteral("&Fix key violation errors"));
+    backupHelpButton = button(QStringLiteral("Backup Help"));
+    // Enabled by the first display's checks.
+    selectPayrollButton->setEnabled(false);
+    rebuildButton->setEnabled(false);
+    backupButton->setEnabled(false);
+
+    auto* grid = new QGridLayout;
+    grid->setSpacing(6);
+    const QList<QPushButton*> order{selectPayrollButton, createPayrollButton, deletePayrollButton,
+                                    rebuildButton,       backupButton,        exitButton,
+                                    fixKeysButton,       backupHelpButton};
+    for (int i = 0; i < order.size(); ++i)
+        grid->addWidget(order[i], i / 4, i % 4);
+    column->addLayout(grid);
+
+    Label10 = new QLabel(startup::UpdateCheckStatus, MainPanel);
+    Label10->setObjectName(QStringLiteral("Label10"));
+    Label10->setFont(boldFont(Label10, 10));
+    setTextColour(Label10, Maroon);
+    column->addWidget(Label10);
+
+    requestLine =
+        new QLabel(QStringLiteral("VELDER LONE is busy revamping this software, please let us have your "
+                                  "input for any improvements, new reports, functions etc. wanted."),
+                   MainPanel);
+    requestLine->setWordWrap(true);
+    column->addWidget(requestLine);
+
+    auto* messageRow = new QHBoxLayout;
+    messageCaption = new QLabel(QStringLiteral("MESSAGE RECEIVED :"), MainPanel);
+    messageCaption->setFont(boldFont(messageCaption, 0));
+    messageBox = new QLineEdit(MainPanel);
+    messageBox->setObjectName(QStringLiteral("messageBox"));
+    messageBox->setReadOnly(true);
+    messageBox->setFocusPolicy(Qt::NoFocus);
+    messageBox->setStyleSheet(QStringLiteral("QLineEdit { background: yellow; color: black; }"));
+    messageRow->addWidget(messageCaption);
+    messageRow->addWidget(messageBox, 1);
+    column->addLayout(messageRow);
+
+    webPageLink = linkLabel(QStringLiteral("Visit the VELDER LONE web page"), MainPanel);
+    webPageLink->setObjectName(QStringLiteral("webPageLink"));
+    column->addWidget(webPageLink, 0, Qt::AlignRight);
+
+    connect(selectPayrollButton, &QPushButton::clicked, this, [this] { selectPayrollClick(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void TMainForm::buildButtonPanel()
+{
+    ButtonPanel = new QFrame(this);
+    ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
+    ButtonPanel->setFrameShape(QFrame::Panel);
+    ButtonPanel->setFrameShadow(QFrame::Raised);
+    auto* row = new QHBoxLayout(ButtonPanel);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(24);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    auto* nameRow = new QHBoxLayout;
+    auto* opened = new QLabel(QStringLiteral("Payroll opened :"), ButtonPanel);
+    opened->setFont(boldFont(opened, 0));
+    StaticText1 = new QLabel(ButtonPanel);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setFrameShape(QFrame::Panel);
+    StaticText1->setFrameShadow(QFrame::Sunken);
+    StaticText1->setMinimumWidth(220);
+    nameRow->addWidget(opened);
+    nameRow->addWidget(StaticText1, 1);
+    left->addLayout(nameRow);
+    left->addSpacing(6);
+    for (const char* caption :
+         {"&Enrolment + Personal Data", "&Process Clock Data", "&Wage Run + Dismissals", "&UIF Declaration",
+          "Monthly ETI", "Export to Excel", "Reports", "&IRP5 / IT3a Submissions", "&Year End",
+          "Company &Information", "&Change Passwords", "&Back to MAIN MENU"}) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), ButtonPanel);
+        b->setMinimumHeight(28);
+        moduleButtons << b;
+        left->addWidget(b);
+    }
+    left->addStretch(1);
+    row->addLayout(left, 1);
+
+    auto* right = new QVBoxLayout;
+    notificationsCaption = new QLabel(QStringLiteral("NOTIFICATIONS"), ButtonPanel);
+    notificationsCaption->setFont(boldFont(notificationsCaption, 0));
+    notificationsMemo = new QPlainTextEdit(ButtonPanel);
+    notificationsMemo->setObjectName(QStringLiteral("notificationsMemo"));
+    notificationsMemo->setReadOnly(true);
+    notificationsMemo->setFixedSize(424, 424);
+    right->addWidget(notificationsCaption);
+    right->addWidget(notificationsMemo);
+    right->addStretch(1);
+    row->addLayout(right);
+}
+
+void TMainForm::buildStatusBar()
+{
+    Status = new QStatusBar(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setFixedHeight(31);
+    Status->setSizeGripEnabled(false);
+    const int widths[3] = {330, 150, 150};
+    for (int i = 0; i < 3; ++i) {
+        panels[i] = new QLabel(Status);
+        panels[i]->setFixedWidth(widths[i]);
+        panels[i]->setFrameShape(QFrame::Panel);
+        panels[i]->setFrameShadow(QFrame::Sunken);
+        Status->addWidget(panels[i]);
+    }
+    setStatusBar(Status);
+}
+
+void TMainForm::buildMenus()
+{
+    reportsMenu = menuBar()->addMenu(QStringLiteral("Reports"));
+    reportsMenu->menuAction()->setVisible(false);
+    blackListItem = menuBar()->addAction(QStringLiteral("&Black list"));
+    feedbackItem = menuBar()->addAction(QStringLiteral("&Feedback"));
+}
+
+void TMainForm::FormCreate()
+{
+    startup::applySessionFile(Session1, ProgramFolder);
+    EmployeeFormFromPaysheet = false;
+    setFixedSize(1020, 730);
+    // The hint reaches panel 0 through event().
+    MainForm()->SetStelsel(QString());
+    MainForm()->SetGebruiker(QString());
+    // The employee form's global reference is cleared here once that form exists.
+    MainForm()->Eng = startup::engSwitch(parameters);
+}
+
+void TMainForm::FormShow()
+{
+    FirstDisplay host(*this);
+    startup::runFirstDisplay(host, programFileFolder, ProgramFolder, dialogs());
+}
+
+void TMainForm::RunVLReg()
+{
+    const auto ftp = makeFtp();
+    const sys::SecretStore secrets(secretKeyFile);
+    update::RunVLReg(*ftp, programFileFolder, secrets, dialogs());
+}
+
+void TMainForm::FormCloseQuery(bool& canClose)
+{
+    ClosePayroll1Click();
+    canClose = true;
+}
+
+void TMainForm::FormClose()
+{
+    if (TFormdata* d = Formdata()) {
+        d->Tablewagwd.Close();
+        d->Tabletoegangd.Close();
+        d->CDS_StelselNaam.Close();
+    }
+}
+
+void TMainForm::ClosePayroll1Click()
+{
+    startup::closePayroll(Formdata(), *MainForm(), ProgramFolder);
+    showStartPanel();
+}
+
+void TMainForm::showPayrollPanel(const QString& caption)
+{
+    MainPanel->hide();
+    ButtonPanel->show();
+    reportsMenu->menuAction()->setVisible(true);
+    setFixedSize(1020, 730);
+    setWindowTitle(caption);
+}
+
+void TMainForm::showStartPanel()
+{
+    ButtonPanel->hide();
+    MainPanel->show();
+    reportsMenu->menuAction()->setVisible(false);
+    setWindowTitle(startup::Title);
+    setFixedSize(1020, 405);
+}
+
+void TMainForm::selectPayrollClick()
+{
+    // Closes the open payroll and shows the open dialog, once that dialog exists.
+}
+
+QString TMainForm::panelText(int panel) const
+{
+    return panels[panel]->text();
+}
+
+void TMainForm::setPanelText(int panel, const QString& text)
+{
+    panels[panel]->setText(text);
+}
+
+bool TMainForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::StatusTip) {
+        setPanelText(0, static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TMainForm::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!e->spontaneous() && !firstDisplayDone) {
+        firstDisplayDone = true;
+        // After the window has appeared, so its status line is seen during the checks.
+        QTimer::singleShot(0, this, [this] { FormShow(); });
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}

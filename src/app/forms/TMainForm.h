@@ -1,0 +1,102 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include "app/update_notice.h"
+#include "platform/table/session.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+// The main window: the start panel while no payroll is open, the payroll panel while one is,
+// the status bar with the hint, the user and the payroll. Its published state lives in
+// MainForm(), which this window shows.
+class TMainForm : public QMainWindow
+{
+  public:
+    // `parameters`: the command line after the program's name.
+    explicit TMainForm(const QStringList& parameters, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The main window's own table-engine session.
+    TSession Session1{QStringLiteral("Session1_1")};
+
+    QFrame* TitlePanel;
+    QLabel* versionText;
+    QLabel* checkForUpdatesLink;
+
+    QFrame* MainPanel;
+    QPushButton* selectPayrollButton;
+    QPushButton* createPayrollButton;
+    QPushButton* deletePayrollButton;
+    QPushButton* rebuildButton;
+    QPushButton* backupButton;
+    QPushButton* exitButton;
+    QPushButton* fixKeysButton;
+    QPushButton* backupHelpButton;
+    QLabel* Label10; // the status line
+    QLabel* requestLine;
+    QLabel* messageCaption;
+    QLineEdit* messageBox;
+    QLabel* webPageLink;
+
+    QFrame* ButtonPanel;
+    QLabel* StaticText1;
+    QList<QPushButton*> moduleButtons;
+    QLabel* notificationsCaption;
+    QPlainTextEdit* notificationsMemo;
+
+    QStatusBar* Status;
+    QMenu* reportsMenu;
+    QAction* blackListItem;
+    QAction* feedbackItem;
+
+    // Where the settings beside the program file, the update files and the drive test look;
+    // tests point it elsewhere.
+    QString programFileFolder;
+    // The key of the protected passwords.
+    QString secretKeyFile;
+    // The update server's FTP; tests stand in for it.
+    std::function<std::unique_ptr<update::FtpTransfer>()> makeFtp = update::makeNetFtpTransfer;
+
+    void FormCreate();
+    // The first display's checks; run once, after the window first appears.
+    void FormShow();
+    void FormCloseQuery(bool& canClose);
+    void FormClose();
+    void RunVLReg();
+    void ClosePayroll1Click();
+
+    // The window's two states: a payroll open (captioned with the company's name), and the
+    // start panel after a payroll was closed.
+    void showPayrollPanel(const QString& caption);
+    void showStartPanel();
+
+    // The text of status-bar panel 0 (hint), 1 (user) or 2 (payroll).
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString& text);
+
+  protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void buildTitlePanel();
+    void buildMainPanel();
+    void buildButtonPanel();
+    void buildStatusBar();
+    void buildMenus();
+    void selectPayrollClick();
+
+    QStringList parameters;
+    QLabel* panels[3] = {};
+    bool firstDisplayDone = false;
+};

@@ -1,0 +1,57 @@
+#include "startup_window.h"
+
+#include <memory>
+
+#include <QApplication>
+
+#include "app/forms/TLaai.h"
+#include "app/forms/TMainForm.h"
+#include "app/startup.h"
+#include "data/formdata.h"
+#include "data/globals.h"
+#include "platform/ui/progress_form.h"
+#include "platform/ui/qt_dialogs.h"
+
+int runProgram(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QtDialogs qtDialogs;
+    ScopedDialogs installed(qtDialogs);
+    try {
+        startup::initProgramValues();
+        const QStringList parameters = QCoreApplication::arguments().mid(1);
+
+        auto splash = std::make_unique<TLaai>(parameters);
+        splash->show();
+        splash->Progress->SetMin(0);
+        splash->Progress->SetMax(100);
+        splash->Progress->SetPosition(0);
+        splash->repaint();
+
+        QCoreApplication::setApplicationName(startup::Title);
+        startup::writeTemplates(ProgramFolder, dialogs());
+
+        TMainForm mainForm(parameters);
+        TFormdata formdata;
+        SetFormdata(&formdata);
+        formdata.FormCreate();
+        splash->advance(20);
+
+        // The upgrade status window and the monthly ETI form are created here once they exist.
+        splash->advance(20);
+        splash->advance(20);
+
+        // The debt-ledger dialog, living until the end, is created here once it exists.
+        splash->advance(20);
+        splash->hide();
+        splash.reset();
+
+        mainForm.show();
+        const int result = app.exec();
+        SetFormdata(nullptr);
+        return result;
+    } catch (const std::exception& e) {
+        dialogs().error(QString::fromStdString(e.what()));
+        return 1;
+    }
+}

@@ -1,0 +1,92 @@
+#include "startup.h"
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "app/update_notice.h"
+#include "data/catalogue.h"
+#include "data/formdata.h"
+#include "data/globals.h"
+#include "data/main_state.h"
+#include "platform/system/file_lookup.h"
+#include "platform/system/text_file.h"
+#include "platform/table/session.h"
+#include "platform/ui/dialogs.h"
+
+namespace startup {
+
+void initProgramValues()
+{
+    InitProgramFolder();
+    VersionLabel = QStringLiteral("2023a");
+}
+
+void writeTemplates(const QString& programFolder, Dialogs& dialogs)
+{
+    try {
+        catalogue::writeMissingTemplates(programFolder);
+    } catch (const std::exception& e) {
+        dialogs.error(QString::fromStdString(e.what()));
+    }
+}
+
+bool engSwitch(const QStringList& parameters)
+{
+    return !parameters.isEmpty() && parameters.first().toUpper() == QStringLiteral("/ENG");
+}
+
+void applySessionFile(TSession& session, const QString& programFolder)
+{
+    const QString path = sys::findNoCase(programFolder, QStringLiteral("BDESession.txt"));
+    if (!path.isEmpty()) {
+        const QStringList lines = sys::readTextLines(path);
+        session.SetNetFileDir(lines.isEmpty() ? QString() : lines.first());
+    }
+    session.Open();
+}
+
+bool sameDrive(const QString& programFileFolder, const QString& programFolder)
+{
+    struct stat a
+    {
+    }, b{};
+    if (::stat(QFile::encodeName(programFileFolder).constData(), &a) != 0 ||
+        ::stat(QFile::encodeName(programFolder).constData(), &b) != 0)
+        return false;
+    return a.st_dev == b.st_dev;
+}
+
+void runFirstDisplay(FirstDisplayHost& host, const QString& programFileFolder, const QString& programFolder,
+                     Dialogs& dialogs)
+{
+    try {
+        host.fetchUpdates();
+        host.setStatusLine(UpgradeStatus);
+        host.upgradeData();
+        host.setDriveButtonsEnabled(sameDrive(programFileFolder, programFolder));
+        host.setStatusLine(update::CheckingStatus);
+    } catch (const std::exception& e) {
+        dialogs.error(QString::fromStdString(e.what()));
+        return;
+    }
+    try {
+        host.showNotice();
+    } catch (const std::exception& e) {
+        dialogs.error(QString::fromStdString(e.what()));
+    }
+    host.setSelectPayrollEnabled(true);
+}
+
+void closePayroll(TFormdata* formdata, TMainFormState& state, const QString& programFolder)
+{
+    if (formdata)
+        formdata->closeAll();
+    if (!programFolder.isEmpty())
+        QDir::setCurrent(programFolder);
+    state.SetStelsel(QString());
+    state.SetGebruiker(QString());
+}
+
+} // namespace startup
