@@ -72,6 +72,9 @@ QStringList writeMissingTemplates(const QString& folder);
 
 } // namespace catalogue
 
+// The paysheet's line fields (name to indicators), shared by the paysheet and its history.
+void addPaysheetLines(TableBuilder& b);
+
 // The declarations by subject, each in its own source file.
 QList<TableDeclaration> payrollCoreTables();  // company, users, periods, employees, paysheet, pay items, ledger
 QList<TableDeclaration> historyAndOutputTables(); // posting history, leave, reports, statutory, hours, clock

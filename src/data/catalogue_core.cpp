@@ -12,6 +12,51 @@ QString numbered(const char* prefix, int k) { return QLatin1String(prefix) + QSt
 // The day letters of the paysheet's day grid, Monday to Sunday ("1M" .. "1Su").
 const QStringList gridDays = {"M", "T", "W", "Th", "F", "S", "Su"};
 
+} // namespace
+
+// The paysheet's fields from the name to the last indicator, the same in the paysheet and its history.
+void addPaysheetLines(TableBuilder& b)
+{
+    b.text("Naam", 30)
+        .text("Werkspan", 20)
+        .text("Betaal", 10)
+        .text("Betaalmetode", 20)
+        .text("Taal", 10);
+    for (int k = 1; k <= 10; ++k)
+        b.smallint(numbered("Vas", k));
+    for (int k = 1; k <= 10; ++k)
+        b.number(numbered("Hoev", k));
+    for (int k = 1; k <= 10; ++k)
+        b.money(numbered("Tarief", k));
+    for (int k = 1; k <= 10; ++k)
+        b.text(numbered("Beskr", k), 20);
+    for (int k = 1; k <= 10; ++k)
+        b.smallint(numbered("A_Vas", k));
+    for (int k = 1; k <= 10; ++k)
+        b.money(numbered("Bedrag", k));
+    for (int k = 1; k <= 10; ++k)
+        b.text(k == 8 ? QStringLiteral("Abeskr8") : numbered("ABeskr", k), 20);
+    b.text("Koevert_boodskap", 100)
+        .number("Verlofink")
+        .text("LBS", 14)
+        .text("WVF", 14)
+        .text("Vakbond", 14);
+    for (int k = 1; k <= 10; ++k)
+        b.money(numbered("Bal", k));
+    b.number("Verlofbal")
+        .money("Bedrag")
+        .text("Skofnr", 1)
+        .text("KryOortyd", 11)
+        .text("Magneetnr", 20);
+    for (int k = 1; k <= 20; ++k)
+        b.text(QStringLiteral("Kode%1").arg(k, 2, 10, QLatin1Char('0')), 5);
+    b.number("BV").number("OV").number("SV").number("MV").text("Opmerking", 50);
+    for (int k = 1; k <= 10; ++k)
+        b.text(numbered("Ind", k), 1);
+}
+
+namespace {
+
 // The company record. The 2014 structure ends with `Complex` (88 fields); the current one adds the
 // contact person and the diplomatic indemnity (93 fields).
 TableDeclaration companyRecord(const QString& fileName, Place place, bool current)
@@ -156,43 +201,8 @@ QList<TableDeclaration> payrollCoreTables()
     // Paysheet of the current period: one row per employee with ten earning and ten deduction lines.
     {
         TableBuilder b("BSTAAT.DB");
-        b.smallint("Nommer")
-            .text("Naam", 30)
-            .text("Werkspan", 20)
-            .text("Betaal", 10)
-            .text("Betaalmetode", 20)
-            .text("Taal", 10);
-        for (int k = 1; k <= 10; ++k)
-            b.smallint(numbered("Vas", k));
-        for (int k = 1; k <= 10; ++k)
-            b.number(numbered("Hoev", k));
-        for (int k = 1; k <= 10; ++k)
-            b.money(numbered("Tarief", k));
-        for (int k = 1; k <= 10; ++k)
-            b.text(numbered("Beskr", k), 20);
-        for (int k = 1; k <= 10; ++k)
-            b.smallint(numbered("A_Vas", k));
-        for (int k = 1; k <= 10; ++k)
-            b.money(numbered("Bedrag", k));
-        for (int k = 1; k <= 10; ++k)
-            b.text(k == 8 ? QStringLiteral("Abeskr8") : numbered("ABeskr", k), 20);
-        b.text("Koevert_boodskap", 100)
-            .number("Verlofink")
-            .text("LBS", 14)
-            .text("WVF", 14)
-            .text("Vakbond", 14);
-        for (int k = 1; k <= 10; ++k)
-            b.money(numbered("Bal", k));
-        b.number("Verlofbal")
-            .money("Bedrag")
-            .text("Skofnr", 1)
-            .text("KryOortyd", 11)
-            .text("Magneetnr", 20);
-        for (int k = 1; k <= 20; ++k)
-            b.text(QStringLiteral("Kode%1").arg(k, 2, 10, QLatin1Char('0')), 5);
-        b.number("BV").number("OV").number("SV").number("MV").text("Opmerking", 50);
-        for (int k = 1; k <= 10; ++k)
-            b.text(numbered("Ind", k), 1);
+        b.smallint("Nommer");
+        addPaysheetLines(b);
         for (int k = 1; k <= 10; ++k)
             b.text(numbered("Klaring", k), 11);
         b.smallint("Periode")

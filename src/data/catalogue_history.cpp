@@ -11,8 +11,6 @@ const QStringList weekdays = {"M", "T", "W", "Th", "F", "S", "Su"};
 QString numbered(const char* prefix, int k) { return QLatin1String(prefix) + QString::number(k); }
 
 // Lines 01..20 of the tax source codes.
-QString codeField(int k) { return QStringLiteral("Kode%1").arg(k, 2, 10, QLatin1Char('0')); }
-
 // Ten In/Out pairs of an attendance register day, In0/Out0 first.
 void inOutPairs(TableBuilder& b, TFieldType type)
 {
@@ -73,43 +71,8 @@ QList<TableDeclaration> historyAndOutputTables()
         TableBuilder b("BSTAAT1.DB");
         b.autoinc("Nr")
             .smallint("Periode")
-            .smallint("Nommer")
-            .text("Naam", 30)
-            .text("Werkspan", 20)
-            .text("Betaal", 10)
-            .text("Betaalmetode", 20)
-            .text("Taal", 10);
-        for (int k = 1; k <= 10; ++k)
-            b.smallint(numbered("Vas", k));
-        for (int k = 1; k <= 10; ++k)
-            b.number(numbered("Hoev", k));
-        for (int k = 1; k <= 10; ++k)
-            b.money(numbered("Tarief", k));
-        for (int k = 1; k <= 10; ++k)
-            b.text(numbered("Beskr", k), 20);
-        for (int k = 1; k <= 10; ++k)
-            b.smallint(numbered("A_Vas", k));
-        for (int k = 1; k <= 10; ++k)
-            b.money(numbered("Bedrag", k));
-        for (int k = 1; k <= 10; ++k)
-            b.text(k == 8 ? QStringLiteral("Abeskr8") : numbered("ABeskr", k), 20);
-        b.text("Koevert_boodskap", 100)
-            .number("Verlofink")
-            .text("LBS", 14)
-            .text("WVF", 14)
-            .text("Vakbond", 14);
-        for (int k = 1; k <= 10; ++k)
-            b.money(numbered("Bal", k));
-        b.number("Verlofbal")
-            .money("Bedrag")
-            .text("Skofnr", 1)
-            .text("KryOortyd", 11)
-            .text("Magneetnr", 20);
-        for (int k = 1; k <= 20; ++k)
-            b.text(codeField(k), 5);
-        b.number("BV").number("OV").number("SV").number("MV").text("Opmerking", 50);
-        for (int k = 1; k <= 10; ++k)
-            b.text(numbered("Ind", k), 1);
+            .smallint("Nommer");
+        addPaysheetLines(b);
         for (int k = 1; k <= 10; ++k)
             b.text(numbered("Klaring", k), 11);
         for (int k = 1; k <= 10; ++k)
