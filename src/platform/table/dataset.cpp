@@ -44,6 +44,17 @@ TDataLink::~TDataLink()
         source->removeLink(this);
 }
 
+bool TDataLink::linkTo(TDataSource* s)
+{
+    if (s == source)
+        return false;
+    if (source)
+        source->removeLink(this);
+    if (s)
+        s->addLink(this);
+    return true;
+}
+
 TDataSource::TDataSource(TDataSet* ds) { SetDataSet(ds); }
 
 TDataSource::~TDataSource()

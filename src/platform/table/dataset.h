@@ -100,8 +100,12 @@ public:
     virtual ~TDataLink();
     // `field` is set for RecordChanged when one field changed.
     virtual void dataEvent(TDataEvent event, TField* field) = 0;
-    // The data source goes away; the link must forget it.
+    // The data source goes away (the link is already detached).
     virtual void sourceDestroyed() {}
+
+    TDataSource* linkedSource() const { return source; }
+    // Attaches the link to another source (or none); true when it changed.
+    bool linkTo(TDataSource* s);
 
 private:
     friend class TDataSource;

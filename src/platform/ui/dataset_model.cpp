@@ -35,40 +35,28 @@ class DataSetModel::Link : public TDataLink
 public:
     explicit Link(DataSetModel& m) : model(m) {}
     void dataEvent(TDataEvent event, TField* field) override { model.dataEvent(event, field); }
-    void sourceDestroyed() override
-    {
-        source = nullptr;
-        model.rebuild();
-    }
+    void sourceDestroyed() override { model.rebuild(); }
     DataSetModel& model;
-    TDataSource* source = nullptr;
 };
 
 DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent), link(std::make_unique<Link>(*this)) {}
 
 DataSetModel::~DataSetModel()
 {
-    if (link->source)
-        link->source->removeLink(link.get());
+    link->linkTo(nullptr);
 }
 
-TDataSource* DataSetModel::dataSource() const { return link->source; }
+TDataSource* DataSetModel::dataSource() const { return link->linkedSource(); }
 
 void DataSetModel::setDataSource(TDataSource* source)
 {
-    if (source == link->source)
-        return;
-    if (link->source)
-        link->source->removeLink(link.get());
-    link->source = source;
-    if (source)
-        source->addLink(link.get());
-    rebuild();
+    if (link->linkTo(source))
+        rebuild();
 }
 
 TDataSet* DataSetModel::dataSet() const
 {
-    TDataSource* s = link->source;
+    TDataSource* s = link->linkedSource();
     return s && s->DataSet() && s->State() != TDataSetState::Inactive ? s->DataSet() : nullptr;
 }
 

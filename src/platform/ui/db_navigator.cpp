@@ -94,13 +94,8 @@ class TDBNavigator::Link : public TDataLink
 public:
     explicit Link(TDBNavigator& n) : nav(n) {}
     void dataEvent(TDataEvent, TField*) override { nav.updateButtons(); }
-    void sourceDestroyed() override
-    {
-        source = nullptr;
-        nav.updateButtons();
-    }
+    void sourceDestroyed() override { nav.updateButtons(); }
     TDBNavigator& nav;
-    TDataSource* source = nullptr;
 };
 
 TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent), link(std::make_unique<Link>(*this))
@@ -128,22 +123,15 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent), link(std::make_un
 
 TDBNavigator::~TDBNavigator()
 {
-    if (link->source)
-        link->source->removeLink(link.get());
+    link->linkTo(nullptr);
 }
 
-TDataSource* TDBNavigator::DataSource() const { return link->source; }
+TDataSource* TDBNavigator::DataSource() const { return link->linkedSource(); }
 
 void TDBNavigator::SetDataSource(TDataSource* source)
 {
-    if (source == link->source)
-        return;
-    if (link->source)
-        link->source->removeLink(link.get());
-    link->source = source;
-    if (source)
-        source->addLink(link.get());
-    updateButtons();
+    if (link->linkTo(source))
+        updateButtons();
 }
 
 void TDBNavigator::SetVisibleButtons(const QList<Button>& list)
@@ -173,7 +161,7 @@ QString TDBNavigator::Hint(Button b) const { return buttons[b]->toolTip(); }
 
 void TDBNavigator::updateButtons()
 {
-    TDataSource* s = link->source;
+    TDataSource* s = link->linkedSource();
     TDataSet* ds = s && s->State() != TDataSetState::Inactive ? s->DataSet() : nullptr;
     bool bof = true, eof = true, editing = false, canModify = false, empty = true;
     if (ds) {
@@ -200,7 +188,7 @@ void TDBNavigator::updateButtons()
 
 void TDBNavigator::act(Button b)
 {
-    TDataSource* s = link->source;
+    TDataSource* s = link->linkedSource();
     TDataSet* ds = s && s->State() != TDataSetState::Inactive ? s->DataSet() : nullptr;
     if (!ds)
         return;
