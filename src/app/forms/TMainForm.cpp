@@ -1,4 +1,5 @@
 #include "TMainForm.h"
+#include "TOpenBoxdir.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -276,6 +277,8 @@ void TMainForm::buildButtonPanel()
         b->setMinimumHeight(28);
         moduleButtons << b;
         left->addWidget(b);
+        if (b->text() == QStringLiteral("&Back to MAIN MENU"))
+            connect(b, &QPushButton::clicked, this, [this] { ClosePayroll1Click(); });
     }
     left->addStretch(1);
     row->addLayout(left, 1);
@@ -384,7 +387,15 @@ void TMainForm::showStartPanel()
 
 void TMainForm::selectPayrollClick()
 {
-    // Closes the open payroll and shows the open dialog, once that dialog exists.
+    ClosePayroll1Click();
+    try {
+        TOpenBoxdir openBox(this, this);
+        openBox.programFileFolder = programFileFolder;
+        openBox.exec();
+    } catch (const std::exception& e) {
+        // A payroll whose company file cannot be read stops the listing.
+        dialogs().error(QString::fromStdString(e.what()));
+    }
 }
 
 QString TMainForm::panelText(int panel) const
