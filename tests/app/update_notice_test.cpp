@@ -353,7 +353,7 @@ TEST_F(UpdateServerTest, TheShippedSecurityRefusesAServerWithoutTls)
 TEST_F(UpdateServerTest, ASilentServerCostsNoMoreThanTheConnectTimeout)
 {
     SilentListener silent;
-    settings.port = silent.port;
+    settings.port = silent.port();
     settings.connectTimeout = std::chrono::milliseconds(500);
     QElapsedTimer clock;
     clock.start();
