@@ -72,6 +72,20 @@ const QList<TableDeclaration>& all()
     static const QList<TableDeclaration> tables = [] {
         QList<TableDeclaration> t = payrollCoreTables();
         t += historyAndOutputTables();
+        // The empty copies that resetting the clock data lays over the live clock tables have
+        // their structures by definition.
+        const std::pair<const char*, const char*> copies[] = {
+            {"Data.db", "Data1.db"}, {"klokdetail.db", "Klokdetail1.db"}, {"register.db", "Register1.db"}};
+        for (const auto& [original, copy] : copies) {
+            for (int i = 0; i < t.size(); ++i) {
+                if (t[i].FileName.compare(QLatin1String(original), Qt::CaseInsensitive) == 0) {
+                    TableDeclaration d = t[i];
+                    d.FileName = QLatin1String(copy);
+                    t << d;
+                    break;
+                }
+            }
+        }
         return t;
     }();
     return tables;

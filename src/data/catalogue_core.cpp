@@ -776,33 +776,6 @@ QList<TableDeclaration> payrollCoreTables()
              .key({"Nr"})
              .fieldIndex({"Nommer"});
 
-    // Empty copy of the clock detail, laid over it when the clock data is reset.
-    t << TableBuilder("Klokdetail1.db")
-             .autoinc("Nr")
-             .smallint("No")
-             .date("Datum")
-             .time("Tyd")
-             .text("Clockno", 20)
-             .text("Status", 5)
-             .key({"Nr"})
-             .index("tydorde", {"No", "Datum", "Tyd"});
-
-    // Empty copy of the attendance register of clockings, laid over it when the clock data is reset.
-    {
-        TableBuilder b("Register1.db");
-        b.autoinc("Nr").smallint("No").text("Name", 40).date("Date");
-        for (int k = 0; k <= 9; ++k)
-            b.time(numbered("In", k)).time(numbered("Out", k));
-        b.text("Dagno", 5)
-            .text("DOW", 10)
-            .number("WHrs")
-            .number("OT1")
-            .number("OT2")
-            .number("HHrs")
-            .number("NHrs")
-            .logical("Holiday");
-        t << b.key({"Nr"}).index("datumorde", {"No", "Date"});
-    }
 
     // Older clockings by card number.
     t << TableBuilder("Klokdata.db").text("Magneetnr", 20).date("Datum").time("Tyd").text("InUit", 1);
@@ -858,20 +831,6 @@ QList<TableDeclaration> payrollCoreTables()
             b.number(numbered("Skof", k));
         t << b;
     }
-
-    // Empty copy of the raw clock table of all payrolls, laid over it when the clock data is reset.
-    t << TableBuilder("Data1.db", Place::Program)
-             .autoinc("Nr")
-             .date("Datum")
-             .time("Tyd")
-             .text("Magneetnr", 20)
-             .text("Naam", 40)
-             .text("Status", 5)
-             .number("Lat")
-             .number("Lon")
-             .number("Distance")
-             .key({"Nr"})
-             .index("Tydorder", {"Datum", "Tyd"});
 
     // Persons not to be employed again, for all payrolls, by identity number.
     t << TableBuilder("Blacklist.db", Place::Program)
