@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "app/update_notice.h"
+#include "data/account_setup_cache.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
@@ -83,6 +84,8 @@ void closePayroll(TFormdata* formdata, TMainFormState& state, const QString& pro
 {
     if (formdata)
         formdata->closeAll();
+    // The next payroll must not see this one's pay items.
+    AccountSetupCache.Clear();
     if (!programFolder.isEmpty())
         QDir::setCurrent(programFolder);
     state.SetStelsel(QString());

@@ -71,6 +71,8 @@ const QList<TableDeclaration>& all()
 {
     static const QList<TableDeclaration> tables = [] {
         QList<TableDeclaration> t = payrollCoreTables();
+        t += paysheetTables();
+        t += employeeTables();
         t += historyAndOutputTables();
         // The empty copies that resetting the clock data lays over the live clock tables have
         // their structures by definition.

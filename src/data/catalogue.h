@@ -76,5 +76,8 @@ QStringList writeMissingTemplates(const QString& folder);
 void addPaysheetLines(TableBuilder& b);
 
 // The declarations by subject, each in its own source file.
-QList<TableDeclaration> payrollCoreTables();  // company, users, periods, employees, paysheet, pay items, ledger
+QList<TableDeclaration> payrollCoreTables();  // company, users, periods, employees, ledger
+QList<TableDeclaration> paysheetTables();     // paysheet and pay items with their older structures
+QList<TFieldDef> paysheetCalculatedFields(); // the paysheet's calculated fields, in the order a grid lists them
+QList<TableDeclaration> employeeTables();      // employee record, its older structures and the tables beside it
 QList<TableDeclaration> historyAndOutputTables(); // posting history, leave, reports, statutory, hours, clock

@@ -1,6 +1,6 @@
 #include "catalogue.h"
 
-// Company, users, periods, employees and their side tables, personnel records, paysheet, pay items,
+// Company, users, periods, employees and their side tables, personnel records,
 // debt ledger, costing, envelope tables, and the small clock and week tables of a payroll.
 
 namespace {
@@ -9,51 +9,7 @@ using Place = TableDeclaration::Place;
 
 QString numbered(const char* prefix, int k) { return QLatin1String(prefix) + QString::number(k); }
 
-// The day letters of the paysheet's day grid, Monday to Sunday ("1M" .. "1Su").
-const QStringList gridDays = {"M", "T", "W", "Th", "F", "S", "Su"};
-
 } // namespace
-
-// The paysheet's fields from the name to the last indicator, the same in the paysheet and its history.
-void addPaysheetLines(TableBuilder& b)
-{
-    b.text("Naam", 30)
-        .text("Werkspan", 20)
-        .text("Betaal", 10)
-        .text("Betaalmetode", 20)
-        .text("Taal", 10);
-    for (int k = 1; k <= 10; ++k)
-        b.smallint(numbered("Vas", k));
-    for (int k = 1; k <= 10; ++k)
-        b.number(numbered("Hoev", k));
-    for (int k = 1; k <= 10; ++k)
-        b.money(numbered("Tarief", k));
-    for (int k = 1; k <= 10; ++k)
-        b.text(numbered("Beskr", k), 20);
-    for (int k = 1; k <= 10; ++k)
-        b.smallint(numbered("A_Vas", k));
-    for (int k = 1; k <= 10; ++k)
-        b.money(numbered("Bedrag", k));
-    for (int k = 1; k <= 10; ++k)
-        b.text(k == 8 ? QStringLiteral("Abeskr8") : numbered("ABeskr", k), 20);
-    b.text("Koevert_boodskap", 100)
-        .number("Verlofink")
-        .text("LBS", 14)
-        .text("WVF", 14)
-        .text("Vakbond", 14);
-    for (int k = 1; k <= 10; ++k)
-        b.money(numbered("Bal", k));
-    b.number("Verlofbal")
-        .money("Bedrag")
-        .text("Skofnr", 1)
-        .text("KryOortyd", 11)
-        .text("Magneetnr", 20);
-    for (int k = 1; k <= 20; ++k)
-        b.text(QStringLiteral("Kode%1").arg(k, 2, 10, QLatin1Char('0')), 5);
-    b.number("BV").number("OV").number("SV").number("MV").text("Opmerking", 50);
-    for (int k = 1; k <= 10; ++k)
-        b.text(numbered("Ind", k), 1);
-}
 
 namespace {
 
@@ -197,295 +153,6 @@ QList<TableDeclaration> payrollCoreTables()
 
     // The five access levels and their names.
     t << TableBuilder("TOEGANG.DB").smallint("Toegangsvlak").text("Beskrywing", 20);
-
-    // Paysheet of the current period: one row per employee with ten earning and ten deduction lines.
-    {
-        TableBuilder b("BSTAAT.DB");
-        b.smallint("Nommer");
-        addPaysheetLines(b);
-        for (int k = 1; k <= 10; ++k)
-            b.text(numbered("Klaring", k), 11);
-        b.smallint("Periode")
-            .logical("Opstelling")
-            .smallint("Volgnr")
-            .smallint("BetaalGrp")
-            .text("Posnaam", 20)
-            .text("Geslag", 10)
-            .text("Alfanommer", 30)
-            .money("BelasbareBedr")
-            .number("UreGewerk")
-            .number("Afwesig")
-            .number("UreOpgehoop");
-        for (int w = 1; w <= 5; ++w)
-            for (const QString& d : gridDays)
-                b.number(QString::number(w) + d);
-        for (const char* total : {"W%1tot", "W%1N", "W%1O1", "W%1O2"})
-            for (int w = 1; w <= 5; ++w)
-                b.number(QString::fromLatin1(total).arg(w));
-        b.money("SDLAmount")
-            .money("SDLCalcTot")
-            .money("Medcapped")
-            .number("TotHoev1")
-            .number("TotHoev2")
-            .number("TotHoev3")
-            .number("TotUreGewerk")
-            .money("ETI");
-        // Weeks 6 to 8, added later: week 8's Friday comes last of all.
-        for (int w = 6; w <= 8; ++w)
-            for (const QString& d : gridDays)
-                if (w < 8 || d != QLatin1String("F"))
-                    b.number(QString::number(w) + d);
-        for (const char* total : {"W%1tot", "W%1N", "W%1O1", "W%1O2"})
-            for (int w = 6; w <= 8; ++w)
-                b.number(QString::fromLatin1(total).arg(w));
-        b.number("8F");
-        t << b.key({"Nommer"}).index("Numeries", {"Nommer"}).index("Alfabeties", {"Naam"});
-    }
-
-    // The twenty pay items: items 1 to 10 are the earning lines, 11 to 20 the deduction lines.
-    {
-        TableBuilder b("REKENING.DB");
-        b.smallint("No")
-            .text("Beskrywing", 20)
-            .text("Soort", 10)
-            .smallint("Natura")
-            .smallint("Vaste")
-            .number("WVF")
-            .number("Bel")
-            .number("Vakb")
-            .text("Eenh", 10)
-            .money("Debiet")
-            .money("Krediet")
-            .money("Vloer")
-            .money("Plafon");
-        for (int k = 14; k <= 19; ++k)
-            b.number(numbered("Rek", k));
-        b.text("Kode", 5).text("KodeBeskrywing", 100).text("Indikator", 1).text("Klaringno", 11).smallint("ETI");
-        t << b.key({"No"}).index("numeries", {"No"});
-    }
-
-    // Employee master record: one row per person who is or was employed.
-    {
-        TableBuilder b("AANSTEL.DB");
-        // Identity and personal details.
-        b.smallint("Nommer")
-            .text("Van & voorletters", 120)
-            .text("Handelsnaam", 120)
-            .text("Voorletters", 5)
-            .text("Volle voorname", 90)
-            .text("Huwelikstatus", 10)
-            .text("Geslag", 10)
-            .text("MoederTaal", 20)
-            .date("Geboortedatum")
-            .text("ID nommer", 20)
-            .text("Paspoortno", 20)
-            .text("PasspCountry", 3)
-            .text("Krimrekord", 100)
-            .text("Kwalifikasie", 100)
-            .graphic("FotoKlein")
-            .graphic("Foto")
-            .smallint("Ouderdom");
-        // Appointment and pay.
-        b.text("Posbenaming", 20)
-            .text("Gradering", 20)
-            .text("Departement", 20)
-            .text("Werkspan", 20)
-            .number("Werksure")
-            .money("Uurtarief")
-            .text("Betaalmetode", 20)
-            .text("Taalvoorkeur", 10)
-            .text("LBS", 14)
-            .text("WVF", 14)
-            .text("Vakbond", 14)
-            .text("SkillsDev", 14)
-            .number("Verlofinkrement")
-            .text("Alfanommer", 30)
-            .text("Magneetnr", 20)
-            .number("Benutting")
-            .text("Skofnr", 1);
-        // Service record.
-        b.text("Aktief", 8)
-            .date("Datum indiens")
-            .text("Diensstatus", 30)
-            .text("UIFRedekode", 80)
-            .date("Datum ontslag")
-            .memo("Rede vir ontslag");
-        // Tax certificate.
-        b.text("AardPersoon", 80)
-            .text("RedeKode", 60)
-            .text("BKnommer", 20)
-            .number("Belasting nr")
-            .text("Aanwysingsnommer", 13)
-            .text("Ooraftrekking", 3)
-            .text("Vastekoers", 3)
-            .text("IRP5", 8)
-            .number("Betaalper")
-            .number("Betaalpergewerk")
-            .text("Certificate", 6);
-        // Bank.
-        b.text("Bank", 30)
-            .text("Taknommer", 20)
-            .text("Tipe rekening", 20)
-            .text("Bankrekeningnr", 20)
-            .smallint("AccountType")
-            .text("AccountHolder", 50)
-            .text("Branchname", 50)
-            .smallint("HolderRelation");
-        // Contact, business and residential address, postal address lines.
-        b.text("Werktel", 11)
-            .text("Cell", 11)
-            .text("Fax", 11)
-            .text("Epos", 100)
-            .text("Webadres", 100)
-            .text("Huistelefoon", 20)
-            .text("Naasbestaande", 60)
-            .text("NaasbTel", 20)
-            .text("BusUnitnr", 5)
-            .text("BusComplex", 25)
-            .text("BusStreetnr", 5)
-            .text("BusStreet", 25)
-            .text("BusSuburb", 34)
-            .text("BusCity", 23)
-            .text("BusPostal", 9)
-            .text("ResUnitnr", 10)
-            .text("ResComplex", 30)
-            .text("ResStreetnr", 10)
-            .text("ResStreet", 30)
-            .text("ResSuburb", 35)
-            .text("ResCity", 25)
-            .text("ResPostal", 9)
-            .text("Poskode", 20)
-            .text("Posadreslyn1", 35)
-            .text("Posadreslyn2", 35)
-            .text("Posadreslyn3", 35)
-            .text("Posadreslyn4", 35);
-        // Employment equity.
-        b.text("Designation", 20)
-            .text("Function", 20)
-            .text("Category", 100)
-            .text("Level", 100)
-            .logical("Disabled")
-            .logical("Recruited")
-            .logical("Promoted")
-            .logical("Equity")
-            .logical("Terminated")
-            .logical("Trained")
-            .logical("Permanent");
-        // Medical.
-        b.text("HuisDokter", 60).text("DokterTel", 20).text("Bloedgroep", 10).text("Allergie", 100);
-        // Leave: piece-work hours, accumulated leave and leave taken by kind.
-        b.number("Verlofbegin")
-            .number("Verlofopgehoop")
-            .number("BV")
-            .number("OV")
-            .number("SV")
-            .number("MV")
-            .number("ASV");
-        // Evaluation marks and the weighted evaluation percentage.
-        for (const char* mark : {"Bekwaamheid", "Kwaliteit", "Werktempo", "Netheid", "Teenwoordig", "Gedrag", "Houding",
-                                 "Lojaliteit", "Fisiek", "Geestes", "Betroubaar"})
-            b.smallint(QLatin1String(mark));
-        b.number("Punt");
-        // Clothing and tools issued.
-        b.text("Skoengrootte", 10).text("Oorpakgrootte", 10).logical("BKlere1");
-        for (int k = 2; k <= 9; ++k)
-            b.logical(numbered("Bklere", k));
-        b.logical("Bklere0");
-        for (int k = 1; k <= 9; ++k)
-            b.logical(numbered("Tool", k));
-        b.logical("Tool0");
-        // Benefits, deduction references and older fields.
-        b.memo("Voordele");
-        for (int k = 11; k <= 20; ++k)
-            b.text(numbered("Verw", k), 30);
-        b.money("BBB")
-            .money("BUIF")
-            .money("UIF2")
-            .money("Bedrag")
-            .text("Verwysing", 30)
-            .text("Toegang", 20)
-            .text("KryOortyd", 11);
-        // Added in 2014: employment tax incentive, industry codes and the postal address kinds.
-        b.text("ETI", 1)
-            .text("SIC", 5)
-            .text("SEZ", 5)
-            .text("PostalisStreet", 1)
-            .text("PostalisBox", 1)
-            .text("PostalisBag", 1)
-            .text("Postal3251", 25)
-            .text("Postal3280", 10)
-            .text("POBranch", 25)
-            .text("PostalisCO", 1)
-            .text("PostalBoxNo", 10)
-            .text("PostalUnitNo", 10)
-            .text("PostalComplex", 30);
-        // Added in 2016: postal structure, alternate identification and country codes.
-        b.text("Postal3218", 1)
-            .text("AltID", 1)
-            .text("AltIDNo", 30)
-            .text("CountryCode", 2)
-            .text("CCodeRes", 2)
-            .text("CareOfPerson", 21)
-            .text("BoxOrBag", 12)
-            .text("CCodePostal", 2)
-            .text("CCodeStreet", 2)
-            .text("PoskodeRes", 10);
-        t << b.key({"Nommer"})
-                 .index("SNumeries", {"Nommer"})
-                 .index("Numeries", {"Aktief", "Nommer"})
-                 .index("Alfabeties", {"Aktief", "Van & voorletters"});
-    }
-
-    // Free notes about an employee: a subject and its details.
-    t << TableBuilder("AANSTEL1.DB")
-             .smallint("Kloknr")
-             .text("Onderwerp", 40)
-             .memo("Besonderhede")
-             .fieldIndex({"Kloknr"});
-
-    // Positions (jobs) with their entry-level hours and tariff, benefits and planned figures.
-    t << TableBuilder("POSNAAM.DB")
-             .text("Posbenaming", 20)
-             .number("Ure")
-             .number("Uurtarief")
-             .text("Omskrywing", 100)
-             .memo("Voordele")
-             .number("BManure")
-             .number("WManure")
-             .number("WPers")
-             .number("Bpers")
-             .number("WLede")
-             .money("WKoste")
-             .key({"Posbenaming"});
-
-    // Gradings of the workers.
-    t << TableBuilder("GRAD.DB").text("Gradering", 20).text("Omskrywing", 100).key({"Gradering"});
-
-    // Departments with their planned and actual figures and costing totals.
-    t << TableBuilder("DEPT.DB")
-             .text("Departement", 20)
-             .number("BManure")
-             .number("WManure")
-             .number("BPers")
-             .number("Wpers")
-             .smallint("BLede")
-             .smallint("WLede")
-             .money("BKoste")
-             .money("WKoste")
-             .number("Hoev")
-             .money("Bedrag")
-             .key({"Departement"});
-
-    // Banks that employees paid by transfer are linked to.
-    t << TableBuilder("BANK.DB").text("Bank", 30).key({"Bank"});
-
-    // Work groups, with the counts of men and women in each.
-    t << TableBuilder("WSPAN.DB")
-             .text("Werkspan", 20)
-             .smallint("Mans")
-             .smallint("Vroue")
-             .key({"Werkspan"})
-             .index("alfabeties", {"Werkspan"});
 
     // Service-contract types.
     t << TableBuilder("DKTIPES.DB").text("SoortDK", 15).key({"SoortDK"}).index("alfabeties", {"SoortDK"});
@@ -718,14 +385,6 @@ QList<TableDeclaration> payrollCoreTables()
              .key({"Nr"})
              .fieldIndex({"DKTipe", "Taal"});
 
-    // Duties assigned to an employee, printed in the service contract.
-    t << TableBuilder("PligVer.DB")
-             .autoinc("Nr")
-             .smallint("No")
-             .text("Plig", 50)
-             .key({"Nr"})
-             .index("Numeries", {"No"});
-
     // Letters to an employee.
     t << TableBuilder("Briewe.DB")
              .autoinc("Nr")
@@ -736,14 +395,6 @@ QList<TableDeclaration> payrollCoreTables()
              .memo("Brief")
              .key({"Nr"})
              .index("perNo", {"No"});
-
-    // Duty statement of each position.
-    t << TableBuilder("PosDet.DB")
-             .autoinc("Nr")
-             .text("Posnaam", 20)
-             .text("Plig", 50)
-             .key({"Nr"})
-             .index("perPosnaam", {"Posnaam"});
 
     // Batch of debt transactions outside the pay envelope, waiting to be posted per deduction item.
     t << TableBuilder("BuiteBondel.DB")
@@ -764,17 +415,6 @@ QList<TableDeclaration> payrollCoreTables()
              .smallint("Werkgewer Rekening")
              .smallint("Werknemer Rekening")
              .key({"Beskrywing"});
-
-    // Employment periods of an employee, in the order they were added.
-    t << TableBuilder("Ontslag.db")
-             .autoinc("Nr")
-             .smallint("Nommer")
-             .date("Indiensdatum")
-             .date("Ontslagdatum")
-             .memo("RedeVirOntslag")
-             .text("EquityReason", 100)
-             .key({"Nr"})
-             .fieldIndex({"Nommer"});
 
 
     // Older clockings by card number.

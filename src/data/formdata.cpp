@@ -332,6 +332,8 @@ TFormdata::TFormdata()
     TableBSUre.OnNewRecord = [this](TDataSet& ds) { TableBSUreNewRecord(ds); };
     Table44.BeforePost = [this](TDataSet& ds) { Table44BeforePost(ds); };
     Tablemagt.BeforePost = [this](TDataSet& ds) { TablemagtBeforePost(ds); };
+    installTable16Rules();
+    installTable12Rules();
 }
 
 TFormdata::~TFormdata()

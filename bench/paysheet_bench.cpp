@@ -1,0 +1,107 @@
+// Paysheet walk: 10,000 rows read the way a grid or report fetches them, once through the data
+// module's paysheet with its calculated fields and once through a plain table on the same file
+// reading the same stored fields. Reports rows per second and the ratio of the two times; the
+// calculated walk must stay within 3 times the plain one.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QTemporaryDir>
+
+#include "data/account_setup_cache.h"
+#include "data/catalogue.h"
+#include "data/formdata.h"
+#include "platform/table/session.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRows = 10'000;
+constexpr double kAllowedRatio = 3.0;
+
+double walk(TDataSet& t, bool calculated, double& checksum)
+{
+    const auto t0 = Clock::now();
+    t.First();
+    while (!t.Eof()) {
+        checksum += t.FieldByName("Nommer").AsInteger() + t.FieldByName("Hoev1").AsFloat() +
+                    t.FieldByName("Tarief1").AsFloat() + t.FieldByName("Bedrag1").AsFloat();
+        checksum += t.FieldByName("Naam").AsString().size();
+        if (calculated)
+            checksum += t.FieldByName("TotVerd").AsFloat() + t.FieldByName("Netto").AsFloat() +
+                        t.FieldByName("NKleing").AsFloat() + t.FieldByName("LeaveHrs").AsFloat();
+        t.Next();
+    }
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int kRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5; // more rounds for profiling
+    QTemporaryDir dir;
+    for (const char* file : {"BSTAAT.DB", "REKENING.DB", "FIRMA.DB", "AANSTEL.DB"})
+        catalogue::createTable(dir.path(), file);
+    TFormdata fd;
+    fd.setDatabaseName(dir.path());
+    {
+        SessionTransaction tx(fd.Session1);
+        fd.Table1.Open();
+        for (int no = 1; no <= 20; ++no) {
+            fd.Table1.Append();
+            fd.Table1.FieldByName("No").SetAsInteger(no);
+            fd.Table1.FieldByName("Natura").SetAsInteger(1);
+            fd.Table1.Post();
+        }
+        fd.Tablemagt.Open();
+        fd.Tablemagt.Append();
+        fd.Tablemagt.FieldByName("Afronding").SetAsString("R1");
+        fd.Tablemagt.FieldByName("Afronding1").SetAsString("Na Bo");
+        fd.Tablemagt.Post();
+        fd.Table12.Open();
+        fd.Table12.Append();
+        fd.Table12.FieldByName("Nommer").SetAsInteger(1);
+        fd.Table12.FieldByName("Werksure").SetAsFloat(45);
+        fd.Table12.Post();
+        fd.Table16.Open();
+        for (int n = 1; n <= kRows; ++n) {
+            fd.Table16.Append();
+            fd.Table16.FieldByName("Nommer").SetAsInteger(n);
+            fd.Table16.FieldByName("Naam").SetAsString(QStringLiteral("Werker %1").arg(n));
+            for (int k = 1; k <= 4; ++k) {
+                fd.Table16.FieldByName(QStringLiteral("Hoev%1").arg(k)).SetAsFloat(40.0 / k + n % 7);
+                fd.Table16.FieldByName(QStringLiteral("Tarief%1").arg(k)).SetAsFloat(25.5 * k);
+                fd.Table16.FieldByName(QStringLiteral("Bedrag%1").arg(k)).SetAsFloat(n % 13 + k);
+            }
+            fd.Table16.FieldByName("UreGewerk").SetAsFloat(45);
+            fd.Table16.FieldByName("TotHoev1").SetAsFloat(52);
+            fd.Table16.Post();
+        }
+        tx.Commit();
+    }
+    AccountSetupCache.Fill(fd.Table1);
+
+    TTable plain;
+    plain.SetDatabaseName(dir.path());
+    plain.SetTableName("BSTAAT.DB");
+    plain.SetIndexName("Numeries");
+    plain.Open();
+
+    double checksum = 0, withCalc = 1e9, without = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        fd.Table16.Close();
+        fd.Table16.Open();
+        withCalc = std::min(withCalc, walk(fd.Table16, true, checksum));
+        plain.Close();
+        plain.Open();
+        without = std::min(without, walk(plain, false, checksum));
+    }
+    const double ratio = withCalc / without;
+    std::printf("paysheet walk of %d rows (best of %d, checksum %.0f)\n", kRows, kRounds, checksum);
+    std::printf("  with calculated fields:    %10.0f rows/s\n", kRows / withCalc);
+    std::printf("  without calculated fields: %10.0f rows/s\n", kRows / without);
+    std::printf("  ratio %.2f (allowed %.1f): %s\n", ratio, kAllowedRatio, ratio <= kAllowedRatio ? "ok" : "TOO SLOW");
+    return ratio <= kAllowedRatio ? 0 : 1;
+}

@@ -1,0 +1,74 @@
+#include "account_setup_cache.h"
+
+#include <QDir>
+
+#include "platform/system/file_lookup.h"
+#include "platform/system/ini_file.h"
+#include "platform/table/dataset.h"
+
+TAccountSetupCache AccountSetupCache;
+unsigned LeaveHoursSources = 0;
+
+namespace {
+const TAccountSetup noItem{};
+} // namespace
+
+const TAccountSetup& TAccountSetupCache::item(int no) const
+{
+    return no >= 1 && no <= int(items.size()) ? items[size_t(no - 1)] : noItem;
+}
+
+void TAccountSetupCache::Fill(TDataSet& rekening)
+{
+    rekening.First();
+    for (TAccountSetup& entry : items) {
+        // A table short of rows leaves the missing items empty rather than repeating the last.
+        if (rekening.Eof()) {
+            entry = TAccountSetup();
+            continue;
+        }
+        entry.CashFlag = CashFlagOf(rekening.FieldByName("Natura").AsInteger());
+        entry.ResetRule = rekening.FieldByName("Vaste").AsInteger();
+        entry.Description = rekening.FieldByName("Beskrywing").AsString().left(20);
+        entry.Unit = rekening.FieldByName("Eenh").AsString().left(20);
+        entry.TaxCode = rekening.FieldByName("Kode").AsString().left(20);
+        entry.TaxablePercentage = rekening.FieldByName("Bel").AsFloat();
+        entry.UifPercentage = rekening.FieldByName("WVF").AsFloat();
+        rekening.Next();
+    }
+}
+
+void TAccountSetupCache::SetCashFlag(int no, int natura)
+{
+    if (no >= 1 && no <= int(items.size()))
+        items[size_t(no - 1)].CashFlag = CashFlagOf(natura);
+}
+
+void TAccountSetupCache::Clear() { items.fill(TAccountSetup()); }
+
+unsigned LeaveHoursSourcesFromFile(const QString& iniPath)
+{
+    const TIniFile ini(iniPath);
+    const QString section = QStringLiteral("PieceWork");
+    unsigned set = 0;
+    // Without the master switch the hours-worked column counts, whatever the other keys say.
+    if (!ini.ReadBool(section, QStringLiteral("1"), false))
+        return set;
+    if (ini.ReadBool(section, QStringLiteral("2"), true))
+        set |= 1;
+    if (ini.ReadBool(section, QStringLiteral("3"), false))
+        set |= 2;
+    if (ini.ReadBool(section, QStringLiteral("4"), false))
+        set |= 4;
+    if (ini.ReadBool(section, QStringLiteral("5"), false))
+        set |= 8;
+    return set;
+}
+
+void LoadLeaveHoursSources(const QString& payrollFolder)
+{
+    QString path = sys::findNoCase(payrollFolder, QStringLiteral("PieceWorkSetup.ini"));
+    if (path.isEmpty())
+        path = QDir(payrollFolder).filePath(QStringLiteral("PieceWorkSetup.ini"));
+    LeaveHoursSources = LeaveHoursSourcesFromFile(path);
+}

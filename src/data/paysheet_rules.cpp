@@ -1,0 +1,115 @@
+#include "data/account_setup_cache.h"
+#include "data/catalogue.h"
+#include "data/formdata.h"
+#include "data/globals.h"
+#include "data/main_state.h"
+#include "data/paysheet_lines.h"
+#include "platform/table/errors.h"
+
+// The rules that guard every change of a paysheet row, whichever screen makes it.
+
+void TFormdata::installTable16Rules()
+{
+    for (const TFieldDef& d : paysheetCalculatedFields())
+        Table16.AddCalculatedField(d.Name, d.DataType, d.Size);
+    Table16.OnCalcFields = [this](TDataSet& ds) { Table16CalcFields(ds); };
+    Table16.OnNewRecord = [this](TDataSet& ds) { Table16NewRecord(ds); };
+    Table16.BeforeEdit = [this](TDataSet& ds) { Table16BeforeEdit(ds); };
+    Table16.BeforePost = [this](TDataSet& ds) { Table16BeforePost(ds); };
+    Table16.BeforeDelete = [this](TDataSet& ds) { Table16BeforeDelete(ds); };
+    Table1.AfterPost = [this](TDataSet& ds) { Table1AfterPost(ds); };
+}
+
+void TFormdata::Table16NewRecord(TDataSet& ds)
+{
+    // Rows are made with their employees; the payroll run screen adds none of its own.
+    if (EmployeeFormFromPaysheet)
+        throw EAbort();
+    ds.FieldByName("Opstelling").SetAsBoolean(false);
+    ds.FieldByName("Betaal").SetAsString(QStringLiteral("Betaal"));
+}
+
+void TFormdata::Table16BeforeEdit(TDataSet& ds)
+{
+    for (int k = 1; k <= paysheet::LineCount; ++k) {
+        Table16StartBalances[k - 1] = ds.FieldByName(paysheet::balanceField(k)).AsFloat();
+        Table16StartAmounts[k - 1] = ds.FieldByName(QStringLiteral("Bedrag%1").arg(k)).AsFloat();
+    }
+}
+
+void TFormdata::Table16BeforePost(TDataSet& ds)
+{
+    if (ds.FieldByName("Nommer").IsNull()) {
+        ds.Cancel();
+        throw EAbort();
+    }
+    if (ds.State() != TDataSetState::Edit)
+        return;
+    // A changed deduction moves its balance the other way, unless the balance was typed too.
+    for (int k = 1; k <= paysheet::LineCount; ++k) {
+        TField& balance = ds.FieldByName(paysheet::balanceField(k));
+        const double startBalance = Table16StartBalances[k - 1];
+        if (FormatTwoDecimals(startBalance) != FormatTwoDecimals(balance.AsFloat()))
+            continue;
+        const double amount = ds.FieldByName(QStringLiteral("Bedrag%1").arg(k)).AsFloat();
+        const long double moved = static_cast<long double>(startBalance) + Table16StartAmounts[k - 1] - amount;
+        balance.SetAsFloat(double(moved));
+    }
+}
+
+void TFormdata::Table16BeforeDelete(TDataSet& ds)
+{
+    if (AccessLevel == 1 || AccessLevel == 2 || AccessLevel == 4)
+        throw ongemagtig(QStringLiteral("Ongemagtigde operasie - te lae wagwoord"));
+    if (!Table12.Active())
+        return;
+
+    // The clock card goes back to the employee the row belongs to, not to whichever employee
+    // happens to be current.
+    const TField& nommerField = ds.FieldByName("Nommer");
+    if (nommerField.IsNull())
+        return;
+    const int nommer = nommerField.AsInteger();
+    const QString card = ds.FieldByName("Magneetnr").AsString();
+    auto giveBack = [&](TTable& employees) {
+        employees.Edit();
+        employees.FieldByName("Magneetnr").SetAsString(card);
+        employees.Post();
+    };
+    const bool onIt = Table12.GetBookmark() != 0 && !Table12.FieldByName("Nommer").IsNull() &&
+                      Table12.FieldByName("Nommer").AsInteger() == nommer;
+    if (onIt) {
+        giveBack(Table12);
+        return;
+    }
+    Table12.DisableControls();
+    try {
+        const TBookmark was = Table12.GetBookmark();
+        if (Table12.Locate(QStringLiteral("Nommer"), {nommer})) {
+            giveBack(Table12);
+            if (was && Table12.BookmarkValid(was))
+                Table12.GotoBookmark(was);
+        } else {
+            // Not among the rows Table12 shows now (a master link or a filter): fetch it apart.
+            TTable employees;
+            employees.SetDatabaseName(Table12.DatabaseName());
+            employees.SetTableName(Table12.TableName());
+            employees.SetSessionName(Table12.SessionName());
+            employees.Open();
+            if (employees.Locate(QStringLiteral("Nommer"), {nommer}))
+                giveBack(employees);
+            employees.Close();
+            Table12.Refresh();
+        }
+    } catch (...) {
+        Table12.EnableControls();
+        throw;
+    }
+    Table12.EnableControls();
+}
+
+void TFormdata::Table1AfterPost(TDataSet& ds)
+{
+    // Only the stored item's payment kind is refreshed; the rest of the copy stays as filled.
+    AccountSetupCache.SetCashFlag(ds.FieldByName("No").AsInteger(), ds.FieldByName("Natura").AsInteger());
+}
