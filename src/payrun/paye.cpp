@@ -1,0 +1,259 @@
+#include "paye.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include "data/formdata.h"
+#include "data/globals.h"
+#include "data/main_state.h"
+#include "platform/system/errors.h"
+#include "platform/system/file_lookup.h"
+#include "platform/system/ini_file.h"
+#include "platform/system/locale_settings.h"
+#include "platform/system/text_file.h"
+#include "platform/ui/dialogs.h"
+
+namespace {
+
+const QString questionFile = QStringLiteral("Vraag.txt");
+const QString answerFile = QStringLiteral("Antwoord.txt");
+
+TaxTablesLibrary* installed = nullptr;
+QList<SkippedPaye> skipped;
+
+// Releases the library however the question ends.
+class LibraryInUse
+{
+  public:
+    explicit LibraryInUse(TaxTablesLibrary& l) : lib(l) {}
+    ~LibraryInUse() { lib.release(); }
+    LibraryInUse(const LibraryInUse&) = delete;
+    LibraryInUse& operator=(const LibraryInUse&) = delete;
+
+  private:
+    TaxTablesLibrary& lib;
+};
+
+void postMoney(TDataSet& ds, const char* field, double value)
+{
+    ds.Edit();
+    ds.FieldByName(QLatin1String(field)).SetAsCurrency(value);
+    ds.Post();
+}
+
+} // namespace
+
+double PeriodsPerYear(const QString& betaalPeriode)
+{
+    static const QList<std::pair<QString, double>> periods = {
+        {QStringLiteral("Jaarliks"), 1},       {QStringLiteral("Maandeliks"), 12},
+        {QStringLiteral("Vier Weekliks"), 13}, {QStringLiteral("Drie Weekliks"), 17.33},
+        {QStringLiteral("Twee Weekliks"), 26}, {QStringLiteral("Weekliks"), 52},
+        {QStringLiteral("Daagliks"), 365},
+    };
+    for (const auto& [name, count] : periods)
+        if (name == betaalPeriode)
+            return count;
+    return 0;
+}
+
+QString TaxTablesOperation(const QString& belastingTabelle)
+{
+    if (belastingTabelle == QLatin1String("R.S.A."))
+        return QStringLiteral("BelastRSA");
+    if (belastingTabelle == QLatin1String("Swaziland"))
+        return QStringLiteral("BelastSWAZ");
+    return QStringLiteral("BelastNAM");
+}
+
+QString TaxTablesLibraryPath(const QString& programFileFolder)
+{
+    const QDir folder(programFileFolder);
+    const TIniFile ini(folder.filePath(QStringLiteral("Tools.ini")));
+    const QString setting =
+        ini.ReadString(QStringLiteral("TaxTables"), QStringLiteral("Library"), QStringLiteral("libtaxtables.so"));
+    const QString path = sys::joinPath(programFileFolder, setting);
+    return QDir::cleanPath(QFileInfo(setting).isAbsolute() ? setting : QFileInfo(path).absoluteFilePath());
+}
+
+struct TaxTablesFile::Handle
+{
+    QLibrary library;
+};
+
+TaxTablesFile::TaxTablesFile(const QString& p) : path(p) {}
+
+TaxTablesFile::~TaxTablesFile() { release(); }
+
+bool TaxTablesFile::load()
+{
+    if (handle)
+        return true;
+    const QString file = path.isEmpty() ? TaxTablesLibraryPath(ProgramFileFolder()) : path;
+    // Only ever an absolute path: a bare name would be looked up in the search path.
+    if (!QFileInfo(file).isAbsolute() || !QFileInfo::exists(file)) {
+        error = QStringLiteral("%1 not found").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    auto* h = new Handle;
+    h->library.setFileName(QFileInfo(file).absoluteFilePath());
+    if (!h->library.load()) {
+        error = h->library.errorString();
+        delete h;
+        return false;
+    }
+    handle = h;
+    error.clear();
+    return true;
+}
+
+void TaxTablesFile::call(const QString& operation)
+{
+    using Operation = void (*)();
+    auto fn = handle ? reinterpret_cast<Operation>(handle->library.resolve(operation.toLatin1().constData()))
+                     : nullptr;
+    if (!fn)
+        throw sys::SysError(QStringLiteral("The tax-table library has no operation %1").arg(operation));
+    fn();
+}
+
+void TaxTablesFile::release()
+{
+    if (!handle)
+        return;
+    handle->library.unload();
+    delete handle;
+    handle = nullptr;
+}
+
+TaxTablesLibrary& taxTables()
+{
+    static TaxTablesFile fromSetting;
+    return installed ? *installed : fromSetting;
+}
+
+void setTaxTables(TaxTablesLibrary* library) { installed = library; }
+
+ScopedTaxTables::ScopedTaxTables(TaxTablesLibrary& library) : previous(installed) { installed = &library; }
+
+ScopedTaxTables::~ScopedTaxTables() { installed = previous; }
+
+double AskTaxTables(double amount, double age, double periodsPerYear, int taxYear)
+{
+    TaxTablesLibrary& lib = taxTables();
+    if (!lib.load())
+        throw sys::SysError(lib.errorString());
+    LibraryInUse inUse(lib);
+
+    const QString folder = QDir::currentPath();
+    // An answer left by an earlier question must never pass for this one.
+    const QString old = sys::findNoCase(folder, answerFile);
+    if (!old.isEmpty() && !QFile::remove(old))
+        throw sys::SysError(QStringLiteral("Cannot delete %1").arg(QDir::toNativeSeparators(old)));
+
+    sys::writeTextFile(sys::resolveNoCase(folder, questionFile),
+                       {sys::formatFloat(amount), sys::formatFloat(age), sys::formatFloat(periodsPerYear),
+                        QString::number(taxYear)});
+    lib.call(TaxTablesOperation(Formdata()->Tablemagt.FieldByName(QStringLiteral("BelastingTabelle")).AsString()));
+
+    const QStringList lines = sys::readTextLines(QDir(folder).filePath(answerFile));
+    const QString first = lines.value(0);
+    bool ok = false;
+    double tax = sys::strToFloat(first, &ok);
+    if (!ok && sys::decimalSeparator() != QLatin1Char('.')) {
+        // A question of whole numbers shows the library no separator; it then answers with a point.
+        sys::LocaleSettings point = sys::localeSettings();
+        point.decimalSeparator = QLatin1Char('.');
+        const sys::ScopedLocaleSettings withPoint(point);
+        tax = sys::strToFloat(first, &ok);
+    }
+    if (!ok)
+        throw sys::SysError(QStringLiteral("'%1' is not a valid floating point value").arg(first));
+    return RoundToCents(tax);
+}
+
+void CalcPaye()
+{
+    TFormdata* d = Formdata();
+    TTable& sheet = d->Table16;
+    const bool formulaLine = sheet.FieldByName(QStringLiteral("A_Vas1")).AsInteger() == 2;
+
+    if (sheet.FieldByName(QStringLiteral("LBS")).AsString() != QLatin1String("Geregistreer")) {
+        postMoney(sheet, "BelasbareBedr", 0);
+        if (formulaLine)
+            postMoney(sheet, "Bedrag1", 0);
+        return;
+    }
+
+    TTable& company = d->Tablemagt;
+    const double periods = PeriodsPerYear(company.FieldByName(QStringLiteral("BetaalPeriode")).AsString());
+    const double age = d->Table12.FieldByName(QStringLiteral("Ouderdom1")).AsFloat();
+
+    double taxable = 0;
+    double medicalCredit = 0;
+    TTable& items = d->Table1;
+    for (items.First(); !items.Eof(); items.Next()) {
+        const int no = items.FieldByName(QStringLiteral("No")).AsInteger();
+        const double bel = items.FieldByName(QStringLiteral("Bel")).AsFloat();
+        if (no >= 1 && no <= 10) {
+            taxable += bel * sheet.FieldByName(QStringLiteral("Bedr%1").arg(no)).AsFloat() / 100;
+        } else if (no >= 11 && no <= 20) {
+            const double amount = sheet.FieldByName(QStringLiteral("Bedrag%1").arg(no - 10)).AsFloat();
+            if (sheet.FieldByName(QStringLiteral("Kode%1").arg(no)).AsString() != QLatin1String("4005"))
+                taxable -= bel * amount / 100;
+            else if (age >= 65)
+                taxable -= amount; // medical contributions of the aged come off in full
+            else
+                medicalCredit = sheet.FieldByName(QStringLiteral("Medcapped")).AsFloat();
+        }
+    }
+
+    TaxTablesLibrary& lib = taxTables();
+    if (!lib.load()) {
+        skipped.append({sheet.FieldByName(QStringLiteral("Nommer")).AsInteger(),
+                        sheet.FieldByName(QStringLiteral("Naam")).AsString(), lib.errorString()});
+        return;
+    }
+    LibraryInUse inUse(lib);
+    const double tax = AskTaxTables(taxable, age, periods,
+                                    qRound(company.FieldByName(QStringLiteral("Belastingjaar")).AsFloat()));
+
+    if (formulaLine) {
+        // The credit can take the tax down to nothing, never below.
+        sheet.Edit();
+        sheet.FieldByName(QStringLiteral("Bedrag1")).SetAsCurrency(std::max(tax - medicalCredit, 0.0));
+        sheet.FieldByName(QStringLiteral("BelasbareBedr")).SetAsCurrency(RoundToCents(taxable));
+        sheet.Post();
+    } else {
+        postMoney(sheet, "BelasbareBedr", 0);
+    }
+}
+
+QList<SkippedPaye> SkippedPayeList() { return skipped; }
+
+void ClearSkippedPaye() { skipped.clear(); }
+
+void ReportSkippedPaye()
+{
+    if (skipped.isEmpty())
+        return;
+    QStringList reasons;
+    QStringList employees;
+    for (const SkippedPaye& s : std::as_const(skipped)) {
+        if (!reasons.contains(s.reason))
+            reasons << s.reason;
+        employees << QStringLiteral("%1  %2").arg(s.Nommer).arg(s.Naam);
+    }
+    skipped.clear();
+    const QString text =
+        MainForm()->Eng
+            ? QStringLiteral("No PAYE was calculated for these employees: the tax tables could not be loaded (%1).")
+            : QStringLiteral("Geen LBS is vir hierdie werknemers bereken nie: die belastingtabelle kon nie gelaai "
+                             "word nie (%1).");
+    dialogs().warning(text.arg(reasons.join(QStringLiteral("; "))) + QStringLiteral("\n\n") +
+                      employees.join(QLatin1Char('\n')));
+}

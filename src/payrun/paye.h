@@ -1,0 +1,87 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// PAYE of one period through the outside tax-table library: the question goes to the library in
+// "Vraag.txt" of the current folder (the payroll folder), the answer comes back in "Antwoord.txt".
+
+// Periods in a year by FIRMA.BetaalPeriode; 0 for a frequency it does not know.
+double PeriodsPerYear(const QString& betaalPeriode);
+
+// The library's operation for FIRMA.BelastingTabelle: "BelastRSA", "BelastSWAZ" or "BelastNAM".
+QString TaxTablesOperation(const QString& belastingTabelle);
+
+// The outside tax-table library.
+class TaxTablesLibrary
+{
+  public:
+    virtual ~TaxTablesLibrary() = default;
+    // False when it cannot be loaded; errorString() then says why.
+    virtual bool load() = 0;
+    virtual QString errorString() const = 0;
+    // Runs one operation without arguments; throws sys::SysError when the library lacks it.
+    virtual void call(const QString& operation) = 0;
+    virtual void release() = 0;
+};
+
+// "Tools.ini" in the program file's folder, [TaxTables] Library: the library file. By default
+// "libtaxtables.so" beside the program file; a relative setting is taken from that folder too,
+// never from the current folder, which is the payroll folder and may be shared.
+QString TaxTablesLibraryPath(const QString& programFileFolder);
+
+// The library loaded from a file. An empty path means TaxTablesLibraryPath of the running program,
+// read afresh at every load.
+class TaxTablesFile : public TaxTablesLibrary
+{
+  public:
+    explicit TaxTablesFile(const QString& path = QString());
+    ~TaxTablesFile() override;
+    bool load() override;
+    QString errorString() const override { return error; }
+    void call(const QString& operation) override;
+    void release() override;
+
+  private:
+    struct Handle;
+    QString path;
+    QString error;
+    Handle* handle = nullptr;
+};
+
+// The library the pay run asks: the one installed, else the file named by the setting.
+TaxTablesLibrary& taxTables();
+void setTaxTables(TaxTablesLibrary* library);
+
+// Installs a library for its lifetime and puts back the one installed before.
+class ScopedTaxTables
+{
+  public:
+    explicit ScopedTaxTables(TaxTablesLibrary& library);
+    ~ScopedTaxTables();
+    ScopedTaxTables(const ScopedTaxTables&) = delete;
+    ScopedTaxTables& operator=(const ScopedTaxTables&) = delete;
+
+  private:
+    TaxTablesLibrary* previous;
+};
+
+// One question: the tax of one period on `amount`, rounded by RoundToCents, from the tables that
+// FIRMA.BelastingTabelle chooses. Throws sys::SysError when the library cannot be loaded, a file
+// cannot be written or read, or the answer is not a number.
+double AskTaxTables(double amount, double age, double periodsPerYear, int taxYear);
+
+// The PAYE step of the pay calculation on the current paysheet row (Table16), with the employee
+// record (Table12) following it, the pay items (Table1) and the company (Tablemagt).
+void CalcPaye();
+
+// Employees whose PAYE was skipped because the library could not be loaded, since the last report.
+struct SkippedPaye
+{
+    int Nommer = 0;
+    QString Naam;
+    QString reason;
+};
+QList<SkippedPaye> SkippedPayeList();
+void ClearSkippedPaye();
+// Tells the user once which employees got no PAYE and why, and forgets them; nothing when none.
+void ReportSkippedPaye();

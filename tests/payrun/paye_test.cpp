@@ -1,0 +1,333 @@
+#include <optional>
+
+#include "payroll_fixture.h"
+#include "payrun/paye.h"
+#include "platform/system/errors.h"
+#include "platform/system/locale_settings.h"
+#include "test_dialogs.h"
+
+namespace {
+
+// Stands in for the library: records each operation with the question it found, and answers
+// with `answer` (or, when it is unset, writes no answer at all).
+class FakeTaxTables : public TaxTablesLibrary
+{
+  public:
+    bool loadable = true;
+    std::optional<QByteArray> answer = QByteArray("0");
+    QStringList calls;
+    QList<QByteArray> questions;
+    int loaded = 0;
+    int released = 0;
+
+    bool load() override
+    {
+        loaded += loadable;
+        return loadable;
+    }
+    QString errorString() const override { return QStringLiteral("/opt/lone/libtaxtables.so not found"); }
+    void call(const QString& operation) override
+    {
+        calls << operation;
+        QFile q(QStringLiteral("Vraag.txt"));
+        questions << (q.open(QIODevice::ReadOnly) ? q.readAll() : QByteArray());
+        if (answer) {
+            QFile a(QStringLiteral("Antwoord.txt"));
+            if (a.open(QIODevice::WriteOnly))
+                a.write(*answer + "\r\n");
+        }
+    }
+    void release() override { ++released; }
+};
+
+class PayeTest : public PayrollFixture
+{
+  protected:
+    FakeTaxTables library;
+    ScopedTaxTables useLibrary{library};
+};
+
+struct Line
+{
+    int line = 0; // 0: none
+    double amount = 0;
+    double bel = 0;
+    const char* code = "";
+};
+
+struct PayeCase
+{
+    const char* name;
+    const char* lbs;
+    int aVas1;
+    Line earning;
+    Line deduction;
+    double age;
+    double medcapped;
+    const char* frequency;
+    const char* country;
+    const char* answer;
+    // expected
+    double bedrag1;
+    double belasbareBedr;
+    const char* question; // nullptr: no question asked
+    const char* operation;
+};
+
+} // namespace
+
+TEST(PeriodsPerYear, ByPayFrequency)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"Jaarliks", 1},       {"Maandeliks", 12}, {"Vier Weekliks", 13}, {"Drie Weekliks", 17.33},
+        {"Twee Weekliks", 26}, {"Weekliks", 52},   {"Daagliks", 365},     {"maandeliks", 0},
+        {"", 0},
+    };
+    for (const auto& [frequency, periods] : cases)
+        EXPECT_EQ(PeriodsPerYear(QLatin1String(frequency)), periods) << frequency;
+}
+
+TEST(TaxTablesOperation, ByCountry)
+{
+    EXPECT_EQ(TaxTablesOperation("R.S.A."), "BelastRSA");
+    EXPECT_EQ(TaxTablesOperation("Swaziland"), "BelastSWAZ");
+    EXPECT_EQ(TaxTablesOperation("Namibia"), "BelastNAM");
+    EXPECT_EQ(TaxTablesOperation(""), "BelastNAM");
+}
+
+TEST_F(PayeTest, ComputesTheTaxableAmountAsksTheLibraryAndWritesThePayeLine)
+{
+    const PayeCase cases[] = {
+        {"registered, PAYE line not by formula", "Geregistreer", 1, {1, 1000, 100}, {}, 40, 0, "Maandeliks",
+         "R.S.A.", "150", 55, 0, "1000\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
+        {"not registered", "Nie geregistreer", 2, {1, 1000, 100}, {}, 40, 0, "Maandeliks", "R.S.A.", "150", 0, 0,
+         nullptr, nullptr},
+        {"half taxable", "Geregistreer", 2, {3, 1000, 50}, {}, 40, 0, "Maandeliks", "R.S.A.", "12.5", 12.50, 500,
+         "500\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
+        {"pension off at its percentage", "Geregistreer", 2, {1, 1000, 100}, {3, 200, 100, "4001"}, 40.5, 0,
+         "Maandeliks", "R.S.A.", "7", 7, 800, "800\r\n40.5\r\n12\r\n2024\r\n", "BelastRSA"},
+        {"medical at 66 off in full", "Geregistreer", 2, {1, 10000, 100}, {2, 800, 0, "4005"}, 66, 310,
+         "Maandeliks", "R.S.A.", "1000", 1000, 9200, "9200\r\n66\r\n12\r\n2024\r\n", "BelastRSA"},
+        {"medical at 40 a credit", "Geregistreer", 2, {1, 10000, 100}, {2, 800, 0, "4005"}, 40, 310,
+         "Maandeliks", "R.S.A.", "1000", 690, 10000, "10000\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
+        {"credit above the tax", "Geregistreer", 2, {1, 1000, 100}, {2, 800, 0, "4005"}, 40, 310, "Maandeliks",
+         "R.S.A.", "120.004", 0, 1000, "1000\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
+        {"unrounded amount", "Geregistreer", 2, {1, 1234.5678, 100}, {}, 40, 0, "Maandeliks", "R.S.A.", "0", 0,
+         1234.57, "1234.5678\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
+        {"three-weekly", "Geregistreer", 2, {1, 1000, 100}, {}, 40, 0, "Drie Weekliks", "R.S.A.", "1", 1, 1000,
+         "1000\r\n40\r\n17.33\r\n2024\r\n", "BelastRSA"},
+        {"unknown frequency", "Geregistreer", 2, {1, 1000, 100}, {}, 40, 0, "Maandelikse", "R.S.A.", "0", 0, 1000,
+         "1000\r\n40\r\n0\r\n2024\r\n", "BelastRSA"},
+        {"Namibia", "Geregistreer", 2, {1, 1000, 100}, {}, 40, 0, "Maandeliks", "Namibia", "3", 3, 1000,
+         "1000\r\n40\r\n12\r\n2024\r\n", "BelastNAM"},
+        {"no country", "Geregistreer", 2, {1, 1000, 100}, {}, 40, 0, "Maandeliks", "", "3", 3, 1000,
+         "1000\r\n40\r\n12\r\n2024\r\n", "BelastNAM"},
+        {"Swaziland", "Geregistreer", 2, {1, 1000, 100}, {}, 40, 0, "Weekliks", "Swaziland", "4", 4, 1000,
+         "1000\r\n40\r\n52\r\n2024\r\n", "BelastSWAZ"},
+    };
+    for (const PayeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        earnings = {};
+        if (c.earning.line)
+            earnings[size_t(c.earning.line - 1)] = c.earning.amount;
+        age = c.age;
+        for (fd.Table1.First(); !fd.Table1.Eof(); fd.Table1.Next()) {
+            const int no = fd.Table1.FieldByName("No").AsInteger();
+            double bel = no <= 10 ? 100 : 0;
+            if (c.earning.line && no == c.earning.line)
+                bel = c.earning.bel;
+            if (c.deduction.line && no == c.deduction.line + 10)
+                bel = c.deduction.bel;
+            if (fd.Table1.FieldByName("Bel").AsFloat() != bel)
+                setField(fd.Table1, "Bel", bel);
+        }
+        fd.Tablemagt.Edit();
+        fd.Tablemagt.FieldByName("BetaalPeriode").SetAsString(QLatin1String(c.frequency));
+        fd.Tablemagt.FieldByName("BelastingTabelle").SetAsString(QLatin1String(c.country));
+        fd.Tablemagt.Post();
+        fd.Table12.Refresh();
+        TTable& sheet = fd.Table16;
+        sheet.Edit();
+        sheet.FieldByName("LBS").SetAsString(QLatin1String(c.lbs));
+        sheet.FieldByName("A_Vas1").SetAsInteger(c.aVas1);
+        sheet.FieldByName("Bedrag1").SetAsCurrency(55);
+        sheet.FieldByName("BelasbareBedr").SetAsCurrency(99);
+        sheet.FieldByName("Medcapped").SetAsCurrency(c.medcapped);
+        for (int k = 2; k <= 10; ++k) {
+            const bool used = c.deduction.line == k;
+            sheet.FieldByName(QStringLiteral("Bedrag%1").arg(k)).SetAsCurrency(used ? c.deduction.amount : 0);
+            sheet.FieldByName(QStringLiteral("Kode%1").arg(k + 10)).SetAsString(used ? c.deduction.code : "");
+        }
+        sheet.Post();
+        QFile::remove(QDir(folder).filePath("Vraag.txt"));
+        library.calls.clear();
+        library.questions.clear();
+        library.answer = QByteArray(c.answer);
+
+        CalcPaye();
+
+        EXPECT_DOUBLE_EQ(sheetMoney("Bedrag1"), c.bedrag1);
+        EXPECT_DOUBLE_EQ(sheetMoney("BelasbareBedr"), c.belasbareBedr);
+        if (c.question) {
+            ASSERT_EQ(library.calls, QStringList{QLatin1String(c.operation)});
+            EXPECT_EQ(library.questions.value(0), QByteArray(c.question));
+        } else {
+            EXPECT_TRUE(library.calls.isEmpty());
+            EXPECT_FALSE(fileExists("Vraag.txt"));
+        }
+        EXPECT_EQ(library.loaded, library.released);
+    }
+}
+
+TEST_F(PayeTest, WritesAndReadsTheUsersDecimalSeparator)
+{
+    sys::ScopedLocaleSettings keep;
+    sys::setDecimalSeparator(QLatin1Char(','));
+    setEarning(1, 1234.5678);
+    setAge(40.5);
+    setField(fd.Tablemagt, "BetaalPeriode", QStringLiteral("Drie Weekliks"));
+    library.answer = QByteArray("12,504");
+    CalcPaye();
+    EXPECT_EQ(library.questions.value(0), QByteArray("1234,5678\r\n40,5\r\n17,33\r\n2024\r\n"));
+    EXPECT_DOUBLE_EQ(sheetMoney("Bedrag1"), 12.50);
+
+    // The tax adjustment asks with its own number of amounts in a year.
+    EXPECT_DOUBLE_EQ(AskTaxTables(1000, 40, 2.5, 2025), 12.50);
+    EXPECT_EQ(library.questions.value(1), QByteArray("1000\r\n40\r\n2,5\r\n2025\r\n"));
+
+    // Asked in whole numbers only, the library cannot see the separator and answers with a point.
+    library.answer = QByteArray("1396.0833");
+    EXPECT_DOUBLE_EQ(AskTaxTables(20000, 65, 12, 2024), 1396.08);
+    EXPECT_EQ(library.questions.value(2), QByteArray("20000\r\n65\r\n12\r\n2024\r\n"));
+    library.answer = QByteArray("1.396,08");
+    EXPECT_THROW(AskTaxTables(20000, 65, 12, 2024), sys::SysError);
+}
+
+TEST_F(PayeTest, AMissingOrUnreadableAnswerStopsTheRunAndChangesNothing)
+{
+    setEarning(1, 1000);
+    setField(fd.Table16, "Bedrag1", 55);
+    // An answer left from the employee before must not be taken for this one.
+    QFile old(QDir(folder).filePath("Antwoord.txt"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("999\r\n");
+    old.close();
+
+    library.answer.reset();
+    try {
+        CalcPaye();
+        ADD_FAILURE() << "no error";
+    } catch (const sys::SysError& e) {
+        EXPECT_TRUE(e.message().contains("Antwoord.txt")) << e.message().toStdString();
+    }
+    EXPECT_EQ(library.loaded, library.released);
+
+    library.answer = QByteArray("R 12.00");
+    try {
+        CalcPaye();
+        ADD_FAILURE() << "no error";
+    } catch (const sys::SysError& e) {
+        EXPECT_EQ(e.message(), "'R 12.00' is not a valid floating point value");
+    }
+    EXPECT_DOUBLE_EQ(sheetMoney("Bedrag1"), 55);
+    EXPECT_EQ(library.loaded, library.released);
+}
+
+TEST_F(PayeTest, WithoutTheLibraryPayeIsSkippedAndTheUserToldOnceWhoGotNone)
+{
+    fd.Table16.Append();
+    fd.Table16.FieldByName("Nommer").SetAsInteger(12);
+    fd.Table16.FieldByName("Naam").SetAsString(QStringLiteral("A Botha"));
+    fd.Table16.FieldByName("LBS").SetAsString(QStringLiteral("Geregistreer"));
+    fd.Table16.FieldByName("A_Vas1").SetAsInteger(2);
+    fd.Table16.FieldByName("Bedrag1").SetAsCurrency(55);
+    fd.Table16.FieldByName("BelasbareBedr").SetAsCurrency(99);
+    fd.Table16.Post();
+    library.loadable = false;
+    ClearSkippedPaye();
+
+    for (fd.Table16.First(); !fd.Table16.Eof(); fd.Table16.Next())
+        CalcPaye();
+
+    EXPECT_DOUBLE_EQ(sheetMoney("Bedrag1"), 55);
+    EXPECT_DOUBLE_EQ(sheetMoney("BelasbareBedr"), 99);
+    EXPECT_FALSE(fileExists("Vraag.txt"));
+    {
+        TestDialogs shown;
+        ReportSkippedPaye();
+        ReportSkippedPaye();
+        EXPECT_EQ(shown.texts(Dialogs::Kind::Warning),
+                  QStringList{"Geen LBS is vir hierdie werknemers bereken nie: die belastingtabelle kon nie gelaai "
+                              "word nie (/opt/lone/libtaxtables.so not found).\n\n7  J Smith\n12  A Botha"});
+    }
+    MainForm()->Eng = true;
+    fd.Table16.First();
+    CalcPaye();
+    TestDialogs shown;
+    ReportSkippedPaye();
+    EXPECT_EQ(shown.texts(Dialogs::Kind::Warning),
+              QStringList{"No PAYE was calculated for these employees: the tax tables could not be loaded "
+                          "(/opt/lone/libtaxtables.so not found).\n\n7  J Smith"});
+}
+
+TEST(TaxTablesLibraryPath, BesideTheProgramFileUnlessToolsIniSaysOtherwise)
+{
+    QTemporaryDir program;
+    const QString dir = program.path();
+    EXPECT_EQ(TaxTablesLibraryPath(dir), dir + "/libtaxtables.so");
+    const std::pair<const char*, QString> settings[] = {
+        {"Library=/opt/tax/libtax.so", "/opt/tax/libtax.so"},
+        {"Library=lib/libtax.so", dir + "/lib/libtax.so"},
+        {"Library=libtax.so", dir + "/libtax.so"},
+    };
+    for (const auto& [line, path] : settings) {
+        QFile ini(QDir(dir).filePath("Tools.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QByteArray("[TaxTables]\r\n") + line + "\r\n");
+        ini.close();
+        EXPECT_EQ(TaxTablesLibraryPath(dir), path) << line;
+    }
+
+    TaxTablesFile missing(dir + "/libtax.so");
+    EXPECT_FALSE(missing.load());
+    EXPECT_EQ(missing.errorString(), dir + "/libtax.so not found");
+    TaxTablesFile bareName(QStringLiteral("libtaxtables.so"));
+    EXPECT_FALSE(bareName.load());
+}
+
+#ifdef TAXTABLES_LIBRARY
+// The whole exchange through our build of the library, in the payroll folder.
+using TaxTablesExchangeTest = PayrollFixture;
+
+TEST_F(TaxTablesExchangeTest, PayeThroughTheTaxTableLibrary)
+{
+    TaxTablesFile file(QStringLiteral(TAXTABLES_LIBRARY));
+    ScopedTaxTables use(file);
+    setEarning(1, 20000);
+    CalcPaye();
+    EXPECT_DOUBLE_EQ(fd.Table16.FieldByName("Bedrag1").AsFloat(), 2183.08);
+    EXPECT_DOUBLE_EQ(fd.Table16.FieldByName("BelasbareBedr").AsFloat(), 20000);
+    EXPECT_EQ(fileBytes("Vraag.txt"), "20000\r\n40\r\n12\r\n2024\r\n");
+    EXPECT_EQ(fileBytes("Antwoord.txt"), "2183.08333333333\r\n");
+
+    // A medical credit, then Namibia's tables of tax year 2025.
+    fd.Table16.Edit();
+    fd.Table16.FieldByName("Kode12").SetAsString(QStringLiteral("4005"));
+    fd.Table16.FieldByName("Bedrag2").SetAsCurrency(1500);
+    fd.Table16.FieldByName("Medcapped").SetAsCurrency(364);
+    fd.Table16.Post();
+    CalcPaye();
+    EXPECT_DOUBLE_EQ(fd.Table16.FieldByName("Bedrag1").AsFloat(), 1819.08);
+
+    earnings[0] = 10000; // read again with the post below
+    fd.Table16.Edit();
+    fd.Table16.FieldByName("Kode12").SetAsString(QString());
+    fd.Table16.FieldByName("Bedrag2").SetAsCurrency(0);
+    fd.Table16.Post();
+    setField(fd.Tablemagt, "BelastingTabelle", QStringLiteral("Namibia"));
+    setField(fd.Tablemagt, "Belastingjaar", 2025);
+    CalcPaye();
+    EXPECT_DOUBLE_EQ(fd.Table16.FieldByName("Bedrag1").AsFloat(), 300);
+    EXPECT_EQ(fileBytes("Antwoord.txt"), "300\r\n");
+}
+#endif
