@@ -206,7 +206,8 @@ QList<ArchiveEntry> listArchive(const QString& archivePath)
     return entries;
 }
 
-void extractArchive(const QString& archivePath, const QString& targetFolder, ExistingFiles existing)
+void extractArchive(const QString& archivePath, const QString& targetFolder, ExistingFiles existing,
+                    const QStringList& entryFolder)
 {
     ZipHandle za = openForReading(archivePath);
     const QString target = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
@@ -227,9 +228,17 @@ void extractArchive(const QString& archivePath, const QString& targetFolder, Exi
             throw ArchiveError(QStringLiteral("The archive \"%1\" cannot be read: %2")
                                    .arg(archivePath, QString::fromUtf8(zip_strerror(za.get()))));
         const QString name = QString::fromUtf8(st.name);
-        const std::optional<QStringList> parts = entryPathParts(name);
+        std::optional<QStringList> parts = entryPathParts(name);
         if (!parts)
             throw refuse(name, QStringLiteral("would be written outside \"%1\".").arg(target));
+        if (!entryFolder.isEmpty()) {
+            bool inside = parts->size() >= entryFolder.size();
+            for (qsizetype k = 0; inside && k < entryFolder.size(); ++k)
+                inside = parts->at(k).compare(entryFolder.at(k), Qt::CaseInsensitive) == 0;
+            if (!inside)
+                throw refuse(name, QStringLiteral("lies outside \"%1\".").arg(entryFolder.join('/')));
+            parts = parts->mid(entryFolder.size());
+        }
         if (isSymbolicLink(za.get(), index))
             throw refuse(name, QStringLiteral("is a symbolic link."));
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)

@@ -41,7 +41,11 @@ QList<ArchiveEntry> listArchive(const QString& archivePath);
 // that would land outside the target (absolute, drive letter, "..") or is a symbolic link
 // or encrypted refuses the archive, naming the entry. Each file is written whole or not at
 // all; existing files are replaced or kept as `existing` says.
-void extractArchive(const QString& archivePath, const QString& targetFolder, ExistingFiles existing);
+// With `entryFolder` (stored folder names, compared without regard to case) only that folder's
+// contents are extracted, the folder itself left off the path; any entry elsewhere refuses the
+// archive, naming the entry.
+void extractArchive(const QString& archivePath, const QString& targetFolder, ExistingFiles existing,
+                    const QStringList& entryFolder = {});
 
 // The folders and file name an entry name gives below the target, or nothing when it
 // would land outside it.

@@ -1,0 +1,260 @@
+#include "backup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include "app/mail_routine.h"
+#include "app/mail_settings.h"
+#include "platform/archive/zip_archive.h"
+#include "platform/system/errors.h"
+#include "platform/system/file_lookup.h"
+#include "platform/system/ini_file.h"
+#include "platform/system/text_file.h"
+#include "platform/ui/dialogs.h"
+
+namespace backup {
+
+namespace {
+
+QString generationName(const QString& payroll, int k)
+{
+    return k == 0 ? payroll + QStringLiteral(".ZIP") : payroll + QStringLiteral("_%1.ZIP").arg(k);
+}
+
+QString errorText(const std::exception& e)
+{
+    return QString::fromStdString(e.what());
+}
+
+} // namespace
+
+QList<Rename> generationShifts(const QString& payroll, const QStringList& existing)
+{
+    const auto found = [&](int k) -> QString {
+        const QString name = generationName(payroll, k);
+        for (const QString& e : existing)
+            if (e.compare(name, Qt::CaseInsensitive) == 0)
+                return e;
+        return {};
+    };
+    QList<Rename> steps;
+    if (found(0).isEmpty())
+        return steps;
+    int k = 1;
+    while (k < Generations && !found(k).isEmpty())
+        ++k;
+    if (k == Generations && !found(Generations).isEmpty())
+        steps << Rename{found(Generations), QString()};
+    for (int g = k - 1; g >= 0; --g)
+        steps << Rename{found(g), generationName(payroll, g + 1)};
+    return steps;
+}
+
+void shiftGenerations(const QString& folder, const QString& payroll)
+{
+    const QDir dir(folder);
+    const QStringList existing = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const Rename& r : generationShifts(payroll, existing)) {
+        const QString from = dir.filePath(r.from);
+        if (r.to.isEmpty()) {
+            if (!QFile::remove(from))
+                throw sys::SysError(QStringLiteral("The file \"%1\" cannot be deleted.").arg(QDir::toNativeSeparators(from)));
+            continue;
+        }
+        const QString to = dir.filePath(r.to);
+        if (!QFile::rename(from, to))
+            throw sys::SysError(QStringLiteral("The file \"%1\" cannot be renamed to \"%2\".")
+                                    .arg(QDir::toNativeSeparators(from), r.to));
+    }
+}
+
+void writeSendData(const QString& programFileFolder, const QString& archivePath)
+{
+    sys::writeTextFile(sys::resolveNoCase(programFileFolder, SendDataFile),
+                       {QStringLiteral("ZIP") + QDir::toNativeSeparators(QFileInfo(archivePath).absoluteFilePath())});
+}
+
+QList<FolderEntry> payrollFolders(const QString& folder)
+{
+    QList<FolderEntry> result;
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (!fi.fileName().contains(QLatin1Char('.')))
+            result.append({fi.fileName(), fi.lastModified()});
+    return result;
+}
+
+QList<FolderEntry> archivesIn(const QString& place)
+{
+    QList<FolderEntry> result;
+    for (const QFileInfo& fi : QDir(place).entryInfoList(QDir::Files, QDir::Name))
+        if (fi.fileName().endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive))
+            result.append({fi.fileName(), fi.lastModified()});
+    return result;
+}
+
+QStringList mountedPlaces()
+{
+    QStringList result;
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+        if (!v.isValid() || !v.isReady() || v.isReadOnly())
+            continue;
+        const QString root = v.rootPath();
+        if (root.startsWith(QStringLiteral("/media/")) || root.startsWith(QStringLiteral("/mnt/")) ||
+            root.startsWith(QStringLiteral("/run/media/")))
+            result << root;
+    }
+    result.sort();
+    return result;
+}
+
+QStringList configuredPlaces(const QString& programFileFolder)
+{
+    QStringList result;
+    const TIniFile ini(sys::resolveNoCase(programFileFolder, PlacesIni));
+    for (const QString& line : ini.ReadSectionValues(PlacesSection)) {
+        const QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+        if (!value.isEmpty() && QFileInfo(value).isDir())
+            result << value;
+    }
+    return result;
+}
+
+QStringList otherPlaces(const QString& programFileFolder)
+{
+    QStringList result;
+    for (const QString& p : mountedPlaces() + configuredPlaces(programFileFolder)) {
+        const QString clean = QDir::cleanPath(p);
+        bool known = false;
+        for (const QString& r : result)
+            known = known || QDir::cleanPath(r) == clean;
+        if (!known)
+            result << p;
+    }
+    return result;
+}
+
+Outcome backupPayrolls(const Setup& setup, const QStringList& payrolls, Dialogs& dialogs,
+                       const std::function<void(bool)>& busy)
+{
+    Outcome outcome;
+    for (const QString& n : payrolls) {
+        if (busy)
+            busy(true);
+        QString archivePath;
+        try {
+            if (setup.place.isEmpty()) {
+                shiftGenerations(setup.programFileFolder, n);
+                archivePath = QDir(setup.programFileFolder).filePath(generationName(n, 0));
+            } else {
+                archivePath = sys::resolveNoCase(setup.place, generationName(n, 0));
+            }
+        } catch (const std::exception& e) {
+            // A generation that cannot be moved would be lost by the next archive: stop here.
+            if (busy)
+                busy(false);
+            dialogs.error(errorText(e));
+            outcome.failed = true;
+            break;
+        }
+        try {
+            writeSendData(setup.programFileFolder, archivePath);
+            archive::createArchive(archivePath, QDir(setup.payrollFolder).filePath(n), setup.rootFolder);
+            outcome.lastArchive = archivePath;
+        } catch (const std::exception& e) {
+            if (busy)
+                busy(false);
+            dialogs.error(QStringLiteral("Exception: ") + errorText(e));
+            outcome.failed = true;
+            continue;
+        }
+        if (busy)
+            busy(false);
+    }
+    if (outcome.failed)
+        dialogs.error(QStringLiteral("Backup failed"));
+    else
+        dialogs.information(QStringLiteral("Backup complete"));
+    return outcome;
+}
+
+QStringList payrollFolderIn(const QString& archivePath)
+{
+    QStringList best;
+    for (const archive::ArchiveEntry& e : archive::listArchive(archivePath)) {
+        const std::optional<QStringList> parts = archive::entryPathParts(e.name);
+        if (!parts)
+            continue; // refused by name when extracting
+        QStringList folder = *parts;
+        if (!e.isFolder && !folder.isEmpty())
+            folder.removeLast();
+        if (!folder.isEmpty() && (best.isEmpty() || folder.size() < best.size()))
+            best = folder;
+    }
+    if (best.isEmpty())
+        throw archive::ArchiveError(
+            QStringLiteral("The archive \"%1\" holds no payroll folder.").arg(QDir::toNativeSeparators(archivePath)));
+    return best;
+}
+
+QString restoreArchive(const QString& archivePath, const QString& payrollFolder)
+{
+    const QStringList stored = payrollFolderIn(archivePath);
+    const QString target = QDir(payrollFolder).filePath(stored.last());
+    archive::extractArchive(archivePath, target, archive::ExistingFiles::Replace, stored);
+    return target;
+}
+
+Outcome restoreArchives(const QString& place, const QStringList& archives, const QString& payrollFolder,
+                        Dialogs& dialogs)
+{
+    Outcome outcome;
+    for (const QString& name : archives) {
+        try {
+            restoreArchive(QDir(place).filePath(name), payrollFolder);
+        } catch (const std::exception& e) {
+            dialogs.error(QStringLiteral("Exception: ") + errorText(e));
+            outcome.failed = true;
+        }
+    }
+    if (outcome.failed)
+        dialogs.error(QStringLiteral("Restore failed"));
+    else
+        dialogs.information(QStringLiteral("Restore completed"));
+    return outcome;
+}
+
+MailResult mailBackup(const QString& programFileFolder, const QString& sender, const QString& description,
+                      const QString& attachment, const sys::SecretStore& secrets, Dialogs& dialogs)
+{
+    const int method = readMailMethod(programFileFolder);
+    if (method != MailMethodGmail && method != MailMethodCustom) {
+        dialogs.error(QStringLiteral("Please select an email Method in Company Information,"));
+        return MailResult::NoMethod;
+    }
+    const QString recipient = readEmailAddresses(programFileFolder).VelderLone;
+    const QString subject = QStringLiteral("Backup Support");
+    const QString body = sender + QStringLiteral(" : ") + description;
+    try {
+        if (method == MailMethodGmail) {
+            const GmailSettings g = readGmailSettings(secrets, programFileFolder);
+            SendMailViaGmail(g.Username, g.Password, recipient, attachment, body, subject);
+        } else {
+            CustomEmailSettings defaults;
+            defaults.Server = QStringLiteral("Server");
+            defaults.Port = QStringLiteral("PortNumber");
+            defaults.Username = QStringLiteral("Email");
+            defaults.Password = QStringLiteral("Password");
+            const CustomEmailSettings c = readCustomEmailSettings(secrets, programFileFolder, defaults);
+            SendMailViaServer(c.Server, c.Port, c.Username, net::tlsVersionFromSetting(c.Method), attachment, body,
+                              subject, recipient, c.Password);
+        }
+    } catch (const std::exception&) {
+        dialogs.error(QStringLiteral("Didnt send."));
+        return MailResult::NotSent;
+    }
+    return MailResult::Sent;
+}
+
+} // namespace backup

@@ -1,0 +1,107 @@
+#pragma once
+#include <functional>
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Dialogs;
+
+namespace sys {
+class SecretStore;
+}
+
+// The backup wizard's work: archives of payroll folders with their older generations,
+// "SendData.inf", the places to back up to, the restore and the mail to support.
+namespace backup {
+
+inline const QString SendDataFile = QStringLiteral("SendData.inf");
+// Beside the program file: [Places] lists further places to back up to, one value a key.
+inline const QString PlacesIni = QStringLiteral("Backup.ini");
+inline const QString PlacesSection = QStringLiteral("Places");
+inline constexpr int Generations = 8;
+
+// One step of making room for a new archive: `to` empty means delete.
+struct Rename
+{
+    QString from;
+    QString to;
+    bool operator==(const Rename&) const = default;
+};
+
+// The renames (file names in `existing`'s spelling, found without regard to case) that keep
+// eight older generations n + "_1.ZIP" (newest) .. n + "_8.ZIP" before a new n + ".ZIP" is
+// made; nothing when n + ".ZIP" does not exist yet. A gap stops the shift: generations above
+// the first missing one stay.
+QList<Rename> generationShifts(const QString& payroll, const QStringList& existing);
+
+// Carries out generationShifts in `folder`. Throws sys::SysError on the first rename or
+// delete that fails.
+void shiftGenerations(const QString& folder, const QString& payroll);
+
+// "SendData.inf" in `programFileFolder`: "ZIP" + the archive's full path, one line.
+void writeSendData(const QString& programFileFolder, const QString& archivePath);
+
+struct FolderEntry
+{
+    QString name;
+    QDateTime modified;
+};
+
+// The subfolders of `folder` whose names hold no ".", in name order.
+QList<FolderEntry> payrollFolders(const QString& folder);
+
+// The files of `place` ending in ".ZIP" in any case, in name order.
+QList<FolderEntry> archivesIn(const QString& place);
+
+// The places other than the installation folder: the roots of mounted volumes that are
+// writable and lie below /media, /mnt or /run/media (removable and mounted drives), then the
+// existing folders named in "Backup.ini" [Places], each once.
+QStringList mountedPlaces();
+QStringList configuredPlaces(const QString& programFileFolder);
+QStringList otherPlaces(const QString& programFileFolder);
+
+struct Setup
+{
+    QString programFileFolder; // the archives and "SendData.inf" of the installation folder
+    QString payrollFolder;     // where the payroll folders lie (ProgramFolder)
+    QString rootFolder;        // the stored paths start below it (the drive root)
+    QString place;             // a chosen drive; empty for the installation folder
+};
+
+struct Outcome
+{
+    bool failed = false;  // some archive was not made or restored
+    QString lastArchive;  // the last archive this run made
+};
+
+// Backs up each payroll in turn; `busy` runs before and after each archive (the cursor).
+// An archiver error shows "Exception: " + its text and the run goes on; a generation that
+// cannot be renamed ends the run. Ends with "Backup complete" or "Backup failed".
+Outcome backupPayrolls(const Setup& setup, const QStringList& payrolls, Dialogs& dialogs,
+                       const std::function<void(bool)>& busy = {});
+
+// The stored folder of the payroll an archive holds: the shallowest folder holding a file
+// (or stored as a folder of its own), so archives whose paths start at the drive root work too.
+// Throws archive::ArchiveError when the archive holds no such folder.
+QStringList payrollFolderIn(const QString& archivePath);
+
+// Extracts the archive's payroll folder into setup.payrollFolder + its name, replacing files;
+// an entry outside that folder refuses the archive before anything is written.
+// Returns the folder written.
+QString restoreArchive(const QString& archivePath, const QString& payrollFolder);
+
+// Restores each archive of `place` in turn, "Exception: " + the error for one that fails;
+// ends with "Restore completed" or "Restore failed".
+Outcome restoreArchives(const QString& place, const QStringList& archives, const QString& payrollFolder,
+                        Dialogs& dialogs);
+
+enum class MailResult { NoMethod, Sent, NotSent };
+
+// Mails `attachment` to the support desk with the program's mail settings. NoMethod after
+// "Please select an email Method in Company Information,"; NotSent after "Didnt send.".
+MailResult mailBackup(const QString& programFileFolder, const QString& sender, const QString& description,
+                      const QString& attachment, const sys::SecretStore& secrets, Dialogs& dialogs);
+
+} // namespace backup

@@ -1,0 +1,247 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "app/backup.h"
+#include "platform/system/secret_store.h"
+#include "platform/ui/scripted_dialogs.h"
+
+namespace {
+
+using backup::Rename;
+
+struct BackupFolders
+{
+    QTemporaryDir dir;
+    QString program() const { return dir.path() + "/prog"; }
+    QString payrolls() const { return dir.path() + "/data"; }
+    backup::Setup setup(const QString& place = {}) const { return {program(), payrolls(), dir.path(), place}; }
+    BackupFolders()
+    {
+        QDir().mkpath(program());
+        QDir().mkpath(payrolls());
+    }
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every file below `folder` with its bytes, by relative path.
+QMap<QString, QByteArray> contents(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readFile(path));
+    }
+    return files;
+}
+
+QStringList zipNames(const QString& folder)
+{
+    QStringList names;
+    for (const backup::FolderEntry& e : backup::archivesIn(folder))
+        names << e.name;
+    return names;
+}
+
+// An archive written entry by entry, as another archiver might have stored it.
+void writeZip(const QString& path, const QList<std::pair<QByteArray, QByteArray>>& entries)
+{
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(za, nullptr);
+    for (const auto& [name, data] : entries) {
+        zip_source_t* src = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
+        ASSERT_GE(zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+} // namespace
+
+TEST(Backup, GenerationShiftsKeepEightOlderArchives)
+{
+    QStringList all{"PAY1.ZIP"};
+    for (int k = 1; k <= 8; ++k)
+        all << QString("PAY1_%1.ZIP").arg(k);
+    struct Case
+    {
+        const char* name;
+        QStringList existing;
+        QList<Rename> expected;
+    } cases[] = {
+        {"first backup", {}, {}},
+        {"other payrolls only", {"PAY2.ZIP", "PAY10.ZIP"}, {}},
+        {"second backup", {"PAY1.ZIP"}, {{"PAY1.ZIP", "PAY1_1.ZIP"}}},
+        {"lower case", {"pay1.zip", "Pay1_1.Zip"}, {{"Pay1_1.Zip", "PAY1_2.ZIP"}, {"pay1.zip", "PAY1_1.ZIP"}}},
+        {"gap at 3",
+         {"PAY1.ZIP", "PAY1_1.ZIP", "PAY1_2.ZIP", "PAY1_4.ZIP"},
+         {{"PAY1_2.ZIP", "PAY1_3.ZIP"}, {"PAY1_1.ZIP", "PAY1_2.ZIP"}, {"PAY1.ZIP", "PAY1_1.ZIP"}}},
+        {"seven kept",
+         all.mid(0, 8),
+         {{"PAY1_7.ZIP", "PAY1_8.ZIP"}, {"PAY1_6.ZIP", "PAY1_7.ZIP"}, {"PAY1_5.ZIP", "PAY1_6.ZIP"},
+          {"PAY1_4.ZIP", "PAY1_5.ZIP"}, {"PAY1_3.ZIP", "PAY1_4.ZIP"}, {"PAY1_2.ZIP", "PAY1_3.ZIP"},
+          {"PAY1_1.ZIP", "PAY1_2.ZIP"}, {"PAY1.ZIP", "PAY1_1.ZIP"}}},
+        {"eight kept: oldest dropped",
+         all,
+         {{"PAY1_8.ZIP", ""}, {"PAY1_7.ZIP", "PAY1_8.ZIP"}, {"PAY1_6.ZIP", "PAY1_7.ZIP"},
+          {"PAY1_5.ZIP", "PAY1_6.ZIP"}, {"PAY1_4.ZIP", "PAY1_5.ZIP"}, {"PAY1_3.ZIP", "PAY1_4.ZIP"},
+          {"PAY1_2.ZIP", "PAY1_3.ZIP"}, {"PAY1_1.ZIP", "PAY1_2.ZIP"}, {"PAY1.ZIP", "PAY1_1.ZIP"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(backup::generationShifts("PAY1", c.existing), c.expected) << c.name;
+}
+
+TEST(Backup, TenBackupsKeepTheNewestNineAndSendDataNamesTheLastArchive)
+{
+    BackupFolders f;
+    for (int run = 1; run <= 10; ++run) {
+        writeFile(f.payrolls() + "/PAY1/run.txt", QByteArray::number(run));
+        writeFile(f.payrolls() + "/PAY2/run.txt", "two");
+        ScriptedDialogs d;
+        const backup::Outcome out = backup::backupPayrolls(f.setup(), {"PAY1", "PAY2"}, d);
+        EXPECT_EQ(d.texts(), QStringList{"Backup complete"});
+        EXPECT_FALSE(out.failed);
+        EXPECT_EQ(out.lastArchive, f.program() + "/PAY2.ZIP");
+    }
+    QStringList expected{"PAY1.ZIP"};
+    for (int k = 1; k <= 8; ++k)
+        expected << QString("PAY1_%1.ZIP").arg(k);
+    expected << QStringList{"PAY2.ZIP"};
+    for (int k = 1; k <= 8; ++k)
+        expected << QString("PAY2_%1.ZIP").arg(k);
+    EXPECT_EQ(zipNames(f.program()), expected);
+    EXPECT_EQ(readFile(f.program() + "/SendData.inf"), "ZIP" + (f.program() + "/PAY2.ZIP").toUtf8() + "\r\n");
+
+    // The newest is the tenth run, the oldest kept the second.
+    for (const auto& [archive, run] : {std::pair{"PAY1.ZIP", "10"}, {"PAY1_1.ZIP", "9"}, {"PAY1_8.ZIP", "2"}}) {
+        QTemporaryDir target;
+        backup::restoreArchive(f.program() + "/" + archive, target.path());
+        EXPECT_EQ(readFile(target.path() + "/PAY1/run.txt"), run) << archive;
+    }
+}
+
+TEST(Backup, DriveBackupReplacesItsArchiveWithoutGenerations)
+{
+    BackupFolders f;
+    QTemporaryDir drive;
+    writeFile(drive.path() + "/pay1.zip", "old");
+    writeFile(f.payrolls() + "/PAY1/FIRMA.DB", "firma");
+    for (int run = 0; run < 2; ++run) {
+        ScriptedDialogs d;
+        const backup::Outcome out = backup::backupPayrolls(f.setup(drive.path()), {"PAY1"}, d);
+        EXPECT_EQ(d.texts(), QStringList{"Backup complete"});
+        EXPECT_EQ(out.lastArchive, drive.path() + "/pay1.zip");
+    }
+    EXPECT_EQ(zipNames(drive.path()), QStringList{"pay1.zip"});
+    EXPECT_EQ(zipNames(f.program()), QStringList{});
+    EXPECT_EQ(readFile(f.program() + "/SendData.inf"), "ZIP" + (drive.path() + "/pay1.zip").toUtf8() + "\r\n");
+}
+
+TEST(Backup, ArchiverFailureIsReportedAsFailure)
+{
+    BackupFolders f;
+    writeFile(f.payrolls() + "/PAY1/FIRMA.DB", "firma");
+    ScriptedDialogs d;
+    const backup::Outcome out =
+        backup::backupPayrolls(f.setup(f.dir.path() + "/no such drive"), {"NOPAY", "PAY1"}, d);
+    EXPECT_TRUE(out.failed);
+    const QStringList texts = d.texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].startsWith("Exception: ")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith("Exception: ")) << texts[1].toStdString();
+    EXPECT_EQ(texts[2], "Backup failed");
+    EXPECT_TRUE(out.lastArchive.isEmpty());
+}
+
+TEST(Backup, RestoreIntoEmptiedPayrollGivesBackTheSameFiles)
+{
+    BackupFolders f;
+    const QString pay = f.payrolls() + "/PAY1";
+    writeFile(pay + "/FIRMA.DB", QByteArray("firma\0bytes", 11));
+    writeFile(pay + "/AANSTEL1.DB", "employees");
+    writeFile(pay + "/PDF/slip.pdf", "pdf");
+    const auto before = contents(pay);
+    ScriptedDialogs d;
+    backup::backupPayrolls(f.setup(), {"PAY1"}, d);
+    ASSERT_TRUE(QDir(pay).removeRecursively());
+    QDir().mkpath(pay);
+    writeFile(pay + "/FIRMA.DB", "changed since");
+
+    ScriptedDialogs r;
+    EXPECT_FALSE(backup::restoreArchives(f.program(), {"PAY1.ZIP"}, f.payrolls(), r).failed);
+    EXPECT_EQ(r.texts(), QStringList{"Restore completed"});
+    EXPECT_EQ(contents(pay), before);
+}
+
+TEST(Backup, ArchiveWithPathsFromTheDriveRootRestoresIntoThePayrollFolder)
+{
+    BackupFolders f;
+    writeZip(f.program() + "/PAY1.ZIP", {{"Velder Lone\\PAY1\\FIRMA.DB", "firma"},
+                                         {"Velder Lone\\PAY1\\PDF\\a.pdf", "pdf"}});
+    ScriptedDialogs d;
+    backup::restoreArchives(f.program(), {"PAY1.ZIP"}, f.payrolls(), d);
+    EXPECT_EQ(d.texts(), QStringList{"Restore completed"});
+    const QMap<QString, QByteArray> expected{{"PAY1/FIRMA.DB", "firma"}, {"PAY1/PDF/a.pdf", "pdf"}};
+    EXPECT_EQ(contents(f.payrolls()), expected);
+}
+
+TEST(Backup, HostileArchiveIsRefusedWithNothingWritten)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray entry;
+    } cases[] = {
+        {"climbs out", "work/PAY1/../../evil.txt"},
+        {"absolute", "/tmp/evil.txt"},
+        {"other payroll", "work/OTHER/FIRMA.DB"},
+    };
+    for (const Case& c : cases) {
+        BackupFolders f;
+        writeZip(f.program() + "/PAY1.ZIP", {{"work/PAY1/FIRMA.DB", "firma"}, {c.entry, "evil"}});
+        ScriptedDialogs d;
+        EXPECT_TRUE(backup::restoreArchives(f.program(), {"PAY1.ZIP"}, f.payrolls(), d).failed) << c.name;
+        const QStringList texts = d.texts();
+        ASSERT_EQ(texts.size(), 2) << c.name;
+        EXPECT_TRUE(texts[0].startsWith("Exception: ")) << c.name;
+        EXPECT_TRUE(texts[0].contains(QString::fromUtf8(c.entry))) << texts[0].toStdString();
+        EXPECT_EQ(texts[1], "Restore failed");
+        EXPECT_TRUE(contents(f.dir.path()).keys() == QStringList{"prog/PAY1.ZIP"}) << c.name;
+    }
+}
+
+TEST(Backup, ArchivesAreFoundWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"PAY1.ZIP", "pay1_autobk_3.zip", "PAY1_2.Zip", "notes.txt", "zip"})
+        writeFile(dir.path() + "/" + name, "x");
+    EXPECT_EQ(zipNames(dir.path()), QStringList({"PAY1.ZIP", "PAY1_2.Zip", "pay1_autobk_3.zip"}));
+}
+
+TEST(Backup, MailWithoutMethodSendsNothing)
+{
+    QTemporaryDir dir;
+    ScriptedDialogs d;
+    EXPECT_EQ(backup::mailBackup(dir.path(), "Jan", "Problem", dir.path() + "/PAY1.ZIP",
+                                 sys::SecretStore(dir.path() + "/key"), d),
+              backup::MailResult::NoMethod);
+    EXPECT_EQ(d.texts(), QStringList{"Please select an email Method in Company Information,"});
+}
