@@ -1,0 +1,610 @@
+#include "payroll_sets.h"
+
+#include <QDir>
+#include <QMap>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "app/users.h"
+#include "data/catalogue.h"
+#include "data/formdata.h"
+#include "data/main_state.h"
+#include "platform/system/file_lookup.h"
+#include "platform/system/table_files.h"
+#include "platform/table/query.h"
+#include "platform/table/table.h"
+#include "platform/ui/dialogs.h"
+
+namespace payroll_sets {
+
+namespace {
+
+bool eng()
+{
+    return MainForm()->Eng;
+}
+
+QString byLanguage(const char* english, const char* afrikaans)
+{
+    return eng() ? QString::fromUtf8(english) : QString::fromUtf8(afrikaans);
+}
+
+// An entry of `folder` named `name` in any spelling.
+bool entryExists(const QString& folder, const QString& name)
+{
+    return !sys::findNoCase(folder, name).isEmpty();
+}
+
+struct Failure : std::runtime_error
+{
+    explicit Failure(const QString& text) : std::runtime_error(text.toStdString()) {}
+};
+
+void copyFileWhole(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Cannot read '%1': %2").arg(source, in.errorString()));
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Failure(QStringLiteral("Cannot write '%1': %2").arg(target, out.errorString()));
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 16);
+        if (block.isEmpty() && in.error() != QFileDevice::NoError)
+            throw Failure(QStringLiteral("Cannot read '%1': %2").arg(source, in.errorString()));
+        if (out.write(block) != block.size())
+            throw Failure(QStringLiteral("Cannot write '%1': %2").arg(target, out.errorString()));
+    }
+    if (!out.flush())
+        throw Failure(QStringLiteral("Cannot write '%1': %2").arg(target, out.errorString()));
+}
+
+void writeEmptyFile(const QString& path)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Failure(QStringLiteral("Cannot write '%1': %2").arg(path, out.errorString()));
+}
+
+// A file, or a folder with everything below it.
+void copyEntry(const QString& source, const QString& target)
+{
+    const QFileInfo info(source);
+    if (!info.isDir()) {
+        copyFileWhole(source, target);
+        return;
+    }
+    if (!QDir().mkdir(target))
+        throw Failure(QStringLiteral("Cannot make the folder '%1'").arg(target));
+    const QDir dir(source);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        copyEntry(dir.filePath(name), QDir(target).filePath(name));
+}
+
+// Removes the folder when it is still there at the end of the scope, unless released.
+class FolderGuard
+{
+  public:
+    explicit FolderGuard(const QString& path) : path(path) {}
+    ~FolderGuard()
+    {
+        if (!path.isEmpty())
+            QDir(path).removeRecursively();
+    }
+    void release() { path.clear(); }
+
+  private:
+    QString path;
+};
+
+void writeFirstUser(const QString& folder, const NewPayroll& v)
+{
+    TTable users;
+    users.SetDatabaseName(folder);
+    users.SetTableName(QStringLiteral("WAGWOORD.DB"));
+    users.Open();
+    users.First();
+    if (users.IsEmpty())
+        users.Append();
+    else
+        users.Edit();
+    users.FieldByName(QStringLiteral("Wagwoord")).SetAsString(hashPassword(v.password));
+    users.FieldByName(QStringLiteral("Gebruiker")).SetAsString(v.userName);
+    // The creator of a payroll may do everything in it.
+    TField& level = users.FieldByName(QStringLiteral("Toegang"));
+    if (level.IsNull())
+        level.SetAsInteger(5);
+    users.Post();
+    users.Close();
+}
+
+void writeCompany(const QString& folder, const NewPayroll& v)
+{
+    TTable firma;
+    firma.SetDatabaseName(folder);
+    firma.SetTableName(QStringLiteral("FIRMA.DB"));
+    firma.Open();
+    firma.First();
+    if (firma.IsEmpty())
+        firma.Append();
+    else
+        firma.Edit();
+    for (auto it = v.company.constBegin(); it != v.company.constEnd(); ++it) {
+        TField& f = firma.FieldByName(it.key());
+        if (it.key() == QLatin1String("FirmaLogo")) {
+            const QByteArray picture = it.value().toByteArray();
+            if (picture.isEmpty())
+                f.Clear();
+            else
+                f.SetAsBlob(picture);
+        } else {
+            f.SetAsVariant(it.value());
+        }
+    }
+    firma.FieldByName(QStringLiteral("BPerDatum")).SetAsDate(v.periodBegin);
+    firma.FieldByName(QStringLiteral("EPerDatum")).SetAsDate(v.periodEnd);
+    // The record points at the one period PERIODES.DB holds.
+    TField& period = firma.FieldByName(QStringLiteral("Periode"));
+    if (period.IsNull())
+        period.SetAsInteger(1);
+    TField& tables = firma.FieldByName(QStringLiteral("BelastingTabelle"));
+    if (tables.AsString().isEmpty())
+        tables.SetAsString(QStringLiteral("R.S.A."));
+    firma.Post();
+    firma.Close();
+}
+
+void writeFirstPeriod(const QString& folder, const NewPayroll& v)
+{
+    TTable periods;
+    periods.SetDatabaseName(folder);
+    periods.SetTableName(QStringLiteral("PERIODES.DB"));
+    periods.EmptyTable();
+    periods.Open();
+    periods.Append();
+    periods.FieldByName(QStringLiteral("Periodenr")).SetAsInteger(1);
+    periods.FieldByName(QStringLiteral("Begindatum")).SetAsDate(v.periodBegin);
+    periods.FieldByName(QStringLiteral("Einddatum")).SetAsDate(v.periodEnd);
+    periods.FieldByName(QStringLiteral("Opdateer")).SetAsString(QStringLiteral("NEE"));
+    periods.Post();
+    periods.Close();
+}
+
+// The rows a payroll's templates carry: the five access levels and the twenty pay items, the
+// reserved ones named so a first paysheet has its wage, overtime, bonus, tax and UIF lines.
+void writeTemplateRows(const QString& folder)
+{
+    TTable levels;
+    levels.SetDatabaseName(folder);
+    levels.SetTableName(QStringLiteral("TOEGANG.DB"));
+    levels.Open();
+    if (levels.IsEmpty()) {
+        const std::pair<int, const char*> names[] = {{1, "Betaalklerk"},
+                                                     {2, "Personeelklerk"},
+                                                     {3, "Betaalmeester"},
+                                                     {4, "Personeelbestuurder"},
+                                                     {5, "Program opsteller"}};
+        for (const auto& [level, name] : names) {
+            levels.Append();
+            levels.FieldByName(QStringLiteral("Toegangsvlak")).SetAsInteger(level);
+            levels.FieldByName(QStringLiteral("Beskrywing")).SetAsString(QString::fromUtf8(name));
+            levels.Post();
+        }
+    }
+    levels.Close();
+
+    TTable items;
+    items.SetDatabaseName(folder);
+    items.SetTableName(QStringLiteral("REKENING.DB"));
+    items.Open();
+    const QMap<int, QString> reserved = {{1, QStringLiteral("Basiese Loon")},  {2, QStringLiteral("Normale Oortyd")},
+                                         {3, QStringLiteral("Sondag Oortyd")}, {4, QStringLiteral("Bonus")},
+                                         {11, QStringLiteral("Belasting")},    {12, QStringLiteral("WVF")}};
+    for (int no = 1; no <= 20; ++no) {
+        if (items.FindKey({no}))
+            continue;
+        items.Append();
+        items.FieldByName(QStringLiteral("No")).SetAsInteger(no);
+        items.FieldByName(QStringLiteral("Beskrywing")).SetAsString(reserved.value(no));
+        items.FieldByName(QStringLiteral("Vaste")).SetAsInteger(no == 11 || no == 12 ? 2 : 0);
+        if (no <= 10)
+            items.FieldByName(QStringLiteral("Natura")).SetAsInteger(1); // paid in money
+        if (no <= 4) {
+            items.FieldByName(QStringLiteral("Bel")).SetAsFloat(100);
+            items.FieldByName(QStringLiteral("WVF")).SetAsFloat(100);
+        }
+        if (no == 11)
+            items.FieldByName(QStringLiteral("Kode")).SetAsString(QStringLiteral("4101"));
+        items.Post();
+    }
+    items.Close();
+}
+
+void buildPayroll(const QString& programFolder, const QString& folder, const NewPayroll& v, Dialogs& dialogs,
+                  const CreateHooks& hooks)
+{
+    const QString copying = byLanguage("Copying ... ", "Kopieër ... ");
+    auto status = [&](const QString& file) {
+        if (hooks.showStatus)
+            hooks.showStatus(copying + file);
+        dialogs.processMessages();
+    };
+    for (const TemplateTable& t : templateTables()) {
+        for (const QString& ext : t.extensions) {
+            const QString file = t.base + ext;
+            status(file);
+            // Our tables are single files: the original's index, memo and validity files have
+            // no counterpart.
+            if (sys::TableFiles::isCompanionSuffix(ext.mid(1)))
+                continue;
+            catalogue::createTable(folder, t.base, file);
+        }
+    }
+    for (const QString& file : extraTables()) {
+        status(file);
+        catalogue::createTable(folder, file);
+    }
+    for (const QString& marker : versionMarkers()) {
+        status(marker);
+        const QString source = sys::findNoCase(programFolder, marker);
+        // Only a marker's presence counts; a program folder without one still gives a new
+        // payroll at the current structures.
+        if (source.isEmpty())
+            writeEmptyFile(QDir(folder).filePath(marker));
+        else
+            copyFileWhole(source, QDir(folder).filePath(marker));
+    }
+    writeTemplateRows(folder);
+    writeFirstUser(folder, v);
+    writeCompany(folder, v);
+    writeFirstPeriod(folder, v);
+}
+
+// Deletes the files of `folder` not beginning with "."; a subfolder counts as a file that
+// cannot be deleted. Throws Failure with `errorText` + path + "'".
+void deleteFiles(const QString& folder, const QString& errorText)
+{
+    const QDir dir(folder);
+    for (const QFileInfo& fi : dir.entryInfoList(
+             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (fi.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        if (fi.isDir() || !QFile::remove(fi.filePath()))
+            throw Failure(errorText + fi.filePath() + QLatin1Char('\''));
+    }
+}
+
+void removeFolder(const QString& folder)
+{
+    if (!QDir().rmdir(folder))
+        throw Failure(QStringLiteral("I/O error: the folder '%1' could not be removed").arg(folder));
+}
+
+} // namespace
+
+const QStringList& bankNames()
+{
+    static const QStringList names = {"ABN Amro Bank",
+                                      "ABSA Bank",
+                                      "Bank Windhoek",
+                                      "Barclays Bank PLC",
+                                      "Capitec Bank",
+                                      "Citibank N.A.",
+                                      "Commercial Bank of Namibia LTD",
+                                      "FBC Fidelity Bank",
+                                      "First National Bank",
+                                      "Habib Overseas Bank",
+                                      "HBZ Bank",
+                                      "Investec Bank",
+                                      "Ithala (Standard Bank)",
+                                      "Lesotho Bank LTD",
+                                      "Mercantile Bank",
+                                      "Nedbank and Peoples Bank",
+                                      "Nedbank Lesotho Limited",
+                                      "Nedbank LTD",
+                                      "Nedbank LTD Inc. BOE Bank",
+                                      "Peoples Bank LTD Inc. NBS",
+                                      "Peoples Bank LTD Inc.",
+                                      "SA Bank of Athens",
+                                      "SA Post Office",
+                                      "SA Reserve Bank",
+                                      "Standard Bank",
+                                      "Standard Bank Swaziland",
+                                      "Standard Chartered Bank",
+                                      "Teba Bank",
+                                      "Unibank"};
+    return names;
+}
+
+const QStringList& payIntervals()
+{
+    static const QStringList names = {"Jaarliks",      "Maandeliks", "Vier Weekliks", "Drie Weekliks",
+                                      "Twee Weekliks", "Weekliks",   "Daagliks"};
+    return names;
+}
+
+const QStringList& taxTables()
+{
+    static const QStringList names = {"R.S.A.", "Namibia", "Swaziland"};
+    return names;
+}
+
+const QList<TemplateTable>& templateTables()
+{
+    static const QList<TemplateTable> tables = {
+        {"ETImaand", {".db", ".px", ".xg0", ".yg0"}},
+        {"ETI_split", {".db", ".px", ".xg0", ".yg0"}},
+        {"ETIReport1", {".db", ".px", ".xg0", ".yg0"}},
+        {"ETIReport", {".db", ".px", ".xg0", ".yg0"}},
+        {"klokdetail", {".db", ".px", ".xg0", ".yg0"}},
+        {"register", {".db", ".px", ".xg0", ".yg0"}},
+        {"name", {".db", ".px", ".xg0", ".yg0"}},
+        {"name1", {".db", ".px", ".xg0", ".yg0"}},
+        {"name2", {".db", ".px", ".xg0", ".yg0"}},
+        {"name3", {".db", ".px", ".xg0", ".yg0"}},
+        {"name4", {".db", ".px", ".xg0", ".yg0"}},
+        {"Fingerprints", {".DB", ".mb", ".px", ".xg0", ".yg0"}},
+        {"REKON", {".DB"}},
+        {"SKEPPER", {".DB", ".MB"}},
+        {"KODES", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"TAX", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"TAX1", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"TAX2", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"TAX3", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"TAX4", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"POSBESK", {".DB"}},
+        {"KOEVERT", {".DB"}},
+        {"WAGWOORD", {".DB", ".VAL"}},
+        {"TOEGANG", {".DB"}},
+        {"BSTAAT", {".DB", ".PX", ".XG0", ".XG1", ".XG2", ".YG0", ".YG1", ".YG2"}},
+        {"BSTAAT1", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"REKENING", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"AANSTEL", {".DB", ".PX", ".XG0", ".YG0", ".XG1", ".YG1", ".XG2", ".YG2", ".MB"}},
+        {"AANSTEL1", {".DB", ".PX", ".XG0", ".YG0", ".MB"}},
+        {"POSNAAM", {".DB", ".PX", ".MB"}},
+        {"GRAD", {".DB", ".PX"}},
+        {"DEPT", {".DB", ".PX"}},
+        {"BANK", {".DB", ".PX"}},
+        {"WSPAN", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"DKTIPES", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"DKONTR", {".DB", ".PX", ".XG0", ".YG0", ".MB"}},
+        {"PERIODES", {".DB", ".PX"}},
+        {"FIRMA", {".DB", ".MB"}},
+        {"BOODSK", {".DB"}},
+        {"AKTIWIT", {".DB", ".PX"}},
+        {"VRAELYS", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"PLIGTE", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"VORDER", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"KURSUSSE", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"LEAVE", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"WAARSKU", {".DB", ".PX", ".XG0", ".YG0", ".MB"}},
+        {"AANPRYS", {".DB", ".PX", ".XG0", ".YG0", ".MB"}},
+        {"PERSOPM", {".DB", ".PX", ".XG0", ".YG0", ".MB"}},
+        {"JOERNAAL", {".DB"}},
+        {"TRSAKSIE", {".DB", ".PX", ".XG0", ".YG0", ".XG1", ".YG1"}},
+        {"EIENSLYS", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"EIENSKAP", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"PROJEKTE", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"REPDET1", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"REPDET2", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"PROJLYS", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"SKULD1", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"SKULD2", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"KLEING", {".DB"}},
+        {"ATAktiw", {".DB", ".PX"}},
+        {"ATProjek", {".DB", ".PX"}},
+        {"MToedeel", {".DB", ".PX"}},
+        {"ToeDet", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"DKTaal", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"DKPara", {".DB", ".PX", ".XG0", ".YG0", ".MB"}},
+        {"PligVer", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"Briewe", {".DB", ".PX", ".XG0", ".YG0", ".MB"}},
+        {"PosDet", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"BuiteBondel", {".DB", ".PX", ".XG0", ".YG0"}},
+        {"Ure", {".DB", ".PX"}},
+        {"UreOpstel", {".DB"}},
+        {"Bydraes", {".db", ".px"}},
+        {"RegInlees", {".db", ".px", ".xg0", ".yg0"}},
+        {"RegPeriode", {".db", ".px"}},
+        {"RegWeek", {".db"}},
+        {"Ontslag", {".db", ".px", ".xg0", ".yg0", ".MB"}},
+        {"BSUre", {".db"}},
+        {"Klokdetail1", {".db", ".px", ".xg0", ".yg0"}},
+        {"Register1", {".db", ".px", ".xg0", ".yg0"}},
+        {"UI19_schedule", {".db", ".px", ".xg0", ".yg0"}},
+    };
+    return tables;
+}
+
+const QStringList& versionMarkers()
+{
+    static const QStringList markers = {"Ver2014.txt",   "Ver2014n.txt", "Ver2015h.txt", "Ver2015i.txt",
+                                        "Ver2015ii.txt", "Ver2015r.txt", "Ver2015u.txt", "Ver2016g.txt",
+                                        "Ver2016i.txt",  "Ver2019.txt"};
+    return markers;
+}
+
+QStringList templateFileNames()
+{
+    QStringList names;
+    for (const TemplateTable& t : templateTables())
+        for (const QString& ext : t.extensions)
+            names << t.base + ext;
+    return names + versionMarkers();
+}
+
+const QStringList& extraTables()
+{
+    static const QStringList names = {"Vakansie.DB", "SkofUre.DB",  "Klokdata.db", "Klokstel.db",
+                                      "Klokops.db",  "Klokdops.db", "Data1.db"};
+    return names;
+}
+
+bool isNameCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '-';
+}
+
+bool isValidPayrollName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > MaxNameLength)
+        return false;
+    for (const QChar c : name)
+        if (!isNameCharacter(c))
+            return false;
+    return true;
+}
+
+bool createPayroll(const QString& programFolder, const NewPayroll& v, Dialogs& dialogs,
+                   const CreateHooks& hooks)
+{
+    if (v.password != v.repetition) {
+        dialogs.information(QStringLiteral("Wagwoorde is nie dieselfde nie - stel eers reg!"));
+        return false;
+    }
+    if (!isValidPayrollName(v.name) || entryExists(programFolder, v.name)) {
+        dialogs.error(byLanguage("The name of the new company is invalid or already exists",
+                                 "Die naam van die nuwe stelsel is ongeldig of bestaan reeds"));
+        return false;
+    }
+    if (hooks.closePayroll)
+        hooks.closePayroll();
+
+    const QString target = QDir(programFolder).filePath(v.name);
+    // Hidden while it is built, so no list offers a half-made payroll.
+    const QString building = QDir(programFolder).filePath(QStringLiteral(".new-") + v.name);
+    try {
+        if (QFileInfo::exists(building))
+            QDir(building).removeRecursively(); // left by an interrupted run
+        if (!QDir().mkdir(building))
+            throw Failure(QStringLiteral("Cannot make the folder '%1'").arg(building));
+        FolderGuard guard(building);
+        buildPayroll(programFolder, building, v, dialogs, hooks);
+        if (entryExists(programFolder, v.name) || !QDir().rename(building, target))
+            throw Failure(QStringLiteral("Cannot rename '%1' to '%2'").arg(building, target));
+        guard.release();
+    } catch (const std::exception& e) {
+        if (hooks.showStatus)
+            hooks.showStatus(QString());
+        dialogs.error(byLanguage("The new company could not be created: ",
+                                 "Die nuwe stelsel kon nie geskep word nie: ") +
+                      QString::fromStdString(e.what()));
+        return false;
+    }
+    if (hooks.closePayroll)
+        hooks.closePayroll();
+    if (hooks.showStatus)
+        hooks.showStatus(QString());
+    dialogs.information(
+        byLanguage("New company has successfully been created", "Nuwe stelsel is suksesvol geskep"));
+    return true;
+}
+
+QStringList deletableEntries(const QString& programFolder)
+{
+    QStringList names;
+    for (const QFileInfo& fi :
+         QDir(programFolder)
+             .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                            QDir::Name)) {
+        const QString name = fi.fileName();
+        if (name.startsWith(QLatin1Char('.')))
+            continue;
+        if (fi.isDir() || !name.contains(QLatin1Char('.')))
+            names << name;
+    }
+    return names;
+}
+
+bool deletePayroll(const QString& programFolder, const QString& name, Dialogs& dialogs,
+                   const std::function<bool(const QString& folder)>& login)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name == "." || name == "..")
+        return false;
+    if (dialogs.message(Dialogs::Kind::Warning, "Delete '" + name + "' permanently?",
+                        Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
+        return false;
+    const QString folder = QDir(programFolder).filePath(name);
+    const bool opg = name.toUpper() == QLatin1String("OPG");
+    if (!opg && !(login && login(folder)))
+        return false;
+    try {
+        const QString english = QStringLiteral("An error accurred while attempting to delete '");
+        if (opg) {
+            const QString work = sys::findNoCase(programFolder, QStringLiteral("opg"));
+            for (const QFileInfo& sub :
+                 QDir(work).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+                deleteFiles(sub.filePath(), english);
+                removeFolder(sub.filePath());
+            }
+        }
+        for (const char* pdf : {"PDFPayslips", "PDFKlokDetail"}) {
+            const QString sub = sys::findNoCase(folder, QString::fromLatin1(pdf));
+            if (!sub.isEmpty() && QFileInfo(sub).isDir() && !QDir(sub).removeRecursively())
+                throw Failure(english + sub + QLatin1Char('\''));
+        }
+        deleteFiles(folder, eng() ? english : QStringLiteral("Daar was 'n fout met die uitwis van '"));
+        removeFolder(folder);
+    } catch (const std::exception& e) {
+        dialogs.error(QString::fromStdString(e.what()));
+        return false;
+    }
+    dialogs.information("'" + name + "' was successfully deleted");
+    return true;
+}
+
+QString duplicatePayroll(TFormdata& data, const QString& programFolder, const QString& payroll,
+                         Dialogs& dialogs, const std::function<void(const QString& entry)>& copied)
+{
+    if (!dialogs.yesNo(QStringLiteral("Make Duplicate Payroll for the IRP5 Reconciliation - are you sure?")))
+        return {};
+    QString suffix;
+    if (dialogs.yesNo(QStringLiteral("Make Duplicate Payroll for End of August?")))
+        suffix = QStringLiteral("_IRP5AUG");
+    else if (dialogs.yesNo(QStringLiteral("Make Duplicate Payroll for End of February?")))
+        suffix = QStringLiteral("_IRP5FEB");
+    else
+        return {};
+    const QString source = QDir(programFolder).filePath(payroll);
+    const QString target = QDir(programFolder).filePath(payroll + suffix);
+    if (payroll.isEmpty() || entryExists(programFolder, payroll + suffix) || !QDir().mkdir(target)) {
+        dialogs.error(QStringLiteral("The name of the new payroll already exists"));
+        return {};
+    }
+    // Tables only: the payroll stays open.
+    for (TTable* t : data.tables())
+        t->Close();
+    for (TQuery* q : data.queries())
+        q->Close();
+    bool done = true;
+    try {
+        FolderGuard guard(target);
+        for (const QString& name : QDir(source).entryList(
+                 QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name)) {
+            if (name.startsWith(QLatin1Char('.')))
+                continue;
+            copyEntry(QDir(source).filePath(name), QDir(target).filePath(name));
+            if (copied)
+                copied(name);
+            dialogs.processMessages();
+        }
+        guard.release();
+    } catch (const std::exception&) {
+        done = false;
+    }
+    if (done)
+        dialogs.information("Close this payroll and open " + target +
+                            " just created to run the IRP5 reconciliation!");
+    else
+        dialogs.error(QStringLiteral("Incorrect source path or destination path"));
+    data.Tablemagt.Close();
+    data.Tablemagt.SetDatabaseName(source);
+    data.Tablemagt.Open();
+    return done ? target : QString();
+}
+
+} // namespace payroll_sets

@@ -1,0 +1,422 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/payroll_sets.h"
+#include "app/users.h"
+#include "data/catalogue.h"
+#include "data/formdata.h"
+#include "data/main_state.h"
+#include "platform/system/file_lookup.h"
+#include "platform/system/table_files.h"
+#include "platform/table/table.h"
+#include "test_dialogs.h"
+
+using namespace payroll_sets;
+
+namespace {
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every file below `folder` as "relative/path=bytes".
+QStringList tree(const QString& folder, const QString& prefix = QString())
+{
+    QStringList out;
+    const QDir dir(folder);
+    for (const QFileInfo& fi :
+         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+        if (fi.isDir())
+            out += tree(fi.filePath(), prefix + fi.fileName() + "/");
+        else
+            out << prefix + fi.fileName() + "=" + QString::fromLatin1(readAll(fi.filePath()));
+    }
+    return out;
+}
+
+// A program folder; an English user interface unless a test says otherwise.
+class PayrollSets : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(programFolder());
+        savedIterations = passwordHashIterations();
+        setPasswordHashIterations(1000);
+        MainForm()->Eng = true;
+    }
+    void TearDown() override
+    {
+        setPasswordHashIterations(savedIterations);
+        MainForm()->Eng = false;
+    }
+
+    QString programFolder() const { return dir.path() + "/VL"; }
+    QString folder(const QString& name) const { return programFolder() + "/" + name; }
+    QStringList entries() const
+    {
+        return QDir(programFolder())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+
+    static NewPayroll values(const QString& name)
+    {
+        NewPayroll v;
+        v.name = name;
+        v.company = {{"MaatskappyNo", "2001/123/07"}, {"LBSnommer", 7123456789.0},
+                     {"Adreslyn1", "12 Kerkstraat"},  {"Bankier", "Bank Windhoek"},
+                     {"BetaalPeriode", "Weekliks"},   {"FirmaLogo", QByteArray("BM-logo")}};
+        v.periodBegin = QDate(2023, 3, 1);
+        v.periodEnd = QDate(2023, 3, 7);
+        v.password = v.repetition = "Geheim1";
+        v.userName = "Anna";
+        return v;
+    }
+
+    bool create(const NewPayroll& v)
+    {
+        CreateHooks hooks;
+        hooks.closePayroll = [this] { ++closes; };
+        hooks.showStatus = [this](const QString& s) { status << s; };
+        return createPayroll(programFolder(), v, dlg, hooks);
+    }
+
+    QTemporaryDir dir;
+    TestDialogs dlg;
+    int closes = 0;
+    QStringList status;
+    int savedIterations = 0;
+};
+
+TEST_F(PayrollSets, OnlyLettersDigitsUnderscoreAndHyphenUpToEightMakeAName)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"LONE2005", true},  {"sal_23-b", true},  {"A", true},    {"", false},   {"NINECHARS", false},
+        {"PAY.2023", false}, {"PAY,2023", false}, {"a/b", false}, {"..", false}, {"a\\b", false},
+        {"C:", false},       {"a b", false},      {"Lóne", false}};
+    for (const auto& [name, valid] : cases)
+        EXPECT_EQ(isValidPayrollName(QString::fromUtf8(name)), valid) << name;
+}
+
+TEST_F(PayrollSets, ARefusedOrExistingNameMakesNothing)
+{
+    QDir().mkdir(folder("Bestaan"));
+    writeAll(folder("Bestaan") + "/keep.txt", "old");
+    for (const char* name : {"a/b", "..", "NINECHARS", "PAY.2023", "", "Bestaan", "BESTAAN"}) {
+        TestDialogs d;
+        CreateHooks hooks;
+        hooks.closePayroll = [this] { ++closes; };
+        EXPECT_FALSE(createPayroll(programFolder(), values(QString::fromLatin1(name)), d, hooks)) << name;
+        EXPECT_EQ(d.texts(Dialogs::Kind::Error),
+                  QStringList{"The name of the new company is invalid or already exists"})
+            << name;
+    }
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(entries(), QStringList{"Bestaan"});
+    EXPECT_EQ(tree(folder("Bestaan")), QStringList{"keep.txt=old"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"VL"}); // nothing beside it
+}
+
+TEST_F(PayrollSets, TheRefusalIsInAfrikaansForTheAfrikaansInterface)
+{
+    MainForm()->Eng = false;
+    EXPECT_FALSE(create(values("a/b")));
+    EXPECT_EQ(dlg.texts(), QStringList{"Die naam van die nuwe stelsel is ongeldig of bestaan reeds"});
+}
+
+TEST_F(PayrollSets, DifferentPasswordsStopBeforeAnythingHappens)
+{
+    NewPayroll v = values("LONE2005");
+    v.repetition = "geheim1"; // capitals count
+    EXPECT_FALSE(create(v));
+    EXPECT_EQ(dlg.texts(), QStringList{"Wagwoorde is nie dieselfde nie - stel eers reg!"});
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(PayrollSets, ANewPayrollHoldsEveryTableTheMarkersAndItsFirstRows)
+{
+    writeAll(programFolder() + "/Ver2019.txt", "2019 structures");
+    ASSERT_TRUE(create(values("LONE2005")));
+    EXPECT_EQ(dlg.texts(), QStringList{"New company has successfully been created"});
+    EXPECT_EQ(closes, 2); // before the copy and after it
+    EXPECT_EQ(status.first(), "Copying ... ETImaand.db");
+    EXPECT_EQ(status.size(), templateFileNames().size() + extraTables().size() + 1);
+    EXPECT_EQ(status.last(), "");
+    EXPECT_EQ(templateFileNames().size(), 291);
+
+    // One file per table (our tables have no separate index or memo files), the extra tables
+    // the screens open, and the markers; no temporary folder is left.
+    QStringList expected;
+    for (const QString& file : templateFileNames())
+        if (!sys::TableFiles::isCompanionSuffix(QFileInfo(file).suffix()))
+            expected << file;
+    expected += extraTables();
+    const QStringList files = QDir(folder("LONE2005")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(QSet<QString>(files.begin(), files.end()), QSet<QString>(expected.begin(), expected.end()));
+    EXPECT_EQ(files.size(), expected.size());
+    EXPECT_EQ(entries(), (QStringList{"LONE2005", "Ver2019.txt"}));
+    EXPECT_EQ(readAll(folder("LONE2005") + "/Ver2019.txt"), "2019 structures");
+    EXPECT_EQ(readAll(folder("LONE2005") + "/Ver2014.txt"), "");
+    EXPECT_TRUE(sys::findNoCase(folder("LONE2005"), "NamKodes.db").isEmpty());
+
+    TTable t;
+    t.SetDatabaseName(folder("LONE2005"));
+    t.SetTableName("FIRMA.DB");
+    t.Open();
+    ASSERT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.FieldByName("MaatskappyNo").AsString(), "2001/123/07");
+    EXPECT_EQ(t.FieldByName("LBSnommer").AsFloat(), 7123456789.0);
+    EXPECT_EQ(t.FieldByName("Adreslyn1").AsString(), "12 Kerkstraat");
+    EXPECT_EQ(t.FieldByName("Bankier").AsString(), "Bank Windhoek");
+    EXPECT_EQ(t.FieldByName("BetaalPeriode").AsString(), "Weekliks");
+    EXPECT_EQ(t.FieldByName("BelastingTabelle").AsString(), "R.S.A.");
+    EXPECT_EQ(t.FieldByName("FirmaLogo").AsBlob(), "BM-logo");
+    EXPECT_EQ(t.FieldByName("BPerDatum").AsDate(), QDate(2023, 3, 1));
+    EXPECT_EQ(t.FieldByName("EPerDatum").AsDate(), QDate(2023, 3, 7));
+    EXPECT_EQ(t.FieldByName("Periode").AsInteger(), 1);
+    EXPECT_TRUE(t.FieldByName("FirmaNaam").IsNull());
+    t.Close();
+
+    t.SetTableName("PERIODES.DB");
+    t.Open();
+    ASSERT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.FieldByName("Periodenr").AsInteger(), 1);
+    EXPECT_EQ(t.FieldByName("Begindatum").AsDate(), QDate(2023, 3, 1));
+    EXPECT_EQ(t.FieldByName("Einddatum").AsDate(), QDate(2023, 3, 7));
+    EXPECT_EQ(t.FieldByName("Opdateer").AsString(), "NEE");
+    t.Close();
+
+    t.SetTableName("WAGWOORD.DB");
+    t.Open();
+    ASSERT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.FieldByName("Gebruiker").AsString(), "Anna");
+    EXPECT_EQ(t.FieldByName("Toegang").AsInteger(), 5);
+    const QString stored = t.FieldByName("Wagwoord").AsString();
+    EXPECT_TRUE(isPasswordHash(stored)) << stored.toStdString();
+    EXPECT_TRUE(passwordMatches(stored, "Geheim1"));
+    EXPECT_FALSE(passwordMatches(stored, "geheim1"));
+    t.Close();
+
+    // The five access levels and exactly the twenty pay items.
+    t.SetTableName("TOEGANG.DB");
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 5);
+    ASSERT_TRUE(t.Locate("Toegangsvlak", {5}));
+    EXPECT_EQ(t.FieldByName("Beskrywing").AsString(), "Program opsteller");
+    t.Close();
+    t.SetTableName("REKENING.DB");
+    t.Open();
+    QList<int> numbers;
+    for (t.First(); !t.Eof(); t.Next())
+        numbers << t.FieldByName("No").AsInteger();
+    QList<int> oneToTwenty;
+    for (int no = 1; no <= 20; ++no)
+        oneToTwenty << no;
+    EXPECT_EQ(numbers, oneToTwenty);
+    ASSERT_TRUE(t.FindKey({11}));
+    EXPECT_EQ(t.FieldByName("Beskrywing").AsString(), "Belasting");
+    EXPECT_EQ(t.FieldByName("Vaste").AsInteger(), 2);
+    EXPECT_EQ(t.FieldByName("Kode").AsString(), "4101");
+}
+
+TEST_F(PayrollSets, AnEmptyPasswordIsAcceptedForTheFirstUser)
+{
+    NewPayroll v = values("Leeg");
+    v.password = v.repetition = "";
+    ASSERT_TRUE(create(v));
+    TTable t;
+    t.SetDatabaseName(folder("Leeg"));
+    t.SetTableName("WAGWOORD.DB");
+    t.Open();
+    EXPECT_TRUE(passwordMatches(t.FieldByName("Wagwoord").AsString(), ""));
+}
+
+TEST_F(PayrollSets, AFailedCopyLeavesNoFolderAndSaysWhatFailed)
+{
+    QDir().mkdir(programFolder() + "/Ver2015h.txt"); // a marker that cannot be read as a file
+    EXPECT_FALSE(create(values("LONE2005")));
+    ASSERT_EQ(dlg.texts(Dialogs::Kind::Error).size(), 1);
+    const QString error = dlg.texts(Dialogs::Kind::Error).first();
+    EXPECT_TRUE(error.startsWith("The new company could not be created: ")) << error.toStdString();
+    EXPECT_TRUE(error.contains("Ver2015h.txt")) << error.toStdString();
+    EXPECT_FALSE(dlg.texts().contains("New company has successfully been created"));
+    EXPECT_EQ(entries(), QStringList{"Ver2015h.txt"});
+    EXPECT_EQ(status.last(), "");
+
+    // Put right, the same name can be used.
+    QDir().rmdir(programFolder() + "/Ver2015h.txt");
+    EXPECT_TRUE(create(values("LONE2005")));
+}
+
+// ---- deleting ----
+
+class PayrollSetsDelete : public PayrollSets
+{
+  protected:
+    void SetUp() override
+    {
+        PayrollSets::SetUp();
+        QDir().mkpath(folder("Plaas/PDFPayslips/2023"));
+        QDir().mkpath(folder("Plaas/PDFKlokDetail"));
+        writeAll(folder("Plaas/FIRMA.DB"), "x");
+        writeAll(folder("Plaas/PDFPayslips/2023/slip1.pdf"), "pdf");
+        writeAll(folder("Plaas/PDFKlokDetail/k.pdf"), "pdf");
+        QDir().mkpath(folder("Kaas"));
+        writeAll(folder("Kaas/FIRMA.DB"), "y");
+    }
+
+    bool remove(const QString& name, bool accept = true)
+    {
+        return deletePayroll(programFolder(), name, dlg, [this, accept](const QString& f) {
+            logins << f;
+            return accept;
+        });
+    }
+    QStringList logins;
+};
+
+TEST_F(PayrollSetsDelete, TheListOffersFoldersAndFilesWithoutExtensionButNoDotNames)
+{
+    QDir().mkpath(folder("Nie 'n stelsel"));
+    QDir().mkpath(folder(".versteek"));
+    writeAll(folder("LEESMY"), "");
+    writeAll(folder("lees.txt"), "");
+    EXPECT_EQ(deletableEntries(programFolder()), (QStringList{"Kaas", "LEESMY", "Nie 'n stelsel", "Plaas"}));
+}
+
+TEST_F(PayrollSetsDelete, NoOrARefusedLoginDeletesNothing)
+{
+    dlg.expect(Dialogs::Kind::Warning, "Delete 'Plaas' permanently?", Dialogs::Answer::No);
+    EXPECT_FALSE(remove("Plaas"));
+    EXPECT_TRUE(logins.isEmpty());
+
+    dlg.expect(Dialogs::Kind::Warning, "Delete 'Plaas' permanently?", Dialogs::Answer::Yes);
+    EXPECT_FALSE(remove("Plaas", false));
+    EXPECT_EQ(logins, QStringList{folder("Plaas")});
+    EXPECT_EQ(tree(folder("Plaas")).size(), 3);
+    EXPECT_EQ(dlg.texts().size(), 2);
+}
+
+TEST_F(PayrollSetsDelete, AnAcceptedLoginRemovesThePayrollWithItsPdfFolders)
+{
+    dlg.expect(Dialogs::Kind::Warning, "Delete 'Plaas' permanently?", Dialogs::Answer::Yes);
+    EXPECT_TRUE(remove("Plaas"));
+    EXPECT_EQ(dlg.texts().last(), "'Plaas' was successfully deleted");
+    EXPECT_EQ(entries(), QStringList{"Kaas"});
+}
+
+TEST_F(PayrollSetsDelete, AnyOtherSubfolderStopsTheDeletionWithItsError)
+{
+    for (bool english : {true, false}) {
+        MainForm()->Eng = english;
+        QDir().mkpath(folder("Plaas/Oud"));
+        writeAll(folder("Plaas/FIRMA.DB"), "x");
+        TestDialogs d;
+        d.expect(Dialogs::Kind::Warning, "Delete 'Plaas' permanently?", Dialogs::Answer::Yes);
+        EXPECT_FALSE(deletePayroll(programFolder(), "Plaas", d, [](const QString&) { return true; }));
+        const QString text = english ? "An error accurred while attempting to delete '"
+                                     : "Daar was 'n fout met die uitwis van '";
+        EXPECT_EQ(d.texts(Dialogs::Kind::Error), QStringList{text + folder("Plaas") + "/Oud'"});
+        EXPECT_EQ(tree(folder("Plaas")), QStringList{}); // emptied up to the subfolder, which stays
+        EXPECT_TRUE(QFileInfo(folder("Plaas/Oud")).isDir());
+    }
+}
+
+TEST_F(PayrollSetsDelete, TheWorkFolderOpgIsEmptiedWithoutALogin)
+{
+    QDir().mkpath(folder("opg/een"));
+    QDir().mkpath(folder("opg/twee"));
+    writeAll(folder("opg/een/a.txt"), "a");
+    writeAll(folder("opg/twee/b.txt"), "b");
+    writeAll(folder("opg/c.txt"), "c");
+    dlg.expect(Dialogs::Kind::Warning, "Delete 'opg' permanently?", Dialogs::Answer::Yes);
+    EXPECT_TRUE(remove("opg"));
+    EXPECT_TRUE(logins.isEmpty());
+    EXPECT_EQ(entries(), (QStringList{"Kaas", "Plaas"}));
+}
+
+// ---- the duplicate for the IRP5 submissions ----
+
+class PayrollSetsDuplicate : public PayrollSets
+{
+  protected:
+    void SetUp() override
+    {
+        PayrollSets::SetUp();
+        QDir().mkpath(folder("LONE23"));
+        catalogue::createTable(folder("LONE23"), "FIRMA.DB");
+        QDir().mkpath(folder("LONE23/PDFPayslips/2023"));
+        writeAll(folder("LONE23/VERWERK.INI"), "[A]\r\nB=1\r\n");
+        writeAll(folder("LONE23/PDFPayslips/2023/slip.pdf"), "%PDF");
+        writeAll(folder("LONE23/.lock"), "");
+        data.setDatabaseName(folder("LONE23"));
+    }
+    TFormdata data;
+};
+
+TEST_F(PayrollSetsDuplicate, AugustAndFebruaryCopiesIncludeSubfoldersButNoDotNames)
+{
+    const std::pair<bool, const char*> cases[] = {{true, "_IRP5AUG"}, {false, "_IRP5FEB"}};
+    for (const auto& [august, suffix] : cases) {
+        TestDialogs d;
+        d.expect(Dialogs::Kind::Confirmation,
+                 "Make Duplicate Payroll for the IRP5 Reconciliation - are you sure?", Dialogs::Answer::Yes);
+        d.expect(Dialogs::Kind::Confirmation, "Make Duplicate Payroll for End of August?",
+                 august ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+        if (!august)
+            d.expect(Dialogs::Kind::Confirmation, "Make Duplicate Payroll for End of February?",
+                     Dialogs::Answer::Yes);
+        data.Tablemagt.Open();
+        QStringList copied;
+        const QString made =
+            duplicatePayroll(data, programFolder(), "LONE23", d, [&](const QString& e) { copied << e; });
+        const QString target = folder(QString("LONE23") + suffix);
+        EXPECT_EQ(made, target);
+        EXPECT_EQ(copied, (QStringList{"FIRMA.DB", "PDFPayslips", "VERWERK.INI"}));
+        EXPECT_EQ(tree(target),
+                  (QStringList{"FIRMA.DB=" + QString::fromLatin1(readAll(folder("LONE23/FIRMA.DB"))),
+                               "PDFPayslips/2023/slip.pdf=%PDF", "VERWERK.INI=[A]\r\nB=1\r\n"}));
+        EXPECT_EQ(d.texts().last(),
+                  "Close this payroll and open " + target + " just created to run the IRP5 reconciliation!");
+        EXPECT_TRUE(data.Tablemagt.Active());
+        EXPECT_EQ(data.Tablemagt.DatabaseName(), folder("LONE23"));
+    }
+}
+
+TEST_F(PayrollSetsDuplicate, NoOrAnExistingDuplicateMakesNothing)
+{
+    dlg.expect(Dialogs::Kind::Confirmation, "Make Duplicate Payroll for the IRP5 Reconciliation",
+               Dialogs::Answer::No);
+    EXPECT_EQ(duplicatePayroll(data, programFolder(), "LONE23", dlg), "");
+    dlg.expect(Dialogs::Kind::Confirmation, "Make Duplicate Payroll for the IRP5 Reconciliation",
+               Dialogs::Answer::Yes);
+    dlg.expect(Dialogs::Kind::Confirmation, "End of August?", Dialogs::Answer::No);
+    dlg.expect(Dialogs::Kind::Confirmation, "End of February?", Dialogs::Answer::No);
+    EXPECT_EQ(duplicatePayroll(data, programFolder(), "LONE23", dlg), "");
+    EXPECT_EQ(entries(), QStringList{"LONE23"});
+
+    QDir().mkdir(folder("LONE23_IRP5AUG"));
+    dlg.expect(Dialogs::Kind::Confirmation, "Make Duplicate Payroll for the IRP5 Reconciliation",
+               Dialogs::Answer::Yes);
+    dlg.expect(Dialogs::Kind::Confirmation, "End of August?", Dialogs::Answer::Yes);
+    EXPECT_EQ(duplicatePayroll(data, programFolder(), "LONE23", dlg), "");
+    EXPECT_EQ(dlg.texts(Dialogs::Kind::Error), QStringList{"The name of the new payroll already exists"});
+    EXPECT_TRUE(QDir(folder("LONE23_IRP5AUG")).isEmpty());
+}
+
+} // namespace
