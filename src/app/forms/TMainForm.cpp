@@ -1,7 +1,17 @@
 #include "TMainForm.h"
+#include "TBackupForm.h"
+#include "TFormwagw.h"
+#include "TMainFormChecker.h"
 #include "TOpenBoxdir.h"
+#include "TPasswordDlg.h"
+#include "TSkepDlg.h"
+#include "TTabbedOpstelDlg.h"
+#include "TTerugVoeringForm.h"
+#include "TUitwisDlg.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,7 +26,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/main_commands.h"
 #include "app/startup.h"
+#include "app/update_settings.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
@@ -104,12 +116,80 @@ void FirstDisplay::showNotice()
     update::showUpdateNotice(form.programFileFolder, VersionLabel, view, dialogs());
 }
 
+// The hourglass while a command prepares its tables.
+class BusyCursor
+{
+  public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The normal cursor over a module form shown during a command.
+class NormalCursor
+{
+  public:
+    NormalCursor() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~NormalCursor() { QGuiApplication::restoreOverrideCursor(); }
+    NormalCursor(const NormalCursor&) = delete;
+    NormalCursor& operator=(const NormalCursor&) = delete;
+};
+
+const QList<MainCommand> PayrollPanelCommands = {
+    MainCommand::EnrolmentPersonalData, MainCommand::ProcessClockData, MainCommand::WageRun,
+    MainCommand::UifDeclaration,        MainCommand::MonthlyEti,       MainCommand::ExportToExcel,
+    MainCommand::Reports,               MainCommand::Irp5Submissions,  MainCommand::YearEnd,
+    MainCommand::CompanyInformation,    MainCommand::ChangePasswords,  MainCommand::BackToMainMenu};
+
+const QList<MainCommand> ReportItems = {
+    MainCommand::ReportMainSummary,        MainCommand::ReportSummaryPerEmployee,
+    MainCommand::ReportDetailedEmployee,   MainCommand::ReportSummaryPerAccount,
+    MainCommand::ReportDaysAndHoursWorked, MainCommand::ReportDetermineSickLeave,
+    MainCommand::ReportAttendanceRegisters};
+
 } // namespace
 
 TMainForm::TMainForm(const QStringList& params, QWidget* parent)
     : QMainWindow(parent), programFileFolder(ProgramFileFolder()),
       secretKeyFile(sys::SecretStore::defaultKeyFile()), parameters(params)
 {
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    // The forms of this subsystem that exist already; the other modules plug theirs in here.
+    moduleForms[MainCommand::ChangePasswords] = [this] {
+        TFormwagw users(this);
+        users.ClosePayroll = [this] { ClosePayroll1Click(); };
+        users.exec();
+    };
+    moduleForms[MainCommand::ChangeUser] = [this] {
+        TPasswordDlg login(this);
+        login.exec();
+    };
+    moduleForms[MainCommand::Feedback] = [this] {
+        TTerugVoeringForm feedback(this);
+        feedback.exec();
+    };
+    moduleForms[MainCommand::CreatePayroll] = [this] {
+        TSkepDlg wizard(this, this);
+        wizard.exec();
+    };
+    moduleForms[MainCommand::DeletePayroll] = [this] {
+        TUitwisDlg remove(this);
+        remove.exec();
+    };
+    moduleForms[MainCommand::BackupRestore] = [this] {
+        TBackupForm backup(this);
+        backup.exec();
+    };
+    moduleForms[MainCommand::FixKeyViolations] = [this] {
+        TMainFormChecker checker(this);
+        checker.exec();
+    };
+    moduleForms[MainCommand::CompanyInformation] = [this] {
+        TTabbedOpstelDlg setup(this, programFileFolder, sys::SecretStore(secretKeyFile));
+        setup.exec();
+    };
+
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(startup::Title);
     Session1.SetNetFileDir(QStringLiteral("C:\\BDESHARE"));
@@ -241,8 +321,16 @@ void TMainForm::buildMainPanel()
     webPageLink->setObjectName(QStringLiteral("webPageLink"));
     column->addWidget(webPageLink, 0, Qt::AlignRight);
 
-    connect(selectPayrollButton, &QPushButton::clicked, this, [this] { selectPayrollClick(); });
-    connect(exitButton, &QPushButton::clicked, this, [this] { close(); });
+    const std::pair<QPushButton*, MainCommand> commands[] = {
+        {selectPayrollButton, MainCommand::SelectPayroll}, {createPayrollButton, MainCommand::CreatePayroll},
+        {deletePayrollButton, MainCommand::DeletePayroll}, {rebuildButton, MainCommand::RebuildCorruptData},
+        {backupButton, MainCommand::BackupRestore},        {exitButton, MainCommand::CloseAndExit},
+        {fixKeysButton, MainCommand::FixKeyViolations},    {backupHelpButton, MainCommand::BackupHelp}};
+    for (const auto& [b, command] : commands)
+        connect(b, &QPushButton::clicked, this, [this, command = command] { runCommand(command); });
+    connect(checkForUpdatesLink, &QLabel::linkActivated, this,
+            [this] { runCommand(MainCommand::CheckForUpdates); });
+    connect(webPageLink, &QLabel::linkActivated, this, [this] { runCommand(MainCommand::MakerWebPage); });
 }
 
 void TMainForm::buildButtonPanel()
@@ -269,16 +357,12 @@ void TMainForm::buildButtonPanel()
     nameRow->addWidget(StaticText1, 1);
     left->addLayout(nameRow);
     left->addSpacing(6);
-    for (const char* caption :
-         {"&Enrolment + Personal Data", "&Process Clock Data", "&Wage Run + Dismissals", "&UIF Declaration",
-          "Monthly ETI", "Export to Excel", "Reports", "&IRP5 / IT3a Submissions", "&Year End",
-          "Company &Information", "&Change Passwords", "&Back to MAIN MENU"}) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), ButtonPanel);
+    for (MainCommand command : PayrollPanelCommands) {
+        auto* b = new QPushButton(commandCaption(command), ButtonPanel);
         b->setMinimumHeight(28);
         moduleButtons << b;
         left->addWidget(b);
-        if (b->text() == QStringLiteral("&Back to MAIN MENU"))
-            connect(b, &QPushButton::clicked, this, [this] { ClosePayroll1Click(); });
+        connect(b, &QPushButton::clicked, this, [this, command] { runCommand(command); });
     }
     left->addStretch(1);
     row->addLayout(left, 1);
@@ -313,12 +397,60 @@ void TMainForm::buildStatusBar()
     setStatusBar(Status);
 }
 
+void TMainForm::addReportItems(QMenu* menu)
+{
+    for (MainCommand command : ReportItems)
+        menu->addAction(commandCaption(command), this, [this, command] { runCommand(command); });
+}
+
 void TMainForm::buildMenus()
 {
     reportsMenu = menuBar()->addMenu(QStringLiteral("Reports"));
     reportsMenu->menuAction()->setVisible(false);
+    addReportItems(reportsMenu);
+    reportsPopup = new QMenu(this);
+    addReportItems(reportsPopup);
     blackListItem = menuBar()->addAction(QStringLiteral("&Black list"));
+    connect(blackListItem, &QAction::triggered, this, [this] { runCommand(MainCommand::BlackList); });
     feedbackItem = menuBar()->addAction(QStringLiteral("&Feedback"));
+    connect(feedbackItem, &QAction::triggered, this, [this] { runCommand(MainCommand::Feedback); });
+
+    auto item = [this](QMenu* menu, const QString& caption, MainCommand command) {
+        return menu->addAction(caption, this, [this, command] { runCommand(command); });
+    };
+    afrikaansMenu = menuBar()->addMenu(QStringLiteral("&Afrikaans"));
+    openItem = item(afrikaansMenu, QStringLiteral("&Open"), MainCommand::SelectPayroll);
+    item(afrikaansMenu, QStringLiteral("&Sluit"), MainCommand::BackToMainMenu);
+    item(afrikaansMenu, QStringLiteral("&Herbou data"), MainCommand::RebuildCorruptData);
+    nuweItem = item(afrikaansMenu, QStringLiteral("&Nuwe"), MainCommand::CreatePayroll);
+    uitwisItem = item(afrikaansMenu, QStringLiteral("&Uitwis"), MainCommand::DeletePayroll);
+    item(afrikaansMenu, QStringLiteral("Ui&tgang"), MainCommand::CloseAndExit);
+    finansiesMenu = menuBar()->addMenu(QStringLiteral("&Finansies"));
+    item(finansiesMenu, QStringLiteral("&Doen Salarisse en Lone"), MainCommand::WageRun);
+    item(finansiesMenu, QStringLiteral("&Joernale en IRP5's"), MainCommand::UifDeclaration);
+    adminMenu = menuBar()->addMenu(QStringLiteral("&Admin"));
+    item(adminMenu, QStringLiteral("&Wagwoorde"), MainCommand::ChangePasswords);
+    item(adminMenu, QStringLiteral("&Jaarafsluiting"), MainCommand::YearEnd);
+    item(adminMenu, QStringLiteral("&Maatskappy inligting"), MainCommand::CompanyInformation);
+    personeelMenu = menuBar()->addMenu(QStringLiteral("&Personeel"));
+    item(personeelMenu, QStringLiteral("&Indiensneming en ontslag"), MainCommand::EnrolmentPersonalData);
+    closePayrollItem = menuBar()->addAction(QStringLiteral("&Close Payroll"));
+    connect(closePayrollItem, &QAction::triggered, this, [this] { runCommand(MainCommand::BackToMainMenu); });
+    for (QMenu* hidden : {afrikaansMenu, finansiesMenu, adminMenu, personeelMenu})
+        hidden->menuAction()->setVisible(false);
+    closePayrollItem->setVisible(false);
+    setPayrollMenusEnabled(false);
+}
+
+void TMainForm::setPayrollMenusEnabled(bool open)
+{
+    for (QMenu* menu : {finansiesMenu, adminMenu, personeelMenu}) {
+        menu->setEnabled(open);
+        for (QAction* a : menu->actions())
+            a->setEnabled(open);
+    }
+    for (QAction* a : {nuweItem, uitwisItem, openItem})
+        a->setEnabled(!open);
 }
 
 void TMainForm::FormCreate()
@@ -372,6 +504,7 @@ void TMainForm::showPayrollPanel(const QString& caption)
     MainPanel->hide();
     ButtonPanel->show();
     reportsMenu->menuAction()->setVisible(true);
+    setPayrollMenusEnabled(true);
     setFixedSize(1020, 730);
     setWindowTitle(caption);
 }
@@ -381,6 +514,7 @@ void TMainForm::showStartPanel()
     ButtonPanel->hide();
     MainPanel->show();
     reportsMenu->menuAction()->setVisible(false);
+    setPayrollMenusEnabled(false);
     setWindowTitle(startup::Title);
     setFixedSize(1020, 405);
 }
@@ -396,6 +530,116 @@ void TMainForm::selectPayrollClick()
         // A payroll whose company file cannot be read stops the listing.
         dialogs().error(QString::fromStdString(e.what()));
     }
+}
+
+QPushButton* TMainForm::moduleButton(MainCommand command) const
+{
+    const qsizetype i = PayrollPanelCommands.indexOf(command);
+    return i < 0 ? nullptr : moduleButtons.value(i);
+}
+
+void TMainForm::runModuleForm(MainCommand command)
+{
+    const auto it = moduleForms.find(command);
+    if (it == moduleForms.end() || !it->second)
+        return;
+    NormalCursor normal;
+    it->second();
+}
+
+void TMainForm::openSettingPage(bool updatePage)
+{
+    const sys::SecretStore secrets(secretKeyFile);
+    const UpdateSettings settings = readUpdateSettings(programFileFolder, secrets);
+    const QString page = updatePage ? settings.updatePage : settings.webPage;
+    // What the page shows, and whether a browser opens it, lies outside the program.
+    if (!page.trimmed().isEmpty() && openUrl)
+        openUrl(QUrl::fromUserInput(page.trimmed()));
+}
+
+void TMainForm::runCommand(MainCommand command)
+{
+    if (!requestAccess(dialogs(), command))
+        return;
+    try {
+        dispatch(command);
+    } catch (const std::exception& e) {
+        dialogs().error(QString::fromStdString(e.what()));
+    }
+}
+
+void TMainForm::dispatch(MainCommand command)
+{
+    using namespace main_commands;
+    const auto form = [this, command] { runModuleForm(command); };
+    TFormdata* data = Formdata();
+    switch (command) {
+    case MainCommand::SelectPayroll:
+        selectPayrollClick();
+        return;
+    case MainCommand::CreatePayroll:
+    case MainCommand::DeletePayroll:
+    case MainCommand::BlackList:
+        ClosePayroll1Click();
+        form();
+        return;
+    case MainCommand::RebuildCorruptData:
+        startRepairTool(programFileFolder, ProgramFolder); // a tool that cannot start says nothing
+        return;
+    case MainCommand::CloseAndExit:
+        close();
+        return;
+    case MainCommand::BackupHelp:
+        openBackupHelp(ProgramFolder, openUrl, dialogs());
+        return;
+    case MainCommand::CheckForUpdates:
+        openSettingPage(true);
+        close();
+        return;
+    case MainCommand::MakerWebPage:
+        openSettingPage(false);
+        return;
+    case MainCommand::Reports:
+        reportsPopup->popup(QCursor::pos());
+        return;
+    case MainCommand::BackToMainMenu:
+        ClosePayroll1Click();
+        return;
+    case MainCommand::Irp5Submissions:
+        // Set by the dialog when it has duplicated the payroll; a stale value must not close it.
+        MainForm()->ExitPayRoll = false;
+        form();
+        if (MainForm()->ExitPayRoll) {
+            MainForm()->ExitPayRoll = false;
+            ClosePayroll1Click();
+        }
+        return;
+    default:
+        break;
+    }
+
+    if (commandReportKind(command) != 0 || command == MainCommand::ReportAttendanceRegisters ||
+        command == MainCommand::EnrolmentPersonalData || command == MainCommand::MonthlyEti ||
+        command == MainCommand::WageRun || command == MainCommand::ProcessClockData) {
+        if (!data)
+            return;
+        BusyCursor busy;
+        if (commandReportKind(command) != 0)
+            runReport(*data, command, form);
+        else if (command == MainCommand::ReportAttendanceRegisters)
+            runAttendanceRegisters(*data, form);
+        else if (command == MainCommand::EnrolmentPersonalData)
+            runEmployeeForm(*data, form);
+        else if (command == MainCommand::MonthlyEti)
+            runMonthlyEti(*data, form);
+        else
+            runPayrollScreen(*data, dialogs(),
+                             command == MainCommand::WageRun ? RunScreen::WageRun : RunScreen::ClockDownload,
+                             programFileFolder, form);
+        return;
+    }
+    // Every other command opens its module's form with nothing prepared.
+    form();
 }
 
 QString TMainForm::panelText(int panel) const

@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <QMainWindow>
 #include <QStringList>
 
+#include "app/command_access.h"
 #include "app/update_notice.h"
 #include "platform/table/session.h"
 
@@ -14,6 +16,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QUrl;
 
 // The main window: the start panel while no payroll is open, the payroll panel while one is,
 // the status bar with the hint, the user and the payroll. Its published state lives in
@@ -55,8 +58,30 @@ class TMainForm : public QMainWindow
 
     QStatusBar* Status;
     QMenu* reportsMenu;
+    QMenu* reportsPopup; // the pop-up of the "Reports" button, the same items
     QAction* blackListItem;
     QAction* feedbackItem;
+    // Menus that are not shown; their items run the commands of the buttons they stand for.
+    QMenu* afrikaansMenu;  // "&Open", "&Sluit", "&Herbou data", "&Nuwe", "&Uitwis", "Ui&tgang"
+    QMenu* finansiesMenu;  // enabled while a payroll is open
+    QMenu* adminMenu;      // enabled while a payroll is open
+    QMenu* personeelMenu;  // enabled while a payroll is open
+    QAction* openItem;
+    QAction* nuweItem;
+    QAction* uitwisItem;
+    QAction* closePayrollItem; // "&Close Payroll"
+
+    // The module form each command opens, shown modally and freed, after the command's access
+    // check and table preparation. A command without one prepares and closes its tables only.
+    std::map<MainCommand, std::function<void()>> moduleForms;
+    // The desktop's opener for documents and web pages; tests stand in for it.
+    std::function<bool(const QUrl&)> openUrl;
+
+    // A command as its button or menu item runs it: the access check, the table preparation,
+    // the module form; an error on the way is shown.
+    void runCommand(MainCommand command);
+    // The payroll panel's button of a command, or null.
+    QPushButton* moduleButton(MainCommand command) const;
 
     // Where the settings beside the program file, the update files and the drive test look;
     // tests point it elsewhere.
@@ -95,6 +120,11 @@ class TMainForm : public QMainWindow
     void buildStatusBar();
     void buildMenus();
     void selectPayrollClick();
+    void runModuleForm(MainCommand command);
+    void dispatch(MainCommand command);
+    void openSettingPage(bool updatePage);
+    void addReportItems(QMenu* menu);
+    void setPayrollMenusEnabled(bool open);
 
     QStringList parameters;
     QLabel* panels[3] = {};

@@ -1,0 +1,314 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/forms/TMainForm.h"
+#include "app/forms/TTerugVoeringForm.h"
+#include "app/main_commands.h"
+#include "data/catalogue.h"
+#include "data/formdata.h"
+#include "data/globals.h"
+#include "data/main_state.h"
+#include "platform/system/ini_file.h"
+#include "platform/ui/render.h"
+#include "test_dialogs.h"
+
+namespace {
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QAction* item(const QList<QAction*>& actions, const QString& text)
+{
+    for (QAction* a : actions)
+        if (a->text() == text)
+            return a;
+    ADD_FAILURE() << "no item " << text.toStdString();
+    return nullptr;
+}
+
+QStringList texts(const QList<QAction*>& actions)
+{
+    QStringList out;
+    for (QAction* a : actions)
+        out << a->text();
+    return out;
+}
+
+// The main window over an open payroll "Plaas" (every table empty but the company record), with
+// each module form standing in as a recorder of the commands that reached it.
+class MainWindowCommands : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        templates = new QTemporaryDir;
+        catalogue::writeMissingTemplates(templates->path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete templates;
+        templates = nullptr;
+    }
+    void SetUp() override
+    {
+        ProgramFolder = dir.path();
+        QDir().mkpath(payroll());
+        const QDir from(templates->path());
+        for (const QString& file : from.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(from.filePath(file), QDir(payroll()).filePath(file)));
+        catalogue::createTable(dir.path(), "KODES.DB", "Kodes.db");
+        {
+            TTable firma;
+            firma.SetDatabaseName(payroll());
+            firma.SetTableName("FIRMA.DB");
+            firma.Open();
+            firma.Append();
+            firma.FieldByName("BPerDatum").SetAsDate(QDate(2026, 6, 1));
+            firma.FieldByName("EPerDatum").SetAsDate(QDate(2026, 6, 30));
+            firma.Post();
+        }
+        formdata.setDatabaseName(payroll());
+        SetFormdata(&formdata);
+
+        form = std::make_unique<TMainForm>(QStringList{"/ENG"});
+        form->programFileFolder = dir.path();
+        form->secretKeyFile = dir.filePath("config/secret.key");
+        form->openUrl = [this](const QUrl& url) {
+            opened << url;
+            return true;
+        };
+        for (MainCommand c : allMainCommands())
+            form->moduleForms[c] = [this, c] { reached << commandCaption(c); };
+        form->showPayrollPanel("Plaas Boerdery");
+        MainForm()->SetStelsel("Plaas");
+        MainForm()->SetGebruiker("Jan");
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetFormdata(nullptr);
+        formdata.closeAll();
+        QDir::setCurrent(savedCurrent);
+        ProgramFolder = savedFolder;
+        MainForm()->Eng = false;
+        MainForm()->ExitPayRoll = false;
+        AccessLevel = 0;
+    }
+    QString payroll() const { return dir.filePath("Plaas"); }
+    void addPaysheet()
+    {
+        TTable t;
+        t.SetDatabaseName(payroll());
+        t.SetTableName("BSTAAT.DB");
+        t.Open();
+        t.Append();
+        t.FieldByName("Nommer").SetAsInteger(1);
+        t.Post();
+    }
+
+    static inline QTemporaryDir* templates = nullptr;
+    QString savedCurrent = QDir::currentPath();
+    QString savedFolder = ProgramFolder;
+    QTemporaryDir dir;
+    TFormdata formdata;
+    TestDialogs dialogs;
+    std::unique_ptr<TMainForm> form;
+    QStringList reached;
+    QList<QUrl> opened;
+};
+
+} // namespace
+
+TEST_F(MainWindowCommands, ButtonsAndMenuItemsHonourTheAccessLevels)
+{
+    using Kind = Dialogs::Kind;
+    enum class Via { Button, Hidden, ReportPopup };
+    const struct
+    {
+        Via via;
+        QString control; // the button's or the item's caption
+        int level;
+        bool eng;
+        QString message; // empty: nothing shown
+        Kind kind;
+        QString reached; // the module form opened, empty for none
+    } cases[] = {
+        {Via::Button, "&Enrolment + Personal Data", 1, true, "Te lae wagwoord", Kind::Error, ""},
+        {Via::Button, "&Enrolment + Personal Data", 2, true, "", Kind::Error, "&Enrolment + Personal Data"},
+        {Via::Button, "&Wage Run + Dismissals", 2, true, "Password too low", Kind::Error, ""},
+        {Via::Button, "&Process Clock Data", 4, false, "Password too low", Kind::Error, ""},
+        {Via::Button, "&UIF Declaration", 1, true, "Te lae wagwoord", Kind::Error, ""},
+        {Via::Button, "&UIF Declaration", 3, true, "", Kind::Error, "&UIF Declaration"},
+        {Via::Button, "&Year End", 4, true, "Te lae wagwoord", Kind::Information, ""},
+        {Via::Button, "Company &Information", 2, true, "", Kind::Error, ""},
+        {Via::Button, "Company &Information", 4, true, "", Kind::Error, "Company &Information"},
+        {Via::Button, "&Change Passwords", 3, false, "Toegangsvlak te laag", Kind::Error, ""},
+        {Via::Button, "&Change Passwords", 3, true, "Access level too low", Kind::Error, ""},
+        {Via::Hidden, "&Doen Salarisse en Lone", 4, true, "Password too low", Kind::Error, ""},
+        {Via::Hidden, "&Wagwoorde", 2, true, "Access level too low", Kind::Error, ""},
+        {Via::Hidden, "&Jaarafsluiting", 5, true, "", Kind::Error, "&Year End"},
+        {Via::ReportPopup, "Main Summary", 2, true, "", Kind::Error, ""},
+        {Via::ReportPopup, "Main Summary", 1, true, "", Kind::Error, "Main Summary"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.control + " at level " + QString::number(c.level)).toStdString());
+        TestDialogs dialogs;
+        reached.clear();
+        AccessLevel = c.level;
+        MainForm()->Eng = c.eng;
+        if (c.via == Via::Button) {
+            QPushButton* button = nullptr;
+            for (QPushButton* b : form->moduleButtons)
+                if (b->text() == c.control)
+                    button = b;
+            ASSERT_NE(button, nullptr);
+            button->click();
+        } else {
+            QAction* a = item(c.via == Via::Hidden ? form->menuBar()->findChildren<QAction*>()
+                                                   : form->reportsPopup->actions(),
+                              c.control);
+            ASSERT_NE(a, nullptr);
+            a->trigger();
+        }
+        EXPECT_EQ(dialogs.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        if (!c.message.isEmpty() && !dialogs.messages().isEmpty()) {
+            EXPECT_EQ(dialogs.messages().first().kind, c.kind);
+        }
+        EXPECT_EQ(reached, c.reached.isEmpty() ? QStringList{} : QStringList{c.reached});
+    }
+    EXPECT_EQ(ReportKind, 1);
+}
+
+TEST_F(MainWindowCommands, TheWageRunChecksThePaysheetBeforeItsScreen)
+{
+    AccessLevel = 1;
+    form->moduleButton(MainCommand::WageRun)->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{main_commands::NoPaysheets});
+    EXPECT_TRUE(reached.isEmpty());
+
+    addPaysheet();
+    TestDialogs second;
+    form->moduleButton(MainCommand::WageRun)->click();
+    EXPECT_EQ(second.texts(), QStringList{main_commands::currentPeriodMessage(QDate(2026, 6, 1), QDate(2026, 6, 30))});
+    EXPECT_EQ(reached, QStringList{"&Wage Run + Dismissals"});
+}
+
+TEST_F(MainWindowCommands, AfterTheIrp5DialogDuplicatedThePayrollTheWindowReturnsToItsStartPanel)
+{
+    AccessLevel = 3;
+    MainForm()->ExitPayRoll = true; // left from before: does not close the payroll by itself
+    form->moduleButton(MainCommand::Irp5Submissions)->click();
+    EXPECT_TRUE(form->ButtonPanel->isVisibleTo(form.get()));
+    EXPECT_EQ(MainForm()->Stelsel(), "Plaas");
+
+    form->moduleForms[MainCommand::Irp5Submissions] = [] { MainForm()->ExitPayRoll = true; };
+    form->moduleButton(MainCommand::Irp5Submissions)->click();
+    EXPECT_TRUE(form->MainPanel->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->ButtonPanel->isVisibleTo(form.get()));
+    EXPECT_EQ(form->size(), QSize(1020, 405));
+    EXPECT_EQ(MainForm()->Stelsel(), "");
+    EXPECT_FALSE(MainForm()->ExitPayRoll);
+}
+
+TEST_F(MainWindowCommands, CommandsThatLeaveThePayrollCloseItBeforeTheirForm)
+{
+    AccessLevel = 1;
+    const std::function<void()> commands[] = {[&] { form->createPayrollButton->click(); },
+                                              [&] { form->deletePayrollButton->click(); },
+                                              [&] { form->blackListItem->trigger(); }};
+    QStringList payrollSeen;
+    for (const char* caption : {"C&reate a new payroll", "&Delete a payroll ", "&Black list"}) {
+        const MainCommand c = *std::find_if(allMainCommands().begin(), allMainCommands().end(),
+                                            [&](MainCommand m) { return commandCaption(m) == caption; });
+        form->moduleForms[c] = [&] { payrollSeen << "[" + MainForm()->Stelsel() + "]"; };
+    }
+    for (const auto& run : commands) {
+        form->showPayrollPanel("Plaas Boerdery");
+        MainForm()->SetStelsel("Plaas");
+        run();
+        EXPECT_TRUE(form->MainPanel->isVisibleTo(form.get()));
+    }
+    EXPECT_EQ(payrollSeen, (QStringList{"[]", "[]", "[]"}));
+}
+
+TEST_F(MainWindowCommands, HiddenMenusFollowThePayrollAndReportsAreOfferedTwice)
+{
+    const QStringList reports{"Main Summary",          "Summary per Employee",  "Detailed Employee report",
+                              "Summary per Account",   "Days and hours worked", "Determine sick leave",
+                              "Attendance Registers"};
+    EXPECT_EQ(texts(form->reportsMenu->actions()), reports);
+    EXPECT_EQ(texts(form->reportsPopup->actions()), reports);
+    EXPECT_EQ(texts(form->afrikaansMenu->actions()),
+              (QStringList{"&Open", "&Sluit", "&Herbou data", "&Nuwe", "&Uitwis", "Ui&tgang"}));
+    for (QMenu* m : {form->afrikaansMenu, form->finansiesMenu, form->adminMenu, form->personeelMenu})
+        EXPECT_FALSE(m->menuAction()->isVisible());
+
+    // Open payroll: the finance, admin and personnel menus work, creating and opening do not.
+    EXPECT_TRUE(form->finansiesMenu->isEnabled());
+    EXPECT_TRUE(form->personeelMenu->actions().first()->isEnabled());
+    EXPECT_FALSE(form->nuweItem->isEnabled());
+    EXPECT_FALSE(form->openItem->isEnabled());
+
+    item(form->menuBar()->actions(), "&Close Payroll")->trigger();
+    EXPECT_TRUE(form->MainPanel->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->adminMenu->isEnabled());
+    EXPECT_FALSE(form->adminMenu->actions().first()->isEnabled());
+    EXPECT_TRUE(form->uitwisItem->isEnabled());
+    EXPECT_TRUE(form->openItem->isEnabled());
+}
+
+TEST_F(MainWindowCommands, StartPanelHelpLinksAndTheRepairTool)
+{
+    TIniFile(dir.filePath("Update.ini")).WriteString("Update", "WebPage", "https://lone.example/");
+    TIniFile(dir.filePath("Update.ini")).WriteString("Update", "UpdatePage", "https://lone.example/update");
+    form->ClosePayroll1Click();
+
+    form->backupHelpButton->click();
+    ASSERT_EQ(dialogs.texts(Dialogs::Kind::Error).size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().contains("BackupRestoreProcedure.pdf"));
+    writeAll(dir.filePath("BackupRestoreProcedure.pdf"), "%PDF-1.4\n");
+    form->backupHelpButton->click();
+    EXPECT_EQ(dialogs.texts().size(), 1);
+
+    // No repair tool where the setting points: nothing is said.
+    form->rebuildButton->setEnabled(true);
+    form->rebuildButton->click();
+    EXPECT_EQ(dialogs.texts().size(), 1);
+
+    emit form->webPageLink->linkActivated("#");
+    emit form->checkForUpdatesLink->linkActivated("#");
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(dir.filePath("BackupRestoreProcedure.pdf")),
+                                   QUrl("https://lone.example/"), QUrl("https://lone.example/update")}));
+}
+
+TEST_F(MainWindowCommands, FeedbackOpensItsWindow)
+{
+    form->feedbackItem->trigger();
+    EXPECT_EQ(reached, QStringList{"&Feedback"});
+
+    MainForm()->Eng = false;
+    TTerugVoeringForm feedback;
+    EXPECT_EQ(feedback.windowTitle(), "Terugvoering");
+    EXPECT_EQ(feedback.size(), QSize(353, 195));
+    EXPECT_EQ(feedback.minimumSize(), feedback.maximumSize());
+    EXPECT_TRUE(feedback.Memo1->isReadOnly());
+    EXPECT_TRUE(feedback.Memo1->toPlainText().contains("forum"));
+    EXPECT_EQ(feedback.BitBtn1->text(), "Gaan Terug");
+    renderToPng(feedback, "feedback.png");
+    feedback.open();
+    feedback.BitBtn1->click();
+    EXPECT_EQ(feedback.result(), QDialog::Accepted);
+    EXPECT_FALSE(feedback.isVisible());
+}
