@@ -243,9 +243,9 @@ bool confirmRestore(Dialogs& dialogs)
                Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
 }
 
-void restoreBackup(const QString& archivePath, const QString& rootFolder)
+void restoreBackup(const QString& archivePath, const QString& rootFolder, const archive::EntryProgress& onEntry)
 {
-    archive::extractArchive(archivePath, rootFolder, archive::ExistingFiles::Replace);
+    archive::extractArchive(archivePath, rootFolder, archive::ExistingFiles::Replace, {}, onEntry);
 }
 
 } // namespace payroll_open

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/archive/zip_archive.h"
 #include <functional>
 
 #include <QDate>
@@ -92,6 +93,7 @@ bool confirmRestore(Dialogs& dialogs);
 
 // Extracts the archive below `rootFolder` (the paths it was stored with), replacing files.
 // An archive with an entry outside the root is refused before anything is written.
-void restoreBackup(const QString& archivePath, const QString& rootFolder);
+void restoreBackup(const QString& archivePath, const QString& rootFolder,
+                   const archive::EntryProgress& onEntry = {});
 
 } // namespace payroll_open

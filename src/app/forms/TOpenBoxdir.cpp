@@ -1,5 +1,6 @@
 #include "TOpenBoxdir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "TBackupProgressForm.h"
+#include "platform/ui/progress_form.h"
 #include "TFormVerjaarsdag.h"
 #include "TMainForm.h"
 #include "TPasswordDlg.h"
@@ -225,7 +227,13 @@ void TOpenBoxdir::RestoreBtnClick()
         setEnabled(false);
         progress.show();
         try {
-            payroll_open::restoreBackup(QDir(programFileFolder).filePath(file), rootFolder);
+            payroll_open::restoreBackup(QDir(programFileFolder).filePath(file), rootFolder,
+                                        [&progress](const QString& entry, int done, int total) {
+                                            progress.FileLabel->setText(entry);
+                                            progress.ProgressBar1->SetMax(total);
+                                            progress.ProgressBar1->SetPosition(done);
+                                            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                        });
         } catch (const std::exception& e) {
             failed = true;
             dialogs().error(QStringLiteral("Exception: ") + QString::fromStdString(e.what()));

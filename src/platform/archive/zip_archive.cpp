@@ -207,7 +207,7 @@ QList<ArchiveEntry> listArchive(const QString& archivePath)
 }
 
 void extractArchive(const QString& archivePath, const QString& targetFolder, ExistingFiles existing,
-                    const QStringList& entryFolder)
+                    const QStringList& entryFolder, const EntryProgress& onEntry)
 {
     ZipHandle za = openForReading(archivePath);
     const QString target = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
@@ -264,7 +264,10 @@ void extractArchive(const QString& archivePath, const QString& targetFolder, Exi
         plan << PlannedEntry{index, name, path, folder, QDateTime::fromSecsSinceEpoch(st.mtime)};
     }
 
+    int done = 0;
     for (const PlannedEntry& e : plan) {
+        if (onEntry)
+            onEntry(e.name, ++done, int(plan.size()));
         const QString folder = e.folder ? e.path : QFileInfo(e.path).path();
         if (!QDir().mkpath(folder))
             throw ArchiveError(QStringLiteral("The folder \"%1\" cannot be made.").arg(folder));

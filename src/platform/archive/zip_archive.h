@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -43,9 +44,11 @@ QList<ArchiveEntry> listArchive(const QString& archivePath);
 // all; existing files are replaced or kept as `existing` says.
 // With `entryFolder` (stored folder names, compared without regard to case) only that folder's
 // contents are extracted, the folder itself left off the path; any entry elsewhere refuses the
-// archive, naming the entry.
+// archive, naming the entry. `onEntry`, when given, hears of each entry before it is written:
+// its name, its place from 1 and the number of entries.
+using EntryProgress = std::function<void(const QString& name, int done, int total)>;
 void extractArchive(const QString& archivePath, const QString& targetFolder, ExistingFiles existing,
-                    const QStringList& entryFolder = {});
+                    const QStringList& entryFolder = {}, const EntryProgress& onEntry = {});
 
 // The folders and file name an entry name gives below the target, or nothing when it
 // would land outside it.

@@ -162,6 +162,20 @@ TEST_F(ZipArchiveTest, ExtractsOursAndInfoZipsIntoTheStoredPaths)
     }
 }
 
+TEST_F(ZipArchiveTest, ExtractionReportsEachEntryInStoredOrder)
+{
+    archive::createArchive(zipPath, payroll, root);
+    QStringList heard;
+    archive::extractArchive(zipPath, target, ExistingFiles::Replace, {},
+                            [&](const QString& name, int done, int total) {
+                                heard << QStringLiteral("%1 %2/%3").arg(name).arg(done).arg(total);
+                            });
+    QStringList expected;
+    for (int i = 0; i < kPayrollNames.size(); ++i)
+        expected << QStringLiteral("%1 %2/%3").arg(kPayrollNames[i]).arg(i + 1).arg(kPayrollNames.size());
+    EXPECT_EQ(heard, expected);
+}
+
 TEST_F(ZipArchiveTest, BackslashNamesFromWindowsGiveFolders)
 {
     const QString path =
