@@ -15,8 +15,6 @@
 #include "platform/system/locale_settings.h"
 #include "platform/ui/dialogs.h"
 
-int ReportKind = 0;
-
 namespace main_commands {
 
 namespace {

@@ -10,10 +10,6 @@
 class Dialogs;
 class TFormdata;
 
-// The report the report options dialog and the reports it starts make: 1 "Main Summary" to
-// 6 "Determine sick leave". Set by the report items just before the dialog is created.
-extern int ReportKind;
-
 // The table preparation of the main window's commands: each opens the data module's tables its
 // module needs, runs the module's form (`form`, shown modally by the caller's window) and
 // closes the tables again. A form that throws still finds its tables closed afterwards; the

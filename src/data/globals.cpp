@@ -17,6 +17,7 @@ bool IncreaseOnPaysheet = false;
 bool EmployeeFormFromPaysheet = false;
 bool RemovingMarkedEmployees = false;
 bool PeriodPosted = false;
+int ReportKind = 0;
 
 QString ProgramFolderFrom(const QString& currentDir)
 {

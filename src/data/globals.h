@@ -10,6 +10,9 @@ extern bool IncreaseOnPaysheet;
 extern bool EmployeeFormFromPaysheet;
 extern bool RemovingMarkedEmployees;
 extern bool PeriodPosted;
+// The report the report options dialog and the reports it starts make: 1 "Main Summary" to
+// 6 "Determine sick leave". Set by the report items just before the dialog is created.
+extern int ReportKind;
 
 // Sets ProgramFolder from the current directory.
 void InitProgramFolder();
