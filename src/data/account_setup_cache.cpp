@@ -21,12 +21,9 @@ const TAccountSetup& TAccountSetupCache::item(int no) const
 void TAccountSetupCache::Fill(TDataSet& rekening)
 {
     rekening.First();
-    for (TAccountSetup& entry : items) {
-        // A table short of rows leaves the missing items empty rather than repeating the last.
-        if (rekening.Eof()) {
-            entry = TAccountSetup();
-            continue;
-        }
+    for (size_t k = 0; k < items.size(); ++k) {
+        // A table short of rows stays on its last row, so the remaining items repeat it.
+        TAccountSetup& entry = items[k];
         entry.CashFlag = CashFlagOf(rekening.FieldByName("Natura").AsInteger());
         entry.ResetRule = rekening.FieldByName("Vaste").AsInteger();
         entry.Description = rekening.FieldByName("Beskrywing").AsString().left(20);
@@ -34,7 +31,8 @@ void TAccountSetupCache::Fill(TDataSet& rekening)
         entry.TaxCode = rekening.FieldByName("Kode").AsString().left(20);
         entry.TaxablePercentage = rekening.FieldByName("Bel").AsFloat();
         entry.UifPercentage = rekening.FieldByName("WVF").AsFloat();
-        rekening.Next();
+        if (k + 1 < items.size())
+            rekening.Next();
     }
 }
 

@@ -25,7 +25,8 @@ public:
     const TAccountSetup& item(int no) const;
     int CashFlag(int no) const { return item(no).CashFlag; }
 
-    // The one filling rule: from the first pay item in key order, item k from the k-th row.
+    // The one filling rule: from the first pay item in key order, item k from the k-th row; with
+    // fewer than twenty rows the remaining items repeat the last one.
     void Fill(TDataSet& rekening);
     // A stored item's new payment kind.
     void SetCashFlag(int no, int natura);

@@ -105,6 +105,17 @@ void TFormdata::installTable12Rules()
     };
     for (const Calc& c : calculated)
         Table12.AddCalculatedField(QLatin1String(c.name), c.type, c.size).DisplayFormat = QLatin1String(c.format);
+    // How the stored figures and the birth date are shown wherever the record is bound.
+    Table12.AfterOpen = [](TDataSet& ds) {
+        const std::pair<const char*, const char*> shown[] = {
+            {"Geboortedatum", "yyyy/mm/dd"}, {"Werksure", "0.00"}, {"Belasting nr", "#0"},
+            {"Betaalper", "#0.0000"},        {"Betaalpergewerk", "#0.0000"}, {"Verlofopgehoop", "#0.00"},
+            {"BV", "#0.00"}, {"OV", "#0.00"}, {"SV", "#0.00"}, {"MV", "#0.00"}, {"ASV", "#0.00"},
+        };
+        for (const auto& [name, format] : shown)
+            if (TField* f = ds.FindField(QLatin1String(name)))
+                f->DisplayFormat = QLatin1String(format);
+    };
     Table12.OnNewRecord = [this](TDataSet& ds) { Table12NewRecord(ds); };
     Table12.OnCalcFields = [this](TDataSet& ds) { Table12CalcFields(ds); };
     Table12.BeforePost = [this](TDataSet& ds) { Table12BeforePost(ds); };

@@ -20,6 +20,16 @@ QString deductionDescriptionField(int deductionLine);
 // The tax source code field of item 1..20: "Kode01" .. "Kode20".
 QString taxCodeField(int item);
 
+// What the pay-item setup shows under a reserved item (1-4, 11, 12, 19); empty for the others.
+QString reservedItemText(int item);
+// The list text of reset rule (Vaste) 0..6; empty for a value outside, which no list entry shows.
+QString resetRuleText(int vaste);
+// The payment kinds in list order: 0 money (Natura 1), 1 in kind (Natura 0), 2 employer contribution
+// (Natura 2).
+QString paymentKindText(int listIndex);
+int naturaOfPaymentKind(int listIndex); // -1 for an index outside the list
+int paymentKindOfNatura(int natura);    // -1 for a Natura no list entry stands for
+
 } // namespace paysheet
 
 // A money value as fixed-point text with two decimals, no blanks and no thousands separator,

@@ -69,9 +69,14 @@ TEST(AccountSetupCache, FilledFromThePayItemsAndRefreshedWhenOneIsStored)
         wide.FieldByName("Beskrywing").SetAsString("abcdefghijklmnopqrstuvwxy");
         wide.Post();
         AccountSetupCache.Fill(wide);
+        EXPECT_EQ(AccountSetupCache.item(1).Description, "abcdefghijklmnopqrst");
+        EXPECT_EQ(AccountSetupCache.item(20).Description, "abcdefghijklmnopqrst") << "a short table repeats its last row";
+        wide.Close();
+        wide.EmptyTable();
+        wide.Open();
+        AccountSetupCache.Fill(wide);
+        EXPECT_EQ(AccountSetupCache.item(1).Description, "") << "no rows: every item empty";
     }
-    EXPECT_EQ(AccountSetupCache.item(1).Description, "abcdefghijklmnopqrst");
-    EXPECT_EQ(AccountSetupCache.item(2).Description, "") << "a short table leaves the rest empty";
 
     // A payroll closed: the next one starts from nothing.
     AccountSetupCache.Clear();

@@ -125,6 +125,7 @@ TEST_F(EmployeeRecord, AgeForTheTaxTablesAndTheIdentityNumberCheck)
         {"65 only in the next tax year", {1958, 6, 1}, {2023, 2, 15}, "5806015009087", false, "64.7", ""},
         {"over 99", {1900, 1, 1}, {2023, 4, 1}, "0001015009087", false, "0.0", ""},
         {"no birth date", {}, {2023, 4, 1}, "8001015009087", false, "0.0", warningAfr},
+        {"no birth date reads as 1899/12/30", {}, {2023, 4, 1}, "9912305009087", false, "0.0", ""},
         {"other birth day", {1980, 1, 2}, {2023, 4, 1}, "8001015009087", false, "43.2", warningAfr},
         {"empty identity number", {1980, 1, 1}, {2023, 4, 1}, "", false, "43.2", warningAfr},
         {"passport number", {1980, 1, 1}, {2023, 4, 1}, "A1234567", true, "43.2", warningEng},
@@ -187,6 +188,25 @@ TEST_F(EmployeeRecord, UtilisationLeaveSalaryMarksAndEtiAreWorkedOut)
         EXPECT_EQ(shown("evalpunt"), "1.2"); // 13 / 11, the empty marks counting 0
         EXPECT_TRUE(fd.Table12.FieldByName("Totaal").IsNull()) << "only while the paysheet screen is open";
     }
+}
+
+TEST_F(EmployeeRecord, StoredFiguresAndTheBirthDateAreShownInTheirFormats)
+{
+    const std::pair<const char*, QVariant> values[] = {
+        {"Geboortedatum", QDate(1980, 3, 7)}, {"Werksure", 45}, {"Belasting nr", 9123456789.0},
+        {"Betaalper", 52}, {"Betaalpergewerk", 12.5}, {"Verlofopgehoop", 15.5}, {"ASV", 1},
+    };
+    const char* expected[] = {"1980/03/07", "45.00", "9123456789", "52.0000", "12.5000", "15.50", "1.00"};
+    // Formats hold however often the table is closed and opened again.
+    fd.Table12.Close();
+    fd.Table12.Open();
+    fd.Table12.Append();
+    fd.Table12.FieldByName("Nommer").SetAsInteger(1);
+    for (const auto& [field, v] : values)
+        fd.Table12.FieldByName(field).SetAsVariant(v);
+    fd.Table12.Post();
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(shown(values[i].first), QLatin1String(expected[i])) << values[i].first;
 }
 
 TEST_F(EmployeeRecord, WhileThePaysheetScreenIsOpenTotaalIsTheEarningsBeyondTheSalary)

@@ -78,10 +78,12 @@ protected:
     {
         for (const auto& [name, want] : expected) {
             const TField& f = fd.Table16.FieldByName(name);
-            if (!want)
+            if (!want) {
                 EXPECT_TRUE(f.IsNull()) << name.toStdString() << " shows " << f.AsString().toStdString();
-            else
+            } else {
+                EXPECT_FALSE(f.IsNull()) << name.toStdString() << " shows empty";
                 EXPECT_NEAR(f.AsFloat(), *want, 1e-9) << name.toStdString();
+            }
         }
     }
 
@@ -90,7 +92,7 @@ protected:
 };
 
 // What a row is worked out against besides itself.
-enum class Setting { Standard, Leave13, LeaveUnknown, EmployeesClosed, ItemsNotLoaded };
+enum class Setting { Standard, Leave13, LeaveUnknown, EmployeesClosed, NoEmployeeRow, ItemsNotLoaded };
 
 struct Case
 {
@@ -106,7 +108,8 @@ TEST_F(PaysheetArithmetic, EveryFigureOfARow)
 {
     const Setting cash = Setting::Standard, hours = Setting::Standard, inKind = Setting::Standard;
     const Setting leave13 = Setting::Leave13, leaveUnknown = Setting::LeaveUnknown,
-                  closed = Setting::EmployeesClosed, unfilled = Setting::ItemsNotLoaded;
+                  closed = Setting::EmployeesClosed, noEmployee = Setting::NoEmployeeRow,
+                  unfilled = Setting::ItemsNotLoaded;
     const Case cases[] = {
         {"8.5 x 10.00", cash, {{"Hoev1", 8.5}, {"Tarief1", 10}},
          {{"Bedr1", 85}, {"Bedr2", 0}, {"TotVerd", 85}, {"Kontver", 85}, {"TotAft", 0}, {"Netto", 85}, {"NKleing", 85}}},
@@ -136,19 +139,28 @@ TEST_F(PaysheetArithmetic, EveryFigureOfARow)
         {"an unknown leave set", leaveUnknown, {{"UreGewerk", 38}}, {{"LeaveHrs", empty}}},
         {"employees closed", closed, {{"UreGewerk", 38}, {"Hoev1", 40}, {"Hoev3", 2}},
          {{"LeaveHrs", empty}, {"PersoneelHoev", 0}, {"ASV", empty}}},
+        {"no employee row: 0 normal and piece-work hours", noEmployee, {{"UreGewerk", 38}, {"Hoev1", 40}, {"Hoev3", 2}},
+         {{"LeaveHrs", 42}, {"PersoneelHoev", 0}, {"ASV", empty}}},
         {"pay items not loaded yet", unfilled, {{"Hoev1", 8.5}, {"Tarief1", 10}, {"Bedrag1", 5}},
          {{"TotVerd", 85}, {"Kontver", 0}, {"TotAft", 0}, {"Netto", 0}, {"NKleing", 0}}},
         {"never computed", cash, {}, {{"ETIcandidate", empty}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LeaveHoursSources = c.setting == leave13 || c.setting == closed ? 13 : c.setting == leaveUnknown ? 16 : 0;
+        LeaveHoursSources = c.setting == leave13 || c.setting == closed || c.setting == noEmployee ? 13
+                            : c.setting == leaveUnknown                                       ? 16
+                                                                                              : 0;
         if (c.setting == closed)
             fd.Table12.Close();
+        if (c.setting == noEmployee) {
+            fd.Table12.SetFilter("Nommer = 99");
+            fd.Table12.SetFiltered(true);
+        }
         if (c.setting == unfilled)
             AccountSetupCache.Clear();
         storeRow(c.row);
         check(c.expected);
+        fd.Table12.SetFiltered(false);
         fd.Table12.Open();
         AccountSetupCache.Fill(fd.Table1);
     }
@@ -174,6 +186,8 @@ TEST_F(PaysheetArithmetic, CashStepsUpAndDown)
         {"R1", "Na Onder", 245.45, 245}, {"R5", "Na Bo", 125.00, 125},    {"R5", "Na Bo", 120.01, 125},
         {"R5", "Na Bo", 125.01, 130},    {"R5", "Na Onder", 124.99, 120}, {"R10", "Na Bo", 120.00, 120},
         {"R10", "Na Bo", 120.01, 130},   {"R10", "Na Bo", 0.00, 0},       {"R10", "Na Onder", 129.99, 120},
+        {"10c", "Na Onder", 12.30, 12.30}, {"50c", "Na Onder", 12.50, 12.50}, {"R1", "Na Onder", 245.00, 245},
+        {"R5", "Na Onder", 125.00, 125}, {"R10", "Na Onder", 120.00, 120}, {"R10", "Na Onder", 120.01, 120},
         {"R2", "Na Bo", 12.34, empty},   {"", "Na Bo", 12.34, empty},
     };
     // The company's cash step as the setup screen holds it while it is edited; the row as typed.

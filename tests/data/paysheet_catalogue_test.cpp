@@ -85,3 +85,47 @@ TEST(PaysheetCatalogue, LinesBelongToTheirItemsAndBalances)
                                   {-2.5, "-2.50"}})
         EXPECT_EQ(FormatTwoDecimals(v), text);
 }
+
+TEST(PaysheetCatalogue, ReservedItemsResetRulesAndPaymentKinds)
+{
+    const std::pair<int, const char*> reserved[] = {
+        {1, "Reserveer vir Basiese Loon"},
+        {2, "Reserveer vir Normale Oortyd"},
+        {3, "Reserveer vir Sondag Oortyd"},
+        {4, "Reserveer vir Bonus"},
+        {5, ""},
+        {10, ""},
+        {11, "Reserveer vir Belasting, tensy almal ongeregistreer"},
+        {12, "Reserveer vir WVF, tensy almal ongeregistreer"},
+        {13, ""},
+        {19, "Gereserveer om Bonus te spaar indien gebruik"},
+        {20, ""},
+    };
+    for (const auto& [item, text] : reserved)
+        EXPECT_EQ(paysheet::reservedItemText(item), QString::fromUtf8(text)) << item;
+
+    const char* rules[] = {
+        "Maak rekening nul",
+        "Behou rekening soos vorige periode",
+        "Rekening word bereken volgens formule = Belasting en WVF",
+        "Bedrag is 'n leningspaaiement en word nul na opbetaling",
+        "Behou die tarief , maar maak die hoeveelheid nul = Oortyd rekeninge",
+        "Behou die hoeveelheid , maar maak die tarief nul",
+        "Maak hoev en tarief soos in personeel lêer = slegs rekening nr 1",
+    };
+    for (int vaste = 0; vaste <= 6; ++vaste)
+        EXPECT_EQ(paysheet::resetRuleText(vaste), QString::fromUtf8(rules[vaste])) << vaste;
+    EXPECT_EQ(paysheet::resetRuleText(9), "") << "a rule from an older table has no list text";
+    EXPECT_EQ(paysheet::resetRuleText(-1), "");
+
+    const std::tuple<int, const char*, int> kinds[] = {{0, "Die verdienste word vergoed met GELD", 1},
+                                                       {1, "Die verdienste word vergoed in NATURA", 0},
+                                                       {2, "Die verdienste is 'n WERKGEWER BYDRAE", 2}};
+    for (const auto& [index, text, natura] : kinds) {
+        EXPECT_EQ(paysheet::paymentKindText(index), text);
+        EXPECT_EQ(paysheet::naturaOfPaymentKind(index), natura);
+        EXPECT_EQ(paysheet::paymentKindOfNatura(natura), index);
+    }
+    EXPECT_EQ(paysheet::paymentKindOfNatura(3), -1);
+    EXPECT_EQ(paysheet::naturaOfPaymentKind(3), -1);
+}
