@@ -38,6 +38,13 @@ class LibraryInUse
     TaxTablesLibrary& lib;
 };
 
+void removeEverySpelling(const QString& folder, const QString& name)
+{
+    for (QString found = sys::findNoCase(folder, name); !found.isEmpty(); found = sys::findNoCase(folder, name))
+        if (!QFile::remove(found))
+            throw sys::SysError(QStringLiteral("Cannot delete %1").arg(QDir::toNativeSeparators(found)));
+}
+
 void postMoney(TDataSet& ds, const char* field, double value)
 {
     ds.Edit();
@@ -150,12 +157,12 @@ double AskTaxTables(double amount, double age, double periodsPerYear, int taxYea
     LibraryInUse inUse(lib);
 
     const QString folder = QDir::currentPath();
-    // An answer left by an earlier question must never pass for this one.
-    const QString old = sys::findNoCase(folder, answerFile);
-    if (!old.isEmpty() && !QFile::remove(old))
-        throw sys::SysError(QStringLiteral("Cannot delete %1").arg(QDir::toNativeSeparators(old)));
+    // An answer left by an earlier question must never pass for this one, and the library
+    // looks for the question under its own spelling only: no other spelling may stay behind.
+    removeEverySpelling(folder, answerFile);
+    removeEverySpelling(folder, questionFile);
 
-    sys::writeTextFile(sys::resolveNoCase(folder, questionFile),
+    sys::writeTextFile(QDir(folder).filePath(questionFile),
                        {sys::formatFloat(amount), sys::formatFloat(age), sys::formatFloat(periodsPerYear),
                         QString::number(taxYear)});
     lib.call(TaxTablesOperation(Formdata()->Tablemagt.FieldByName(QStringLiteral("BelastingTabelle")).AsString()));

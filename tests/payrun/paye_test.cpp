@@ -102,6 +102,8 @@ TEST_F(PayeTest, ComputesTheTaxableAmountAsksTheLibraryAndWritesThePayeLine)
          "R.S.A.", "150", 55, 0, "1000\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
         {"not registered", "Nie geregistreer", 2, {1, 1000, 100}, {}, 40, 0, "Maandeliks", "R.S.A.", "150", 0, 0,
          nullptr, nullptr},
+        {"not registered, PAYE line kept", "", 1, {1, 1000, 100}, {}, 40, 0, "Maandeliks", "R.S.A.", "150", 55, 0,
+         nullptr, nullptr},
         {"half taxable", "Geregistreer", 2, {3, 1000, 50}, {}, 40, 0, "Maandeliks", "R.S.A.", "12.5", 12.50, 500,
          "500\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
         {"pension off at its percentage", "Geregistreer", 2, {1, 1000, 100}, {3, 200, 100, "4001"}, 40.5, 0,
@@ -310,10 +312,12 @@ TEST_F(TaxTablesExchangeTest, PayeThroughTheTaxTableLibrary)
     EXPECT_EQ(fileBytes("Vraag.txt"), "20000\r\n40\r\n12\r\n2024\r\n");
     EXPECT_EQ(fileBytes("Antwoord.txt"), "2183.08333333333\r\n");
 
-    // A medical credit, then Namibia's tables of tax year 2025.
+    // A medical credit (two medical lines still give it once), then Namibia's tables of tax year 2025.
     fd.Table16.Edit();
     fd.Table16.FieldByName("Kode12").SetAsString(QStringLiteral("4005"));
     fd.Table16.FieldByName("Bedrag2").SetAsCurrency(1500);
+    fd.Table16.FieldByName("Kode13").SetAsString(QStringLiteral("4005"));
+    fd.Table16.FieldByName("Bedrag3").SetAsCurrency(200);
     fd.Table16.FieldByName("Medcapped").SetAsCurrency(364);
     fd.Table16.Post();
     CalcPaye();
@@ -323,11 +327,34 @@ TEST_F(TaxTablesExchangeTest, PayeThroughTheTaxTableLibrary)
     fd.Table16.Edit();
     fd.Table16.FieldByName("Kode12").SetAsString(QString());
     fd.Table16.FieldByName("Bedrag2").SetAsCurrency(0);
+    fd.Table16.FieldByName("Kode13").SetAsString(QString());
+    fd.Table16.FieldByName("Bedrag3").SetAsCurrency(0);
     fd.Table16.Post();
     setField(fd.Tablemagt, "BelastingTabelle", QStringLiteral("Namibia"));
     setField(fd.Tablemagt, "Belastingjaar", 2025);
     CalcPaye();
     EXPECT_DOUBLE_EQ(fd.Table16.FieldByName("Bedrag1").AsFloat(), 300);
     EXPECT_EQ(fileBytes("Antwoord.txt"), "300\r\n");
+}
+#endif
+
+#ifdef TAXTABLES_LIBRARY
+// A payroll folder copied from another system may hold the exchange files under other spellings:
+// the library must still find this question, and an old answer must never be read.
+TEST_F(TaxTablesExchangeTest, ExchangeFilesUnderOtherSpellingsAreReplaced)
+{
+    TaxTablesFile file(QStringLiteral(TAXTABLES_LIBRARY));
+    ScopedTaxTables use(file);
+    for (const char* name : {"VRAAG.TXT", "ANTWOORD.TXT", "antwoord.txt"}) {
+        QFile f(QDir(folder).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("999\r\n");
+    }
+    setEarning(1, 20000);
+    CalcPaye();
+    EXPECT_DOUBLE_EQ(sheetMoney("Bedrag1"), 2183.08);
+    EXPECT_EQ(QDir(folder).entryList({"*.txt", "*.TXT"}, QDir::Files, QDir::Name),
+              QStringList({"Antwoord.txt", "Vraag.txt"}));
+    EXPECT_EQ(fileBytes("Vraag.txt"), "20000\r\n40\r\n12\r\n2024\r\n");
 }
 #endif

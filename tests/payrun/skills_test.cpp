@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,6 +65,9 @@ TEST_F(SkillsTest, TheDialogListsTheEarningItemsAndSavesHoweverItCloses)
         TestDialogs shown;
         auto* form = new TSkillsForm;
         EXPECT_EQ(form->windowTitle(), eng ? "Skills Development" : "Vaardigheidsontwikkeling Heffing");
+        EXPECT_EQ(form->Label1->text(), eng ? "Select all accounts applicable" : "Merk alle rekeninge wat van toepassing is:");
+        EXPECT_EQ(form->Label2->text(), eng ? "Account" : "Rekening");
+        EXPECT_EQ(form->Label3->text(), eng ? "Percentage" : "Persentasie:");
         EXPECT_EQ(form->BitBtn1->text(), eng ? "Accept" : "Gaan Voort");
         EXPECT_EQ(form->BitBtn2->text(), eng ? "Cancel" : "Kanselleer");
         ASSERT_EQ(form->CheckListBox1->count(), 10);
