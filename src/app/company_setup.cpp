@@ -116,17 +116,24 @@ void saveSetupSettings(const SetupSettings& s, const sys::SecretStore& secrets, 
 {
     const bool gmail = s.GmailReadable || !sameGmail(s.Values.Gmail, s.Loaded.Gmail);
     const bool custom = s.CustomEmailReadable || !sameCustom(s.Values.CustomEmail, s.Loaded.CustomEmail);
-    if (gmail && custom) {
-        writeMailSettings(s.Values, secrets, folder);
-        return;
-    }
-    writeUploadSettings(s.Values.Upload, folder);
-    writeMailMethod(s.Values.Method, folder);
-    writeEmailAddresses(s.Values.Emails, folder);
+    // One file that cannot be written does not cost the others their values.
+    QStringList failures;
+    auto write = [&](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const sys::SysError& e) {
+            failures << e.message();
+        }
+    };
+    write([&] { writeUploadSettings(s.Values.Upload, folder); });
+    write([&] { writeMailMethod(s.Values.Method, folder); });
+    write([&] { writeEmailAddresses(s.Values.Emails, folder); });
     if (gmail)
-        writeGmailSettings(s.Values.Gmail, secrets, folder);
+        write([&] { writeGmailSettings(s.Values.Gmail, secrets, folder); });
     if (custom)
-        writeCustomEmailSettings(s.Values.CustomEmail, secrets, folder);
+        write([&] { writeCustomEmailSettings(s.Values.CustomEmail, secrets, folder); });
+    if (!failures.isEmpty())
+        throw sys::SysError(failures.join(QLatin1Char('\n')));
 }
 
 TestMailRoute testMailRoute(const QString& folder)

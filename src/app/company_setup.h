@@ -74,7 +74,8 @@ struct SetupSettings
 SetupSettings loadSetupSettings(const sys::SecretStore& secrets, Dialogs& dlg,
                                 const QString& folder = ProgramFileFolder());
 // Writes every file, every key, in the order "Upload.ini", "Method.ini", "Emails.ini",
-// "Gmail.ini", "CoustomEmail.ini". Throws sys::SysError when a file cannot be written.
+// "Gmail.ini", "CoustomEmail.ini". A file that cannot be written does not stop the others;
+// afterwards sys::SysError is thrown naming every one that failed.
 void saveSetupSettings(const SetupSettings& settings, const sys::SecretStore& secrets,
                        const QString& folder = ProgramFileFolder());
 

@@ -24,6 +24,7 @@
 #include "platform/table/table.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/db_navigator.h"
 #include "platform/ui/render.h"
 #include "smtp_peer_support.h"
 #include "test_dialogs.h"
@@ -354,6 +355,10 @@ TEST_F(CompanySetupFormsTest, ASettingsFileThatCannotBeWrittenIsReportedAtClosin
     EXPECT_TRUE(dlg.texts(Dialogs::Kind::Error)[0].contains("Method.ini"))
         << dlg.texts().join('\n').toStdString();
     EXPECT_EQ(bytes("Upload.ini"), "[Upload]\r\nFolder=\r\n") << "written before it";
+    EXPECT_EQ(bytes("Emails.ini"), "[Email]\r\nUIF=\r\nVelderLone=\r\n") << "and the ones after it";
+    EXPECT_EQ(bytes("Gmail.ini"), "[Email]\r\nUsername=\r\nPassword=\r\n");
+    EXPECT_EQ(bytes("CoustomEmail.ini"),
+              "[Email]\r\nServer=\r\nPort=\r\nMethod=0\r\nUsername=\r\nPassword=\r\n");
 }
 
 // ---- the test messages ----
@@ -448,7 +453,7 @@ TEST_F(CompanySetupFormsTest, TheRawTableEditorOpensOnlyWithItsPasswordAndLocksA
 {
     auto locked = [](TTabbedOpstelDlg& d) {
         return !d.TablesUnlocked() && d.DBGridTables->ReadOnly() && !d.TableList->isEnabled() &&
-               d.TableList->currentRow() == -1;
+               !d.DBNavigatorTables->isEnabled() && d.TableList->currentRow() == -1;
     };
     {
         auto d = openDialog();
@@ -466,6 +471,7 @@ TEST_F(CompanySetupFormsTest, TheRawTableEditorOpensOnlyWithItsPasswordAndLocksA
         d->RedigeerClick();
         EXPECT_TRUE(d->TablesUnlocked());
         EXPECT_TRUE(d->TableList->isEnabled());
+        EXPECT_TRUE(d->DBNavigatorTables->isEnabled());
         EXPECT_FALSE(d->DBGridTables->ReadOnly());
 
         d->TableList->setCurrentRow(4); // "Firma"

@@ -712,6 +712,8 @@ void TTabbedOpstelDlg::lockTables()
     QPalette grey = DBGridTables->palette();
     grey.setColor(QPalette::Base, palette().color(QPalette::Button));
     DBGridTables->setPalette(grey);
+    // Its insert and delete would still reach the table the grid shows.
+    DBNavigatorTables->setEnabled(false);
     TableList->setCurrentRow(-1);
     TableList->clearSelection();
     TableList->setEnabled(false);
@@ -724,5 +726,6 @@ void TTabbedOpstelDlg::unlockTables()
     QPalette window = DBGridTables->palette();
     window.setColor(QPalette::Base, palette().color(QPalette::Base));
     DBGridTables->setPalette(window);
+    DBNavigatorTables->setEnabled(true);
     TableList->setEnabled(true);
 }
