@@ -220,6 +220,24 @@ void writeTemplateRows(const QString& folder)
         items.Post();
     }
     items.Close();
+
+    // The day calendar of the hours capture: one row per day code, "1M" to "8Su", in that
+    // order; nothing else fills it, and a day the rules cannot find counts no hours.
+    TTable days;
+    days.SetDatabaseName(folder);
+    days.SetTableName(QStringLiteral("BSUre.db"));
+    days.Open();
+    if (days.IsEmpty()) {
+        for (int week = 1; week <= 8; ++week) {
+            for (const char* day : {"M", "T", "W", "Th", "F", "S", "Su"}) {
+                days.Append();
+                days.FieldByName(QStringLiteral("Day")).SetAsString(QString::number(week) + QLatin1String(day));
+                days.FieldByName(QStringLiteral("Holiday")).SetAsBoolean(false);
+                days.Post();
+            }
+        }
+    }
+    days.Close();
 }
 
 void buildPayroll(const QString& programFolder, const QString& folder, const NewPayroll& v, Dialogs& dialogs,
@@ -451,6 +469,11 @@ bool isNameCharacter(QChar c)
 bool isValidPayrollName(const QString& name)
 {
     if (name.isEmpty() || name.size() > MaxNameLength)
+        return false;
+    // The program's own folders: "OPG" is deleted without a login and none of them is upgraded.
+    static const QStringList reserved = {"OPG",     "DATAFILES", "DLL",       "COSTINGMODULE",
+                                         "SENDMAIL", "WEKEKLOK",  "HELPFILES", "EXCELEXPORT"};
+    if (reserved.contains(name.toUpper()))
         return false;
     for (const QChar c : name)
         if (!isNameCharacter(c))

@@ -313,7 +313,21 @@ TEST_F(PayrollSetsForms, DeleteAsksThatPayrollsPasswordAndRemovesEverything)
     {
         TestDialogs dlg;
         ASSERT_TRUE(runWizard("WEG", "", "", "Weg123"));
-        ASSERT_TRUE(runWizard("BLY", "", "", "Bly123"));
+    }
+    // Another payroll, with its own user.
+    QDir().mkpath(folder("BLY"));
+    catalogue::createTable(folder("BLY"), "FIRMA.DB");
+    catalogue::createTable(folder("BLY"), "WAGWOORD.DB");
+    {
+        TTable users;
+        users.SetDatabaseName(folder("BLY"));
+        users.SetTableName("WAGWOORD.DB");
+        users.Open();
+        users.Append();
+        users.FieldByName("Gebruiker").SetAsString("Bert");
+        users.FieldByName("Wagwoord").SetAsString(hashPassword("Bly123"));
+        users.FieldByName("Toegang").SetAsInteger(5);
+        users.Post();
     }
     QDir().mkpath(folder("WEG/PDFPayslips"));
     QFile(folder("WEG/PDFPayslips/slip.pdf")).open(QIODevice::WriteOnly);

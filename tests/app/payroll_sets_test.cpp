@@ -106,7 +106,8 @@ TEST_F(PayrollSets, OnlyLettersDigitsUnderscoreAndHyphenUpToEightMakeAName)
     const std::pair<const char*, bool> cases[] = {
         {"LONE2005", true},  {"sal_23-b", true},  {"A", true},    {"", false},   {"NINECHARS", false},
         {"PAY.2023", false}, {"PAY,2023", false}, {"a/b", false}, {"..", false}, {"a\\b", false},
-        {"C:", false},       {"a b", false},      {"Lóne", false}};
+        {"C:", false},       {"a b", false},      {"Lóne", false}, {"opg", false},  {"Dll", false},
+        {"SENDMAIL", false}, {"WekeKlok", false}, {"OPG2", true}};
     for (const auto& [name, valid] : cases)
         EXPECT_EQ(isValidPayrollName(QString::fromUtf8(name)), valid) << name;
 }
@@ -232,6 +233,17 @@ TEST_F(PayrollSets, ANewPayrollHoldsEveryTableTheMarkersAndItsFirstRows)
     EXPECT_EQ(t.FieldByName("Beskrywing").AsString(), "Belasting");
     EXPECT_EQ(t.FieldByName("Vaste").AsInteger(), 2);
     EXPECT_EQ(t.FieldByName("Kode").AsString(), "4101");
+    t.Close();
+
+    // The day calendar: every day code of the eight weeks in order, none a holiday.
+    t.SetTableName("BSUre.db");
+    t.Open();
+    QStringList days;
+    for (t.First(); !t.Eof(); t.Next())
+        days << t.FieldByName("Day").AsString() + (t.FieldByName("Holiday").AsBoolean() ? "!" : "");
+    ASSERT_EQ(days.size(), 56);
+    EXPECT_EQ(days.mid(0, 8), (QStringList{"1M", "1T", "1W", "1Th", "1F", "1S", "1Su", "2M"}));
+    EXPECT_EQ(days.last(), "8Su");
 }
 
 TEST_F(PayrollSets, AnEmptyPasswordIsAcceptedForTheFirstUser)
@@ -396,6 +408,21 @@ TEST_F(PayrollSetsDuplicate, AugustAndFebruaryCopiesIncludeSubfoldersButNoDotNam
         EXPECT_TRUE(data.Tablemagt.Active());
         EXPECT_EQ(data.Tablemagt.DatabaseName(), folder("LONE23"));
     }
+}
+
+TEST_F(PayrollSetsDuplicate, AFailedCopyLeavesNoDuplicate)
+{
+    // An entry that cannot be read: a link to nothing, in a subfolder.
+    ASSERT_TRUE(QFile::link(folder("weg.pdf"), folder("LONE23/PDFPayslips/2023/weg.pdf")));
+    dlg.expect(Dialogs::Kind::Confirmation, "Make Duplicate Payroll for the IRP5 Reconciliation",
+               Dialogs::Answer::Yes);
+    dlg.expect(Dialogs::Kind::Confirmation, "End of August?", Dialogs::Answer::No);
+    dlg.expect(Dialogs::Kind::Confirmation, "End of February?", Dialogs::Answer::Yes);
+    EXPECT_EQ(duplicatePayroll(data, programFolder(), "LONE23", dlg), "");
+    EXPECT_EQ(dlg.texts(Dialogs::Kind::Error), QStringList{"Incorrect source path or destination path"});
+    EXPECT_EQ(dlg.texts(Dialogs::Kind::Information), QStringList{});
+    EXPECT_EQ(entries(), QStringList{"LONE23"});
+    EXPECT_TRUE(data.Tablemagt.Active());
 }
 
 TEST_F(PayrollSetsDuplicate, NoOrAnExistingDuplicateMakesNothing)
