@@ -198,11 +198,47 @@ QStringList payrollFolderIn(const QString& archivePath)
     return best;
 }
 
-QString restoreArchive(const QString& archivePath, const QString& payrollFolder)
+namespace {
+
+// An archive from a system that ignores case may spell a name otherwise than the folder
+// does. The existing file or folder takes the archive's spelling first, so the restore
+// replaces it instead of leaving a second spelling beside it that the tables never open.
+// An archive the extraction will refuse is left alone here.
+void matchSpelling(const QString& archivePath, const QStringList& stored, const QString& target)
+{
+    QList<QStringList> paths;
+    for (const archive::ArchiveEntry& e : archive::listArchive(archivePath)) {
+        const std::optional<QStringList> parts = archive::entryPathParts(e.name);
+        if (!parts || parts->size() < stored.size())
+            return;
+        for (qsizetype k = 0; k < stored.size(); ++k)
+            if (parts->at(k).compare(stored.at(k), Qt::CaseInsensitive) != 0)
+                return;
+        paths << parts->mid(stored.size());
+    }
+    for (const QStringList& parts : paths) {
+        QString folder = target;
+        for (const QString& part : parts) {
+            const QString found = sys::findNoCase(folder, part);
+            if (found.isEmpty())
+                break;
+            const QString wanted = QDir(folder).filePath(part);
+            if (QFileInfo(found).fileName() != part && !QDir().rename(found, wanted))
+                throw archive::ArchiveError(QStringLiteral("The file \"%1\" cannot be renamed to \"%2\".")
+                                                .arg(QDir::toNativeSeparators(found), part));
+            folder = wanted;
+        }
+    }
+}
+
+} // namespace
+
+QString restoreArchive(const QString& archivePath, const QString& payrollFolder, const archive::EntryProgress& onEntry)
 {
     const QStringList stored = payrollFolderIn(archivePath);
-    const QString target = QDir(payrollFolder).filePath(stored.last());
-    archive::extractArchive(archivePath, target, archive::ExistingFiles::Replace, stored);
+    const QString target = sys::resolveNoCase(payrollFolder, stored.last());
+    matchSpelling(archivePath, stored, target);
+    archive::extractArchive(archivePath, target, archive::ExistingFiles::Replace, stored, onEntry);
     return target;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/archive/zip_archive.h"
 #include <functional>
 
 #include <QDateTime>
@@ -89,8 +90,9 @@ QStringList payrollFolderIn(const QString& archivePath);
 
 // Extracts the archive's payroll folder into setup.payrollFolder + its name, replacing files;
 // an entry outside that folder refuses the archive before anything is written.
-// Returns the folder written.
-QString restoreArchive(const QString& archivePath, const QString& payrollFolder);
+// Returns the folder written. `onEntry` hears of each file as it is written.
+QString restoreArchive(const QString& archivePath, const QString& payrollFolder,
+                       const archive::EntryProgress& onEntry = {});
 
 // Restores each archive of `place` in turn, "Exception: " + the error for one that fails;
 // ends with "Restore completed" or "Restore failed".

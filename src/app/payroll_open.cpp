@@ -1,4 +1,5 @@
 #include "payroll_open.h"
+#include "app/backup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -243,9 +244,9 @@ bool confirmRestore(Dialogs& dialogs)
                Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
 }
 
-void restoreBackup(const QString& archivePath, const QString& rootFolder, const archive::EntryProgress& onEntry)
+void restoreBackup(const QString& archivePath, const QString& programFolder, const archive::EntryProgress& onEntry)
 {
-    archive::extractArchive(archivePath, rootFolder, archive::ExistingFiles::Replace, {}, onEntry);
+    backup::restoreArchive(archivePath, programFolder, onEntry);
 }
 
 } // namespace payroll_open

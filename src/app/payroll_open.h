@@ -91,9 +91,10 @@ QList<BackupFile> listBackups(const QString& programFileFolder, const QString& p
 // The two questions before a restore; false as soon as one is answered No.
 bool confirmRestore(Dialogs& dialogs);
 
-// Extracts the archive below `rootFolder` (the paths it was stored with), replacing files.
-// An archive with an entry outside the root is refused before anything is written.
-void restoreBackup(const QString& archivePath, const QString& rootFolder,
+// Extracts the archive's payroll folder into `programFolder` + its name, replacing files,
+// wherever the archive was made (paths from the drive root included). An archive with an
+// entry outside its payroll folder is refused before anything is written.
+void restoreBackup(const QString& archivePath, const QString& programFolder,
                    const archive::EntryProgress& onEntry = {});
 
 } // namespace payroll_open

@@ -102,6 +102,28 @@ TEST(BackupForms, BackupThenRestoreThroughTheWizard)
     w.form.VoortButtonClick();
     EXPECT_EQ(w.page(), "StuurEpos");
 
+    // The archive mailed is the one this run made, also on a drive.
+    QTemporaryDir drive;
+    Wizard o;
+    o.form.places = [&] { return QStringList{drive.path()}; };
+    o.form.FormCreate();
+    for (int k = 0; k < 3; ++k) {
+        if (k == 2)
+            o.tick(o.form.StelselList, 0);
+        o.form.VoortButtonClick();
+    }
+    o.form.HDD2check->setChecked(true);
+    o.form.HDD2checkClick();
+    o.form.DiskList->setCurrentRow(0);
+    o.form.VoortButtonClick();
+    ASSERT_EQ(o.page(), "BackupPage");
+    d.expect(Dialogs::Kind::Information, "Backup complete", Dialogs::Answer::Ok)
+        .expect(Dialogs::Kind::Confirmation, "Do you want to forward the backup", Dialogs::Answer::Yes);
+    o.form.VoortButtonClick();
+    EXPECT_EQ(o.page(), "StuurEpos");
+    EXPECT_EQ(o.form.lastArchive(), drive.path() + "/PAY1.ZIP");
+    EXPECT_TRUE(QFile::exists(drive.path() + "/PAY1.ZIP"));
+
     QFile::remove(w.dir.path() + "/data/PAY1/FIRMA.DB");
     Wizard r;
     r.form.programFileFolder = w.dir.path();
@@ -132,29 +154,37 @@ TEST(BackupForms, CheckerListsPayrollsChecksAndFixes)
     TestDialogs d;
     QTemporaryDir dir;
     const QString pay = dir.path() + "/PAY1";
-    QDir().mkpath(pay);
-    for (const char* name : {"Firma.db", "Aanstel1.db"}) {
-        TTable t;
-        t.SetDatabaseName(pay);
-        t.SetTableName(name);
-        t.FieldDefs = {{"FirmaNaam", TFieldType::String, 70, false}};
-        t.CreateTable();
-        t.Open();
-        t.Append();
-        t.FieldByName("FirmaNaam").SetAsString("Acme Boerdery");
-        t.Post();
-        t.Close();
+    // A "." inside a name is a payroll like any other; a leading "." hides the folder.
+    const std::pair<const char*, const char*> payrolls[] = {
+        {"PAY1", "Acme Boerdery"}, {"PAY.2", "Tweede"}, {".old", "Ou"}};
+    for (const auto& [folder, company] : payrolls) {
+        QDir().mkpath(dir.path() + "/" + folder);
+        for (const char* name : {"Firma.db", "Aanstel1.db"}) {
+            TTable t;
+            t.SetDatabaseName(dir.path() + "/" + folder);
+            t.SetTableName(name);
+            t.FieldDefs = {{"FirmaNaam", TFieldType::String, 70, false}};
+            t.CreateTable();
+            t.Open();
+            t.Append();
+            t.FieldByName("FirmaNaam").SetAsString(company);
+            t.Post();
+            t.Close();
+        }
     }
     TMainFormChecker form;
     form.folder = dir.path();
     form.FormCreate();
-    ASSERT_EQ(form.StelList->topLevelItemCount(), 1);
-    EXPECT_EQ(form.StelList->topLevelItem(0)->text(1), "Acme Boerdery");
-    form.StelList->setCurrentItem(form.StelList->topLevelItem(0));
+    QStringList listed;
+    for (int i = 0; i < form.StelList->topLevelItemCount(); ++i)
+        listed << form.StelList->topLevelItem(i)->text(0) + " " + form.StelList->topLevelItem(i)->text(1);
+    EXPECT_EQ(listed, QStringList({"PAY.2 Tweede", "PAY1 Acme Boerdery"}));
+    form.StelList->setCurrentItem(form.StelList->topLevelItem(1));
     form.StelListClick();
     EXPECT_EQ(MainForm()->Stelsel(), "PAY1");
-    EXPECT_EQ(form.PathEdit->text(), pay + "/");
+    EXPECT_EQ(form.PathEdit->text(), pay);
     form.CheckButtonClick();
+    EXPECT_EQ(form.PathEdit->text(), pay + "/");
     ASSERT_EQ(form.Errors->topLevelItemCount(), 2);
     EXPECT_EQ(form.Errors->topLevelItem(0)->text(0), pay + "/Aanstel1.db");
     EXPECT_EQ(form.Errors->topLevelItem(1)->text(1), "");

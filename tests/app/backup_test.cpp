@@ -193,14 +193,30 @@ TEST(Backup, RestoreIntoEmptiedPayrollGivesBackTheSameFiles)
 
 TEST(Backup, ArchiveWithPathsFromTheDriveRootRestoresIntoThePayrollFolder)
 {
-    BackupFolders f;
-    writeZip(f.program() + "/PAY1.ZIP", {{"Velder Lone\\PAY1\\FIRMA.DB", "firma"},
-                                         {"Velder Lone\\PAY1\\PDF\\a.pdf", "pdf"}});
-    ScriptedDialogs d;
-    backup::restoreArchives(f.program(), {"PAY1.ZIP"}, f.payrolls(), d);
-    EXPECT_EQ(d.texts(), QStringList{"Restore completed"});
-    const QMap<QString, QByteArray> expected{{"PAY1/FIRMA.DB", "firma"}, {"PAY1/PDF/a.pdf", "pdf"}};
-    EXPECT_EQ(contents(f.payrolls()), expected);
+    using Files = QMap<QString, QByteArray>;
+    struct Case
+    {
+        const char* name;
+        Files before;
+        Files after;
+    } cases[] = {
+        {"empty payroll folder", {}, {{"PAY1/FIRMA.DB", "firma"}, {"PAY1/PDF/a.pdf", "pdf"}}},
+        // Names spelt otherwise are replaced, never left beside a second spelling.
+        {"other spellings on disk",
+         {{"Pay1/firma.db", "old"}, {"Pay1/pdf/A.PDF", "old"}, {"Pay1/aanstel1.db", "kept"}},
+         {{"Pay1/FIRMA.DB", "firma"}, {"Pay1/PDF/a.pdf", "pdf"}, {"Pay1/aanstel1.db", "kept"}}},
+    };
+    for (const Case& c : cases) {
+        BackupFolders f;
+        for (auto it = c.before.begin(); it != c.before.end(); ++it)
+            writeFile(f.payrolls() + "/" + it.key(), it.value());
+        writeZip(f.program() + "/PAY1.ZIP", {{"Velder Lone\\PAY1\\FIRMA.DB", "firma"},
+                                             {"Velder Lone\\PAY1\\PDF\\a.pdf", "pdf"}});
+        ScriptedDialogs d;
+        backup::restoreArchives(f.program(), {"PAY1.ZIP"}, f.payrolls(), d);
+        EXPECT_EQ(d.texts(), QStringList{"Restore completed"}) << c.name;
+        EXPECT_EQ(contents(f.payrolls()), c.after) << c.name;
+    }
 }
 
 TEST(Backup, HostileArchiveIsRefusedWithNothingWritten)

@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -105,6 +107,7 @@ class MainWindowCommands : public ::testing::Test
         MainForm()->Eng = false;
         MainForm()->ExitPayRoll = false;
         AccessLevel = 0;
+        LedgerAccountType = 0;
     }
     QString payroll() const { return dir.filePath("Plaas"); }
     void addPaysheet()
@@ -134,7 +137,7 @@ class MainWindowCommands : public ::testing::Test
 TEST_F(MainWindowCommands, ButtonsAndMenuItemsHonourTheAccessLevels)
 {
     using Kind = Dialogs::Kind;
-    enum class Via { Button, Hidden, ReportPopup };
+    enum class Via { Button, Hidden, ReportPopup, NotOffered };
     const struct
     {
         Via via;
@@ -161,6 +164,9 @@ TEST_F(MainWindowCommands, ButtonsAndMenuItemsHonourTheAccessLevels)
         {Via::Hidden, "&Jaarafsluiting", 5, true, "", Kind::Error, "&Year End"},
         {Via::ReportPopup, "Main Summary", 2, true, "", Kind::Error, ""},
         {Via::ReportPopup, "Main Summary", 1, true, "", Kind::Error, "Main Summary"},
+        {Via::NotOffered, "Konsolideer &Lenings", 2, true, "Te lae wagwoord", Kind::Information, ""},
+        {Via::NotOffered, "Konsolideer &Lenings", 1, true, "", Kind::Error, "Konsolideer &Lenings"},
+        {Via::NotOffered, "&Beplanning", 3, true, "Te lae wagwoord", Kind::Information, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.control + " at level " + QString::number(c.level)).toStdString());
@@ -175,6 +181,9 @@ TEST_F(MainWindowCommands, ButtonsAndMenuItemsHonourTheAccessLevels)
                     button = b;
             ASSERT_NE(button, nullptr);
             button->click();
+        } else if (c.via == Via::NotOffered) {
+            form->runCommand(*std::find_if(allMainCommands().begin(), allMainCommands().end(),
+                                           [&](MainCommand m) { return commandCaption(m) == c.control; }));
         } else {
             QAction* a = item(c.via == Via::Hidden ? form->menuBar()->findChildren<QAction*>()
                                                    : form->reportsPopup->actions(),
@@ -189,6 +198,17 @@ TEST_F(MainWindowCommands, ButtonsAndMenuItemsHonourTheAccessLevels)
         EXPECT_EQ(reached, c.reached.isEmpty() ? QStringList{} : QStringList{c.reached});
     }
     EXPECT_EQ(ReportKind, 1);
+}
+
+TEST_F(MainWindowCommands, ConsolidatingLoansShowsTheDebtLedgerWithAccountTypeZero)
+{
+    AccessLevel = 3;
+    LedgerAccountType = 12; // left by the statement print
+    int seen = -1;
+    form->moduleForms[MainCommand::ConsolidateLoans] = [&] { seen = LedgerAccountType; };
+    form->runCommand(MainCommand::ConsolidateLoans);
+    EXPECT_EQ(seen, 0);
+    EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
 TEST_F(MainWindowCommands, TheWageRunChecksThePaysheetBeforeItsScreen)
@@ -311,4 +331,21 @@ TEST_F(MainWindowCommands, FeedbackOpensItsWindow)
     feedback.BitBtn1->click();
     EXPECT_EQ(feedback.result(), QDialog::Accepted);
     EXPECT_FALSE(feedback.isVisible());
+}
+
+TEST_F(MainWindowCommands, TheHiddenDuplicateCopiesTheOpenPayrollForTheIrp5Reconciliation)
+{
+    EXPECT_TRUE(form->SpeedButton8->isHidden());
+    EXPECT_FALSE(form->SpeedButton8->isEnabled());
+    dialogs.expect(Dialogs::Kind::Confirmation, "Make Duplicate Payroll for the IRP5 Reconciliation - are you sure?",
+                   Dialogs::Answer::Yes);
+    dialogs.expect(Dialogs::Kind::Confirmation, "Make Duplicate Payroll for End of August?", Dialogs::Answer::Yes);
+    form->SpeedButton8Click();
+
+    const QString copy = dir.filePath("Plaas_IRP5AUG");
+    EXPECT_EQ(dialogs.texts().last(),
+              "Close this payroll and open " + copy + " just created to run the IRP5 reconciliation!");
+    EXPECT_TRUE(QFileInfo::exists(copy + "/FIRMA.DB"));
+    EXPECT_EQ(form->ListBox2->count(), int(QDir(payroll()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size()));
+    EXPECT_TRUE(form->ListBox2->isHidden());
 }

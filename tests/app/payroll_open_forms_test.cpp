@@ -46,6 +46,19 @@ QByteArray readAll(const QString& path)
 class OpenDialog : public ::testing::Test
 {
   protected:
+    // The empty tables are written once and copied for each payroll.
+    static void SetUpTestSuite()
+    {
+        templates = new QTemporaryDir;
+        catalogue::writeMissingTemplates(templates->path());
+        if (sys::findNoCase(templates->path(), "AANSTEL1.DB").isEmpty())
+            catalogue::createTable(templates->path(), "AANSTEL1.DB");
+    }
+    static void TearDownTestSuite()
+    {
+        delete templates;
+        templates = nullptr;
+    }
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -81,9 +94,9 @@ class OpenDialog : public ::testing::Test
     {
         const QString folder = payrollFolder(name);
         QDir().mkpath(folder);
-        catalogue::writeMissingTemplates(folder);
-        if (sys::findNoCase(folder, "AANSTEL1.DB").isEmpty())
-            catalogue::createTable(folder, "AANSTEL1.DB");
+        const QDir from(templates->path());
+        for (const QString& file : from.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(from.filePath(file), QDir(folder).filePath(file)));
         TTable t;
         t.SetDatabaseName(folder);
         t.SetTableName("FIRMA.DB");
@@ -137,6 +150,7 @@ class OpenDialog : public ::testing::Test
         EXPECT_FALSE(data.CDS_StelselNaam.Active());
     }
 
+    static inline QTemporaryDir* templates = nullptr;
     QTemporaryDir dir;
     TFormdata data;
     TFormdata* previous = nullptr;
@@ -262,6 +276,7 @@ TEST_F(OpenDialog, AnAcceptedLoginOpensThePayroll)
     EXPECT_EQ(TIniFile(programFolder() + "/Autobackup.ini").ReadString("AUTOBACKUP", "STELSEL", ""), "Plaas");
 
     EXPECT_EQ(main->windowTitle(), "Plaas Boerdery");
+    EXPECT_EQ(main->StaticText1->text(), "Plaas");
     EXPECT_EQ(main->size(), QSize(1020, 730));
     EXPECT_TRUE(main->ButtonPanel->isVisibleTo(main.get()));
     EXPECT_FALSE(main->MainPanel->isVisibleTo(main.get()));
@@ -340,6 +355,7 @@ TEST_F(OpenDialog, ClosingAPayrollClosesEveryDatasetAndShowsTheStartPanel)
     EXPECT_EQ(MainForm()->Gebruiker(), "");
     EXPECT_EQ(main->panelText(1), "");
     EXPECT_EQ(main->panelText(2), "");
+    EXPECT_EQ(main->StaticText1->text(), "");
 }
 
 TEST_F(OpenDialog, TheBirthdayListShowsThePeriodsBirthdaysAndSavesThem)

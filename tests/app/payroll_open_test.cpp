@@ -460,7 +460,7 @@ TEST(PayrollOpen, RestorePutsTheFilesBackWhereTheyWereStored)
         t.FieldByName("FirmaNaam").SetAsString("Nuut");
         t.Post();
     }
-    restoreBackup(dir.path() + "/VL/Plaas.zip", dir.path());
+    restoreBackup(dir.path() + "/VL/Plaas.zip", dir.path() + "/VL");
     TTable t;
     openTable(t, dir.path() + "/VL/Plaas", "FIRMA.DB");
     EXPECT_EQ(t.FieldByName("FirmaNaam").AsString(), "Oud");

@@ -10,6 +10,7 @@
 #include "TUitwisDlg.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include "app/main_commands.h"
+#include "app/payroll_sets.h"
 #include "app/startup.h"
 #include "app/update_settings.h"
 #include "data/formdata.h"
@@ -210,7 +213,10 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
     buildMenus();
     ButtonPanel->hide();
 
-    MainForm()->OnStelselChanged = [this] { setPanelText(2, MainForm()->Stelsel()); };
+    MainForm()->OnStelselChanged = [this] {
+        setPanelText(2, MainForm()->Stelsel());
+        StaticText1->setText(MainForm()->Stelsel());
+    };
     MainForm()->OnGebruikerChanged = [this] { setPanelText(1, MainForm()->Gebruiker()); };
 
     FormCreate();
@@ -376,8 +382,32 @@ void TMainForm::buildButtonPanel()
     notificationsMemo->setFixedSize(424, 424);
     right->addWidget(notificationsCaption);
     right->addWidget(notificationsMemo);
+    // The duplicate for the IRP5 reconciliation: kept hidden and disabled; the list shows the
+    // entries as they are copied.
+    SpeedButton8 = new QPushButton(QStringLiteral("Duplicate Payroll for IRP5 Submissions"), ButtonPanel);
+    SpeedButton8->setObjectName(QStringLiteral("SpeedButton8"));
+    SpeedButton8->setEnabled(false);
+    SpeedButton8->hide();
+    connect(SpeedButton8, &QPushButton::clicked, this, [this] { SpeedButton8Click(); });
+    ListBox2 = new QListWidget(ButtonPanel);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2->hide();
+    right->addWidget(SpeedButton8);
+    right->addWidget(ListBox2);
     right->addStretch(1);
     row->addLayout(right);
+}
+
+void TMainForm::SpeedButton8Click()
+{
+    ListBox2->clear();
+    ListBox2->show();
+    payroll_sets::duplicatePayroll(*Formdata(), ProgramFolder, MainForm()->Stelsel(), dialogs(),
+                                   [this](const QString& entry) {
+                                       ListBox2->addItem(entry);
+                                       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                   });
+    ListBox2->hide();
 }
 
 void TMainForm::buildStatusBar()
@@ -604,6 +634,10 @@ void TMainForm::dispatch(MainCommand command)
         return;
     case MainCommand::BackToMainMenu:
         ClosePayroll1Click();
+        return;
+    case MainCommand::ConsolidateLoans:
+        LedgerAccountType = 0; // the dialog only shows itself
+        form();
         return;
     case MainCommand::Irp5Submissions:
         // Set by the dialog when it has duplicated the payroll; a stale value must not close it.

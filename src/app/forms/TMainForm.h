@@ -13,6 +13,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -55,6 +56,11 @@ class TMainForm : public QMainWindow
     QList<QPushButton*> moduleButtons;
     QLabel* notificationsCaption;
     QPlainTextEdit* notificationsMemo;
+    QPushButton* SpeedButton8; // "Duplicate Payroll for IRP5 Submissions", hidden
+    QListWidget* ListBox2;
+
+    // The duplicate of the open payroll for the IRP5 reconciliation.
+    void SpeedButton8Click();
 
     QStatusBar* Status;
     QMenu* reportsMenu;

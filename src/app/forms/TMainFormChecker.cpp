@@ -72,9 +72,22 @@ void TMainFormChecker::FormCreate()
     TTable FirmaTable;
     FirmaTable.SetSessionName(sessionName);
     try {
-        for (const payroll_open::PayrollEntry& e : payroll_open::listPayrolls(folder, FirmaTable))
-            new QTreeWidgetItem(StelList, {e.name, e.companyName});
+        // Every payroll folder whose name does not begin with "."; a "." later in the name is fine.
+        const QDir d(folder);
+        for (const QString& name : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+            if (name.startsWith(QLatin1Char('.')) || !payroll_open::isPayrollFolder(d.filePath(name)))
+                continue;
+            FirmaTable.SetDatabaseName(d.filePath(name));
+            FirmaTable.SetTableName(QStringLiteral("Firma.db"));
+            FirmaTable.Open();
+            FirmaTable.First();
+            const QString company =
+                FirmaTable.IsEmpty() ? QString() : FirmaTable.FieldByName("FirmaNaam").AsString();
+            FirmaTable.Close();
+            new QTreeWidgetItem(StelList, {name, company});
+        }
     } catch (const std::exception& e) {
+        FirmaTable.Close();
         dialogs().error(QString::fromStdString(e.what()));
     }
 }
@@ -85,7 +98,7 @@ void TMainFormChecker::StelListClick()
     if (!item)
         return;
     MainForm()->SetStelsel(item->text(0));
-    PathEdit->setText(QDir(folder).filePath(item->text(0)) + QLatin1Char('/'));
+    PathEdit->setText(QDir(folder).filePath(item->text(0)));
 }
 
 void TMainFormChecker::CheckButtonClick()

@@ -227,7 +227,7 @@ void TOpenBoxdir::RestoreBtnClick()
         setEnabled(false);
         progress.show();
         try {
-            payroll_open::restoreBackup(QDir(programFileFolder).filePath(file), rootFolder,
+            payroll_open::restoreBackup(QDir(programFileFolder).filePath(file), ProgramFolder,
                                         [&progress](const QString& entry, int done, int total) {
                                             progress.FileLabel->setText(entry);
                                             progress.ProgressBar1->SetMax(total);
