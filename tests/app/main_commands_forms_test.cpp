@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_helpers.h"
+
 #include "app/forms/TMainForm.h"
 #include "app/forms/TTerugVoeringForm.h"
 #include "app/main_commands.h"
@@ -23,13 +25,6 @@
 #include "test_dialogs.h"
 
 namespace {
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QAction* item(const QList<QAction*>& actions, const QString& text)
 {

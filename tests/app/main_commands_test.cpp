@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_helpers.h"
+
 #include "app/main_commands.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
@@ -18,13 +20,6 @@
 using namespace main_commands;
 
 namespace {
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A payroll folder with every table, one company record, and the data module pointed at it.
 // The program file's folder (holding Kodes.db) is the folder above it.

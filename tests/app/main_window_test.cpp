@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_helpers.h"
+
 #include "app/forms/TLaai.h"
 #include "app/forms/TMainForm.h"
 #include "app/startup.h"
@@ -26,13 +28,6 @@
 #include "test_dialogs.h"
 
 namespace {
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A server that cannot be reached.
 class UnreachableFtp : public update::FtpTransfer

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_helpers.h"
+
 #include "app/forms/TFormVerjaarsdag.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TOpenBoxdir.h"
@@ -27,19 +29,6 @@
 #include "test_dialogs.h"
 
 namespace {
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A program folder (also the program file's folder) with the payrolls Plaas and Kaas, and the
 // data module installed.

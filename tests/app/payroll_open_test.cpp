@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_helpers.h"
+
 #include "app/payroll_open.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
@@ -18,13 +20,6 @@
 using namespace payroll_open;
 
 namespace {
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 void openTable(TTable& t, const QString& folder, const QString& file)
 {

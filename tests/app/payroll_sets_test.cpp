@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_helpers.h"
+
 #include "app/payroll_sets.h"
 #include "app/users.h"
 #include "data/catalogue.h"
@@ -17,19 +19,6 @@
 using namespace payroll_sets;
 
 namespace {
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // Every file below `folder` as "relative/path=bytes".
 QStringList tree(const QString& folder, const QString& prefix = QString())

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_helpers.h"
+
 #include "app/startup.h"
 #include "app/update_notice.h"
 #include "data/catalogue.h"
@@ -15,13 +17,6 @@
 #include "test_dialogs.h"
 
 namespace {
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Keeps the current directory and the program folder of the test process.
 class KeepsProgramFolder : public ::testing::Test

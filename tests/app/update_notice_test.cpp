@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_helpers.h"
+
 #include "app/update_notice.h"
 #include "app/update_settings.h"
 #include "ftp_peers.h"
@@ -19,20 +21,6 @@
 using namespace update;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // What the notice did to the window, in order.
 class RecordingView : public NoticeView
