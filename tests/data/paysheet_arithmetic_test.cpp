@@ -115,6 +115,11 @@ TEST_F(PaysheetArithmetic, EveryFigureOfARow)
          {{"Bedr1", 85}, {"Bedr2", 0}, {"TotVerd", 85}, {"Kontver", 85}, {"TotAft", 0}, {"Netto", 85}, {"NKleing", 85}}},
         {"a half cent goes to the even cent", cash, {{"Hoev1", 0.5}, {"Tarief1", 0.25}},
          {{"Bedr1", 0.12}, {"Netto", 0.12}}},
+        // Products no double holds exactly: the line is rounded from the stored product itself.
+        {"451 minutes at 32.70", cash, {{"Hoev1", 451.0 / 60}, {"Tarief1", 32.70}}, {{"Bedr1", 245.80}}},
+        {"451 minutes at 33.30", cash, {{"Hoev1", 451.0 / 60}, {"Tarief1", 33.30}}, {{"Bedr1", 250.30}}},
+        {"a raised tariff keeps every decimal", cash, {{"Hoev1", 173.33}, {"Tarief1", 33.33 * 1.075}},
+         {{"Tarief1", 35.82975}, {"Bedr1", 6210.37}, {"Netto", 6210.37}}},
         {"every line counts", cash, {{"Hoev1", 1}, {"Tarief1", 1}, {"Hoev10", 2}, {"Tarief10", 3.5}},
          {{"Bedr10", 7}, {"TotVerd", 8}, {"Kontver", 8}}},
         {"paid in kind and employer contributions", inKind,

@@ -49,7 +49,7 @@ public:
     void SetAsInteger(qint64 v);
     double AsFloat() const;
     void SetAsFloat(double v);
-    double AsCurrency() const { return AsFloat(); }
+    double AsCurrency() const;
     void SetAsCurrency(double v);
     bool AsBoolean() const;
     void SetAsBoolean(bool v);

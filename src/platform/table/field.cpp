@@ -88,9 +88,7 @@ Value TField::normalise(const Value& v) const
     double d = std::holds_alternative<qint64>(v) ? double(std::get<qint64>(v)) : std::get<double>(v);
     if (!std::isfinite(d))
         throw ERangeError(QStringLiteral("Invalid value for field '%1'").arg(def.Name));
-    if (t == TFieldType::Currency)
-        d = roundCurrency(d);
-    else if (t == TFieldType::Date)
+    if (t == TFieldType::Date)
         d = std::trunc(d);
     else if (t == TFieldType::Time)
         d = std::fabs(d - std::trunc(d));
@@ -145,9 +143,10 @@ double TField::AsFloat() const
 void TField::SetAsFloat(double v) { setValue(Value(v)); }
 void TField::SetAsCurrency(double v)
 {
-    // Money fields round themselves on the way in.
-    setValue(Value(def.DataType == TFieldType::Currency ? v : roundCurrency(v)));
+    // The currency type is fixed point with four decimals; the field then keeps that double.
+    setValue(Value(roundCurrency(v)));
 }
+double TField::AsCurrency() const { return roundCurrency(AsFloat()); }
 
 bool TField::AsBoolean() const
 {

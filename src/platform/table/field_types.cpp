@@ -169,7 +169,7 @@ bool parseText(TFieldType type, const QString& raw, Value& out)
         double v = sys::strToFloat(text, &ok);
         if (!ok)
             return false;
-        out = type == TFieldType::Currency ? roundCurrency(v) : v;
+        out = v;
         return true;
     }
     case TFieldType::Date: {

@@ -17,7 +17,7 @@ enum class TFieldType {
     Integer,  // 32-bit signed
     AutoInc,  // 32-bit, given by the table
     Float,    // 8-byte real
-    Currency, // 8-byte real, assigned through 4-decimal fixed point
+    Currency, // 8-byte real like Float; only SetAsCurrency passes through 4-decimal fixed point
     Date,
     Time,
     DateTime,
@@ -70,7 +70,7 @@ QTime daysToTime(double days);
 double dateTimeToDays(const QDateTime& dt);
 QDateTime daysToDateTime(double days);
 
-// Money passes through four decimals, an exact half going to the even number.
+// The four-decimal currency type: an exact half goes to the even number.
 double roundCurrency(double v);
 
 // Which storage a field type uses.

@@ -469,7 +469,7 @@ class Binder
             (type == TFieldType::Float || type == TFieldType::Currency)) {
             // Bare numbers always use '.', whatever the user's decimal separator.
             const double d = lit.text.toDouble(&ok);
-            v = type == TFieldType::Currency ? tablevalues::roundCurrency(d) : d;
+            v = d;
         } else {
             ok = tablevalues::parseText(type, lit.text, v);
         }

@@ -64,17 +64,35 @@ TEST_F(ValuesTest, IntegersAreRangeCheckedAndRoundHalfToEven)
     }
 }
 
-TEST_F(ValuesTest, MoneyPassesThroughFourDecimalsHalfToEven)
+TEST_F(ValuesTest, MoneyKeepsItsDoubleAndOnlyTheCurrencyTypeHasFourDecimals)
 {
+    // A money field is an 8-byte float: what is stored as a float or text reads back unchanged.
+    const double raised = 33.33 * 1.075;
+    t.FieldByName("Geld").SetAsFloat(raised);
+    EXPECT_EQ(t.FieldByName("Geld").AsFloat(), raised);
+    t.FieldByName("Geld").SetAsString("10.76075");
+    EXPECT_EQ(t.FieldByName("Geld").AsFloat(), 10.76075);
+    t.Post();
+    t.First();
+    EXPECT_EQ(t.FieldByName("Geld").AsFloat(), 10.76075);
+    t.SetFilter("Geld = 10.76075");
+    t.SetFiltered(true);
+    EXPECT_EQ(t.RecordCount(), 1);
+    t.SetFiltered(false);
+
+    // Through the currency type, on money and real fields alike, four decimals, halves to even.
     const std::pair<double, double> cases[] = {
         {1.03125, 1.0312}, {1.09375, 1.0938}, {-1.03125, -1.0312}, {2.123456, 2.1235}, {0.1 + 0.2, 0.3},
     };
+    t.Edit();
     for (auto [in, out] : cases) {
-        t.FieldByName("Geld").SetAsFloat(in);
-        EXPECT_DOUBLE_EQ(t.FieldByName("Geld").AsCurrency(), out) << in;
+        for (const char* field : {"Geld", "Reel"}) {
+            t.FieldByName(field).SetAsCurrency(in);
+            EXPECT_EQ(t.FieldByName(field).AsFloat(), out) << field << " " << in;
+        }
+        t.FieldByName("Reel").SetAsFloat(in);
+        EXPECT_EQ(t.FieldByName("Reel").AsCurrency(), out) << in;
     }
-    t.FieldByName("Reel").SetAsFloat(1.03125);
-    EXPECT_DOUBLE_EQ(t.FieldByName("Reel").AsFloat(), 1.03125);
 }
 
 TEST_F(ValuesTest, DatesAreDayCountsAndBlankIsNotZero)
