@@ -70,9 +70,9 @@ void shiftGenerations(const QString& folder, const QString& payroll)
     }
 }
 
-void writeSendData(const QString& programFileFolder, const QString& archivePath)
+void writeSendData(const QString& dataFolder, const QString& archivePath)
 {
-    sys::writeTextFile(sys::resolveNoCase(programFileFolder, SendDataFile),
+    sys::writeTextFile(sys::resolveNoCase(dataFolder, SendDataFile),
                        {QStringLiteral("ZIP") + QDir::toNativeSeparators(QFileInfo(archivePath).absoluteFilePath())});
 }
 
@@ -109,10 +109,10 @@ QStringList mountedPlaces()
     return result;
 }
 
-QStringList configuredPlaces(const QString& programFileFolder)
+QStringList configuredPlaces(const QString& dataFolder)
 {
     QStringList result;
-    const TIniFile ini(sys::resolveNoCase(programFileFolder, PlacesIni));
+    const TIniFile ini(sys::resolveNoCase(dataFolder, PlacesIni));
     for (const QString& line : ini.ReadSectionValues(PlacesSection)) {
         const QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
         if (!value.isEmpty() && QFileInfo(value).isDir())
@@ -121,10 +121,10 @@ QStringList configuredPlaces(const QString& programFileFolder)
     return result;
 }
 
-QStringList otherPlaces(const QString& programFileFolder)
+QStringList otherPlaces(const QString& dataFolder)
 {
     QStringList result;
-    for (const QString& p : mountedPlaces() + configuredPlaces(programFileFolder)) {
+    for (const QString& p : mountedPlaces() + configuredPlaces(dataFolder)) {
         const QString clean = QDir::cleanPath(p);
         bool known = false;
         for (const QString& r : result)
@@ -145,8 +145,8 @@ Outcome backupPayrolls(const Setup& setup, const QStringList& payrolls, Dialogs&
         QString archivePath;
         try {
             if (setup.place.isEmpty()) {
-                shiftGenerations(setup.programFileFolder, n);
-                archivePath = QDir(setup.programFileFolder).filePath(generationName(n, 0));
+                shiftGenerations(setup.dataFolder, n);
+                archivePath = QDir(setup.dataFolder).filePath(generationName(n, 0));
             } else {
                 archivePath = sys::resolveNoCase(setup.place, generationName(n, 0));
             }
@@ -159,7 +159,7 @@ Outcome backupPayrolls(const Setup& setup, const QStringList& payrolls, Dialogs&
             break;
         }
         try {
-            writeSendData(setup.programFileFolder, archivePath);
+            writeSendData(setup.dataFolder, archivePath);
             archive::createArchive(archivePath, QDir(setup.payrollFolder).filePath(n), setup.rootFolder);
             outcome.lastArchive = archivePath;
         } catch (const std::exception& e) {
@@ -261,20 +261,20 @@ Outcome restoreArchives(const QString& place, const QStringList& archives, const
     return outcome;
 }
 
-MailResult mailBackup(const QString& programFileFolder, const QString& sender, const QString& description,
+MailResult mailBackup(const QString& dataFolder, const QString& sender, const QString& description,
                       const QString& attachment, const sys::SecretStore& secrets, Dialogs& dialogs)
 {
-    const int method = readMailMethod(programFileFolder);
+    const int method = readMailMethod(dataFolder);
     if (method != MailMethodGmail && method != MailMethodCustom) {
         dialogs.error(QStringLiteral("Please select an email Method in Company Information,"));
         return MailResult::NoMethod;
     }
-    const QString recipient = readEmailAddresses(programFileFolder).VelderLone;
+    const QString recipient = readEmailAddresses(dataFolder).VelderLone;
     const QString subject = QStringLiteral("Backup Support");
     const QString body = sender + QStringLiteral(" : ") + description;
     try {
         if (method == MailMethodGmail) {
-            const GmailSettings g = readGmailSettings(secrets, programFileFolder);
+            const GmailSettings g = readGmailSettings(secrets, dataFolder);
             SendMailViaGmail(g.Username, g.Password, recipient, attachment, body, subject);
         } else {
             CustomEmailSettings defaults;
@@ -282,7 +282,7 @@ MailResult mailBackup(const QString& programFileFolder, const QString& sender, c
             defaults.Port = QStringLiteral("PortNumber");
             defaults.Username = QStringLiteral("Email");
             defaults.Password = QStringLiteral("Password");
-            const CustomEmailSettings c = readCustomEmailSettings(secrets, programFileFolder, defaults);
+            const CustomEmailSettings c = readCustomEmailSettings(secrets, dataFolder, defaults);
             SendMailViaServer(c.Server, c.Port, c.Username, net::tlsVersionFromSetting(c.Method), attachment, body,
                               subject, recipient, c.Password);
         }

@@ -18,7 +18,7 @@ class SecretStore;
 namespace backup {
 
 inline const QString SendDataFile = QStringLiteral("SendData.inf");
-// Beside the program file: [Places] lists further places to back up to, one value a key.
+// In the data folder: [Places] lists further places to back up to, one value a key.
 inline const QString PlacesIni = QStringLiteral("Backup.ini");
 inline const QString PlacesSection = QStringLiteral("Places");
 inline constexpr int Generations = 8;
@@ -41,8 +41,8 @@ QList<Rename> generationShifts(const QString& payroll, const QStringList& existi
 // delete that fails.
 void shiftGenerations(const QString& folder, const QString& payroll);
 
-// "SendData.inf" in `programFileFolder`: "ZIP" + the archive's full path, one line.
-void writeSendData(const QString& programFileFolder, const QString& archivePath);
+// "SendData.inf" in `dataFolder`: "ZIP" + the archive's full path, one line.
+void writeSendData(const QString& dataFolder, const QString& archivePath);
 
 struct FolderEntry
 {
@@ -60,12 +60,12 @@ QList<FolderEntry> archivesIn(const QString& place);
 // writable and lie below /media, /mnt or /run/media (removable and mounted drives), then the
 // existing folders named in "Backup.ini" [Places], each once.
 QStringList mountedPlaces();
-QStringList configuredPlaces(const QString& programFileFolder);
-QStringList otherPlaces(const QString& programFileFolder);
+QStringList configuredPlaces(const QString& dataFolder);
+QStringList otherPlaces(const QString& dataFolder);
 
 struct Setup
 {
-    QString programFileFolder; // the archives and "SendData.inf" of the installation folder
+    QString dataFolder; // the archives and "SendData.inf" of the installation folder
     QString payrollFolder;     // where the payroll folders lie (ProgramFolder)
     QString rootFolder;        // the stored paths start below it (the drive root)
     QString place;             // a chosen drive; empty for the installation folder
@@ -103,7 +103,7 @@ enum class MailResult { NoMethod, Sent, NotSent };
 
 // Mails `attachment` to the support desk with the program's mail settings. NoMethod after
 // "Please select an email Method in Company Information,"; NotSent after "Didnt send.".
-MailResult mailBackup(const QString& programFileFolder, const QString& sender, const QString& description,
+MailResult mailBackup(const QString& dataFolder, const QString& sender, const QString& description,
                       const QString& attachment, const sys::SecretStore& secrets, Dialogs& dialogs);
 
 } // namespace backup

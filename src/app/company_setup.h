@@ -23,7 +23,7 @@ class SecretStore;
 // The company setup: its values of the installation, the mail and upload settings as the
 // dialog opens and closes them, its test messages and the guarded editor over raw tables.
 
-// ---- values of the installation: "Installation.ini" [Setup] beside the program file ----
+// ---- values of the installation: "Installation.ini" [Setup] in the data folder ----
 
 struct CompanySetupInstallation
 {
@@ -37,7 +37,7 @@ struct CompanySetupInstallation
     QString TutorialVideo;
 };
 
-CompanySetupInstallation readCompanySetupInstallation(const QString& folder = ProgramFileFolder());
+CompanySetupInstallation readCompanySetupInstallation(const QString& folder = ProgramFolder);
 
 // Whether `typed` is the raw-table editor's password, compared in time that depends on neither.
 bool rawTablePasswordAccepted(const QString& typed, const CompanySetupInstallation& installation);
@@ -72,12 +72,12 @@ struct SetupSettings
 // Reads all five with their defaults; a password that cannot be opened is reported to `dlg`
 // and read as empty, the file's other keys as they stand.
 SetupSettings loadSetupSettings(const sys::SecretStore& secrets, Dialogs& dlg,
-                                const QString& folder = ProgramFileFolder());
+                                const QString& folder = ProgramFolder);
 // Writes every file, every key, in the order "Upload.ini", "Method.ini", "Emails.ini",
 // "Gmail.ini", "CoustomEmail.ini". A file that cannot be written does not stop the others;
 // afterwards sys::SysError is thrown naming every one that failed.
 void saveSetupSettings(const SetupSettings& settings, const sys::SecretStore& secrets,
-                       const QString& folder = ProgramFileFolder());
+                       const QString& folder = ProgramFolder);
 
 // ---- the test messages ----
 
@@ -92,7 +92,7 @@ struct TestMailRoute
     QString CustomCaFile;
 };
 
-TestMailRoute testMailRoute(const QString& folder = ProgramFileFolder());
+TestMailRoute testMailRoute(const QString& folder = ProgramFolder);
 
 // One test message, without attachment, to the account's own address, from the page's values.
 void sendGmailTestMail(const GmailSettings& page, const TestMailRoute& route);

@@ -32,7 +32,7 @@ struct GmailService
 };
 
 // The service as this installation names it ("Installation.ini" [Mail] "GmailHost").
-GmailService gmailService(const QString& folder = ProgramFileFolder());
+GmailService gmailService(const QString& folder = ProgramFolder);
 
 // Sends through gmailService() as `user` (the login and the sender's address).
 void SendMailViaGmail(const QString& user, const QString& password, const QString& recipients,

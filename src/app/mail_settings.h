@@ -7,7 +7,7 @@ namespace sys {
 class SecretStore;
 }
 
-// The mail and upload settings: five small ini files beside the program file, section
+// The mail and upload settings: five small ini files in the data folder, section
 // [Email] (or [Upload]), written whole by the company setup and read by every sender. A
 // missing file or key reads as the default below. Passwords are written protected; one
 // still in plain text (an earlier version's) is read as it stands and protected at the next
@@ -49,7 +49,7 @@ struct UploadSettings
     QString Folder; // this client's folder on the upload server, given by the maker
 };
 
-// Values of the installation, "Installation.ini" [Mail] beside the program file: "GmailHost",
+// Values of the installation, "Installation.ini" [Mail] in the data folder: "GmailHost",
 // and "UIF" and "VelderLone" as the defaults of "Emails.ini".
 struct MailInstallation
 {
@@ -67,30 +67,30 @@ struct MailSettings
     CustomEmailSettings CustomEmail;
 };
 
-MailInstallation readMailInstallation(const QString& folder = ProgramFileFolder());
+MailInstallation readMailInstallation(const QString& folder = ProgramFolder);
 
-int readMailMethod(const QString& folder = ProgramFileFolder());
-void writeMailMethod(int method, const QString& folder = ProgramFileFolder());
+int readMailMethod(const QString& folder = ProgramFolder);
+void writeMailMethod(int method, const QString& folder = ProgramFolder);
 
-GmailSettings readGmailSettings(const sys::SecretStore& secrets, const QString& folder = ProgramFileFolder());
+GmailSettings readGmailSettings(const sys::SecretStore& secrets, const QString& folder = ProgramFolder);
 void writeGmailSettings(const GmailSettings& settings, const sys::SecretStore& secrets,
-                        const QString& folder = ProgramFileFolder());
+                        const QString& folder = ProgramFolder);
 
 // `defaults` stands for missing keys: the backup sender reads with its own.
 CustomEmailSettings readCustomEmailSettings(const sys::SecretStore& secrets,
-                                            const QString& folder = ProgramFileFolder(),
+                                            const QString& folder = ProgramFolder,
                                             const CustomEmailSettings& defaults = {});
 void writeCustomEmailSettings(const CustomEmailSettings& settings, const sys::SecretStore& secrets,
-                              const QString& folder = ProgramFileFolder());
+                              const QString& folder = ProgramFolder);
 
-EmailAddresses readEmailAddresses(const QString& folder = ProgramFileFolder());
-void writeEmailAddresses(const EmailAddresses& addresses, const QString& folder = ProgramFileFolder());
+EmailAddresses readEmailAddresses(const QString& folder = ProgramFolder);
+void writeEmailAddresses(const EmailAddresses& addresses, const QString& folder = ProgramFolder);
 
-UploadSettings readUploadSettings(const QString& folder = ProgramFileFolder());
-void writeUploadSettings(const UploadSettings& settings, const QString& folder = ProgramFileFolder());
+UploadSettings readUploadSettings(const QString& folder = ProgramFolder);
+void writeUploadSettings(const UploadSettings& settings, const QString& folder = ProgramFolder);
 
 // All five, as the company setup opens and closes them; written in the order "Upload.ini",
 // "Method.ini", "Emails.ini", "Gmail.ini", "CoustomEmail.ini", every key every time.
-MailSettings readMailSettings(const sys::SecretStore& secrets, const QString& folder = ProgramFileFolder());
+MailSettings readMailSettings(const sys::SecretStore& secrets, const QString& folder = ProgramFolder);
 void writeMailSettings(const MailSettings& settings, const sys::SecretStore& secrets,
-                       const QString& folder = ProgramFileFolder());
+                       const QString& folder = ProgramFolder);

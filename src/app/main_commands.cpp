@@ -131,7 +131,7 @@ QString currentPeriodMessage(const QDate& begin, const QDate& end)
            QStringLiteral("Start and End dates can be changed on the Setup page.");
 }
 
-bool preparePayrollRun(TFormdata& d, Dialogs& dialogs, RunScreen screen, const QString& programFileFolder)
+bool preparePayrollRun(TFormdata& d, Dialogs& dialogs, RunScreen screen, const QString& dataFolder)
 {
     TTable& firma = d.Tablemagt;
     TTable& periods = d.Table6;
@@ -170,7 +170,7 @@ bool preparePayrollRun(TFormdata& d, Dialogs& dialogs, RunScreen screen, const Q
     employeesOnIndex(d.Table12, QStringLiteral("SNumeries"));
     d.Table12.Open();
     if (!d.Table43.Active()) {
-        d.Table43.SetDatabaseName(programFileFolder);
+        d.Table43.SetDatabaseName(dataFolder);
         d.Table43.Open();
     }
     openAll({&d.Table34, &d.Table38, &d.Table36, &d.Query2, &d.Query3, &d.Query4, &d.Table4, &d.Table5,
@@ -201,26 +201,24 @@ void finishPayrollRun(TFormdata& d)
     closeAll({&d.Query2, &d.Query3, &d.Query4, &d.Tablemagt});
 }
 
-bool runPayrollScreen(TFormdata& d, Dialogs& dialogs, RunScreen screen, const QString& programFileFolder,
+bool runPayrollScreen(TFormdata& d, Dialogs& dialogs, RunScreen screen, const QString& dataFolder,
                       const FormHook& form)
 {
-    if (!preparePayrollRun(d, dialogs, screen, programFileFolder))
+    if (!preparePayrollRun(d, dialogs, screen, dataFolder))
         return false;
     runThen(form, [&] { finishPayrollRun(d); });
     return true;
 }
 
-QString repairToolProgram(const QString& programFileFolder)
+QString repairToolProgram(const QString& dataFolder)
 {
-    const TIniFile ini(QDir(programFileFolder).filePath(QStringLiteral("Tools.ini")));
-    const QString program = ini.ReadString(QStringLiteral("Repair"), QStringLiteral("Program"),
-                                           QStringLiteral("velder-tablerepair"));
-    return QDir::cleanPath(QDir(programFileFolder).absoluteFilePath(program));
+    return CompanionPath(dataFolder, QStringLiteral("Repair"), QStringLiteral("Program"),
+                         QStringLiteral("velder-tablerepair"));
 }
 
-bool startRepairTool(const QString& programFileFolder, const QString& workingFolder)
+bool startRepairTool(const QString& dataFolder, const QString& workingFolder)
 {
-    const QString program = repairToolProgram(programFileFolder);
+    const QString program = repairToolProgram(dataFolder);
     const QFileInfo file(program);
     if (!file.isFile() || !file.isExecutable())
         return false;

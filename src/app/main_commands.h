@@ -58,29 +58,28 @@ QString currentPeriodMessage(const QDate& begin, const QDate& end);
 
 // The checks and tables before the payroll run screen opens: period 1 made from the company's
 // period dates when the payroll has no period yet, the paysheet required, the screen's tables
-// opened (Kodes.db from `programFileFolder`), the current period's dates copied into the company
+// opened (Kodes.db from `dataFolder`), the current period's dates copied into the company
 // record and, for the wage run, the period messages shown. False when it stopped: the message
 // is shown and the tables it opened are closed again.
-bool preparePayrollRun(TFormdata& d, Dialogs& dialogs, RunScreen screen, const QString& programFileFolder);
+bool preparePayrollRun(TFormdata& d, Dialogs& dialogs, RunScreen screen, const QString& dataFolder);
 
 // After the screen: the three payment queries and the company record closed.
 void finishPayrollRun(TFormdata& d);
 
 // preparePayrollRun, then `form` (the screen, or the clock download over the hidden screen),
 // then finishPayrollRun. False when the checks stopped it and `form` did not run.
-bool runPayrollScreen(TFormdata& d, Dialogs& dialogs, RunScreen screen, const QString& programFileFolder,
+bool runPayrollScreen(TFormdata& d, Dialogs& dialogs, RunScreen screen, const QString& dataFolder,
                       const FormHook& form);
 
 // ---- programs and documents outside the system ----
 
-// The table repair tool: "Tools.ini" in the program file's folder, [Repair] Program; by default
-// "velder-tablerepair" beside the program file. A relative setting lies in that folder too, so
-// the tool is never looked up on the search path.
-QString repairToolProgram(const QString& programFileFolder);
+// The table repair tool: "Tools.ini" of `dataFolder` [Repair] Program; by default
+// "velder-tablerepair" beside the program file (CompanionPath).
+QString repairToolProgram(const QString& dataFolder);
 
 // Starts the repair tool detached, without arguments, in `workingFolder`, and returns at once.
 // False, and nothing shown, when it cannot be started.
-bool startRepairTool(const QString& programFileFolder, const QString& workingFolder);
+bool startRepairTool(const QString& dataFolder, const QString& workingFolder);
 
 // The help on backups, programFolder + "/BackupRestoreProcedure.pdf", opened by `open` (the
 // desktop's opener). A missing file or a refused open shows the error; true when opened.

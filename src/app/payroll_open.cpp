@@ -19,9 +19,9 @@ namespace payroll_open {
 
 namespace {
 
-QString iniPath(const QString& programFileFolder)
+QString iniPath(const QString& dataFolder)
 {
-    return QDir(programFileFolder).filePath(AutoBackupIni);
+    return QDir(dataFolder).filePath(AutoBackupIni);
 }
 
 QDate sameDayIn(int year, const QDate& born)
@@ -68,21 +68,21 @@ int nextBackupNumber(int teller)
     return teller == 99 ? 1 : teller + 1;
 }
 
-void writeOpeningPayroll(const QString& programFileFolder, const QString& payroll)
+void writeOpeningPayroll(const QString& dataFolder, const QString& payroll)
 {
-    TIniFile(iniPath(programFileFolder)).WriteString(AutoBackupSection, QStringLiteral("STELSEL"), payroll);
+    TIniFile(iniPath(dataFolder)).WriteString(AutoBackupSection, QStringLiteral("STELSEL"), payroll);
 }
 
-bool autoBackup(const QString& programFileFolder, const QString& rootFolder, Dialogs& dialogs)
+bool autoBackup(const QString& dataFolder, const QString& rootFolder, Dialogs& dialogs)
 {
-    TIniFile ini(iniPath(programFileFolder));
+    TIniFile ini(iniPath(dataFolder));
     const int teller = ini.ReadInteger(AutoBackupSection, QStringLiteral("TELLER"), 9);
     const QString stelsel =
         ini.ReadString(AutoBackupSection, QStringLiteral("STELSEL"), QStringLiteral("TEST"));
     const int number = nextBackupNumber(teller);
-    const QString folder = QDir(programFileFolder).filePath(stelsel);
+    const QString folder = QDir(dataFolder).filePath(stelsel);
     const QString archivePath =
-        QDir(programFileFolder)
+        QDir(dataFolder)
             .filePath(stelsel + QStringLiteral("_autobk_") + QString::number(number) + ".zip");
     try {
         if (!QFileInfo(folder).isDir())
@@ -213,10 +213,10 @@ void saveBirthdayLines(const QString& folder, const QStringList& lines)
     sys::writeTextFile(sys::resolveNoCase(folder, QStringLiteral("Verjaarsdae.txt")), lines);
 }
 
-QList<BackupFile> listBackups(const QString& programFileFolder, const QString& payroll, Dialogs& dialogs)
+QList<BackupFile> listBackups(const QString& dataFolder, const QString& payroll, Dialogs& dialogs)
 {
     QList<BackupFile> result;
-    QDir dir(programFileFolder);
+    QDir dir(dataFolder);
     if (!dir.exists() || !dir.isReadable()) {
         dialogs.message(
             Dialogs::Kind::Error,

@@ -37,13 +37,13 @@ QList<PayrollEntry> listPayrolls(const QString& programFolder, TTable& firma);
 int nextBackupNumber(int teller);
 
 // Notes the payroll being opened as STELSEL.
-void writeOpeningPayroll(const QString& programFileFolder, const QString& payroll);
+void writeOpeningPayroll(const QString& dataFolder, const QString& payroll);
 
-// The automatic backup of the payroll noted as STELSEL: programFileFolder + STELSEL zipped with
+// The automatic backup of the payroll noted as STELSEL: dataFolder + STELSEL zipped with
 // paths below `rootFolder` into STELSEL + "_autobk_" + number + ".zip"; TELLER advanced and
 // "Auto backup complete" shown only when the archive was written. Returns false (the error
 // shown) when it could not be.
-bool autoBackup(const QString& programFileFolder, const QString& rootFolder, Dialogs& dialogs);
+bool autoBackup(const QString& dataFolder, const QString& rootFolder, Dialogs& dialogs);
 
 // Points every table and query of the data module at `folder`; a dataset still open is named
 // with " - is active", closed and re-pointed all the same. `step` runs once per dataset.
@@ -84,9 +84,9 @@ struct BackupFile
     QDateTime modified;
 };
 
-// The files of `programFileFolder` named payroll + ".z..." (not the automatic archives).
+// The files of `dataFolder` named payroll + ".z..." (not the automatic archives).
 // A folder that cannot be read shows the error and gives an empty list.
-QList<BackupFile> listBackups(const QString& programFileFolder, const QString& payroll, Dialogs& dialogs);
+QList<BackupFile> listBackups(const QString& dataFolder, const QString& payroll, Dialogs& dialogs);
 
 // The two questions before a restore; false as soon as one is answered No.
 bool confirmRestore(Dialogs& dialogs);

@@ -48,25 +48,25 @@ void applySessionFile(TSession& session, const QString& programFolder)
     session.Open();
 }
 
-bool sameDrive(const QString& programFileFolder, const QString& programFolder)
+bool sameDrive(const QString& dataFolder, const QString& programFolder)
 {
     struct stat a
     {
     }, b{};
-    if (::stat(QFile::encodeName(programFileFolder).constData(), &a) != 0 ||
+    if (::stat(QFile::encodeName(dataFolder).constData(), &a) != 0 ||
         ::stat(QFile::encodeName(programFolder).constData(), &b) != 0)
         return false;
     return a.st_dev == b.st_dev;
 }
 
-void runFirstDisplay(FirstDisplayHost& host, const QString& programFileFolder, const QString& programFolder,
+void runFirstDisplay(FirstDisplayHost& host, const QString& dataFolder, const QString& programFolder,
                      Dialogs& dialogs)
 {
     try {
         host.fetchUpdates();
         host.setStatusLine(UpgradeStatus);
         host.upgradeData();
-        host.setDriveButtonsEnabled(sameDrive(programFileFolder, programFolder));
+        host.setDriveButtonsEnabled(sameDrive(dataFolder, programFolder));
         host.setStatusLine(update::CheckingStatus);
     } catch (const std::exception& e) {
         dialogs.error(QString::fromStdString(e.what()));

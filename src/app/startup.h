@@ -31,7 +31,7 @@ void applySessionFile(TSession& session, const QString& programFolder);
 
 // Whether the two folders lie on the same file system (the backup and the rebuild work only
 // then). A folder that cannot be examined counts as another one.
-bool sameDrive(const QString& programFileFolder, const QString& programFolder);
+bool sameDrive(const QString& dataFolder, const QString& programFolder);
 
 // What the main window's first display works on.
 class FirstDisplayHost
@@ -49,7 +49,7 @@ class FirstDisplayHost
 // The first display's steps in order. A failure before the notice is shown and leaves
 // "&Select a payroll to work in" disabled; a failure of the notice is shown and the button is
 // enabled all the same.
-void runFirstDisplay(FirstDisplayHost& host, const QString& programFileFolder, const QString& programFolder,
+void runFirstDisplay(FirstDisplayHost& host, const QString& dataFolder, const QString& programFolder,
                      Dialogs& dialogs);
 
 // Closing a payroll: every table and query of the data module closed, ProgramFolder the

@@ -78,18 +78,18 @@ void fetchUpdateFiles(FtpTransfer& ftp, const UpdateSettings& settings, const QS
         fetchFile(ftp, settings, NotificationsFile, folder);
 }
 
-void RunVLReg(FtpTransfer& ftp, const QString& programFileFolder, const sys::SecretStore& secrets,
+void RunVLReg(FtpTransfer& ftp, const QString& dataFolder, const sys::SecretStore& secrets,
               Dialogs& dialogs)
 {
     UpdateSettings settings;
     try {
-        settings = readUpdateSettings(programFileFolder, secrets);
+        settings = readUpdateSettings(dataFolder, secrets);
     } catch (const std::exception& e) {
         logFailure(VersionFile, e);
         dialogs.information(ConnectionFailed);
         return;
     }
-    fetchUpdateFiles(ftp, settings, programFileFolder, dialogs);
+    fetchUpdateFiles(ftp, settings, dataFolder, dialogs);
 }
 
 std::optional<VersionLine> parseVersionLine(const QString& line)

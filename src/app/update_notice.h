@@ -58,9 +58,9 @@ FetchResult fetchFile(FtpTransfer& ftp, const UpdateSettings& settings, const QS
 void fetchUpdateFiles(FtpTransfer& ftp, const UpdateSettings& settings, const QString& folder,
                       Dialogs& dialogs);
 
-// The fetch of the main window's first display: the settings of `programFileFolder`, the files
+// The fetch of the main window's first display: the settings of `dataFolder`, the files
 // into it. Settings that cannot be read count as a failed connection.
-void RunVLReg(FtpTransfer& ftp, const QString& programFileFolder, const sys::SecretStore& secrets,
+void RunVLReg(FtpTransfer& ftp, const QString& dataFolder, const sys::SecretStore& secrets,
               Dialogs& dialogs);
 
 // The first line of the version file: version + "^" + notice + "*" + message.

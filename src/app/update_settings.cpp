@@ -29,15 +29,15 @@ net::FtpServer UpdateSettings::server() const
     return s;
 }
 
-QString updateSettingsFile(const QString& programFileFolder)
+QString updateSettingsFile(const QString& dataFolder)
 {
-    return sys::resolveNoCase(programFileFolder, QStringLiteral("Update.ini"));
+    return sys::resolveNoCase(dataFolder, QStringLiteral("Update.ini"));
 }
 
-UpdateSettings readUpdateSettings(const QString& programFileFolder, const sys::SecretStore& secrets)
+UpdateSettings readUpdateSettings(const QString& dataFolder, const sys::SecretStore& secrets)
 {
     UpdateSettings s;
-    TIniFile ini(updateSettingsFile(programFileFolder));
+    TIniFile ini(updateSettingsFile(dataFolder));
     s.host = ini.ReadString(Section, "Host", s.host);
     s.port = ini.ReadInteger(Section, "Port", s.port);
     s.user = ini.ReadString(Section, "User", s.user);
@@ -66,10 +66,10 @@ UpdateSettings readUpdateSettings(const QString& programFileFolder, const sys::S
     return s;
 }
 
-void writeUpdateSettings(const QString& programFileFolder, const UpdateSettings& s,
+void writeUpdateSettings(const QString& dataFolder, const UpdateSettings& s,
                          const sys::SecretStore& secrets)
 {
-    TIniFile ini(updateSettingsFile(programFileFolder));
+    TIniFile ini(updateSettingsFile(dataFolder));
     ini.WriteString(Section, "Host", s.host);
     ini.WriteInteger(Section, "Port", s.port);
     ini.WriteString(Section, "User", s.user);

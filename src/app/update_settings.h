@@ -11,7 +11,7 @@ class SecretStore;
 }
 
 // The maker's update server and the two web pages of the main window, kept in "Update.ini"
-// beside the program file, section [Update]:
+// in the data folder, section [Update]:
 //   Host, Port, User, Password (stored protected), RootFolder, SiteFolder, FilesFolder,
 //   Security ("TLS" or "Plain"), UpdatePage, WebPage.
 // A missing file or key reads as the shipped value below.
@@ -39,12 +39,12 @@ struct UpdateSettings
     net::FtpServer server() const;
 };
 
-QString updateSettingsFile(const QString& programFileFolder);
+QString updateSettingsFile(const QString& dataFolder);
 
 // Reads the settings. A password found in plain text (put there by hand or by an earlier
 // version) is rewritten protected when the file can be written. Throws sys::SysError when a
 // protected password cannot be opened.
-UpdateSettings readUpdateSettings(const QString& programFileFolder, const sys::SecretStore& secrets);
+UpdateSettings readUpdateSettings(const QString& dataFolder, const sys::SecretStore& secrets);
 // Writes every key, the password protected.
-void writeUpdateSettings(const QString& programFileFolder, const UpdateSettings& settings,
+void writeUpdateSettings(const QString& dataFolder, const UpdateSettings& settings,
                          const sys::SecretStore& secrets);

@@ -108,7 +108,7 @@ void rewriteAsHash(TDataSet& users, const QString& plain)
 
 QString installationSettingsFile()
 {
-    return QDir(ProgramFileFolder()).filePath(QStringLiteral("Installation.ini"));
+    return QDir(ProgramFolder).filePath(QStringLiteral("Installation.ini"));
 }
 
 BuiltInPasswords readBuiltInPasswords(const QString& iniFile)

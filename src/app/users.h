@@ -22,7 +22,7 @@ struct BuiltInPasswords
     QString DefaultUser = QStringLiteral("Qom");   // given to "Gebruiker5" when it is added
 };
 
-// "Installation.ini" beside the program file.
+// "Installation.ini" in the data folder.
 QString installationSettingsFile();
 // Section [Passwords], keys "Technician" and "DefaultUser"; a missing key keeps the shipped value.
 BuiltInPasswords readBuiltInPasswords(const QString& iniFile = installationSettingsFile());

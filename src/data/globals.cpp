@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/system/file_lookup.h"
+#include "platform/system/ini_file.h"
+
 QString ProgramFolder;
 QString VersionLabel = QStringLiteral("2023a");
 int LedgerAccountType = 0;
@@ -29,11 +32,20 @@ QString ProgramFolderFrom(const QString& currentDir)
 
 void InitProgramFolder() { ProgramFolder = ProgramFolderFrom(QDir::currentPath()); }
 
-QString ProgramFileFolder()
+QString CompanionFolder()
 {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+QString CompanionPath(const QString& dataFolder, const QString& section, const QString& key,
+                      const QString& defaultName)
+{
+    const TIniFile ini(sys::resolveNoCase(dataFolder, QStringLiteral("Tools.ini")));
+    const QString name = ini.ReadString(section, key, defaultName).trimmed();
+    const QString chosen = name.isEmpty() ? defaultName : name;
+    return QDir::cleanPath(QDir(CompanionFolder()).absoluteFilePath(chosen));
 }
 
 double RoundToCents(double amount)

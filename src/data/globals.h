@@ -19,8 +19,15 @@ void InitProgramFolder();
 // ProgramFolder for a given current directory: the trailing separator removed, except that a
 // root keeps it (an empty folder name would mean the current directory instead).
 QString ProgramFolderFrom(const QString& currentDir);
-// The folder of the running program file (normally ProgramFolder, but not necessarily).
-QString ProgramFileFolder();
+// The folder of the running program file. It lies in a build or install folder that is not the
+// clerk's, so only the program's own companions (the tax-table library, the repair tool) are
+// found there, through CompanionPath; every setting, table and archive lies in ProgramFolder.
+QString CompanionFolder();
+// A companion program or library: "Tools.ini" [section] key in `dataFolder`, else `defaultName`.
+// A relative name is taken beside the program file; the result is always absolute, so it is
+// never looked up on the search path.
+QString CompanionPath(const QString& dataFolder, const QString& section, const QString& key,
+                      const QString& defaultName);
 
 // Money rounding for net pay, tax, UIF, formula deductions, bank and cash amounts: five
 // decimals first, then the third decimal decides (2.344996 gives 2.35).

@@ -77,14 +77,10 @@ QString TaxTablesOperation(const QString& belastingTabelle)
     return QStringLiteral("BelastNAM");
 }
 
-QString TaxTablesLibraryPath(const QString& programFileFolder)
+QString TaxTablesLibraryPath(const QString& dataFolder)
 {
-    const QDir folder(programFileFolder);
-    const TIniFile ini(folder.filePath(QStringLiteral("Tools.ini")));
-    const QString setting =
-        ini.ReadString(QStringLiteral("TaxTables"), QStringLiteral("Library"), QStringLiteral("libtaxtables.so"));
-    const QString path = sys::joinPath(programFileFolder, setting);
-    return QDir::cleanPath(QFileInfo(setting).isAbsolute() ? setting : QFileInfo(path).absoluteFilePath());
+    return CompanionPath(dataFolder, QStringLiteral("TaxTables"), QStringLiteral("Library"),
+                         QStringLiteral("libtaxtables.so"));
 }
 
 struct TaxTablesFile::Handle
@@ -100,7 +96,7 @@ bool TaxTablesFile::load()
 {
     if (handle)
         return true;
-    const QString file = path.isEmpty() ? TaxTablesLibraryPath(ProgramFileFolder()) : path;
+    const QString file = path.isEmpty() ? TaxTablesLibraryPath(ProgramFolder) : path;
     // Only ever an absolute path: a bare name would be looked up in the search path.
     if (!QFileInfo(file).isAbsolute() || !QFileInfo::exists(file)) {
         error = QStringLiteral("%1 not found").arg(QDir::toNativeSeparators(file));

@@ -24,10 +24,10 @@ class TaxTablesLibrary
     virtual void release() = 0;
 };
 
-// "Tools.ini" in the program file's folder, [TaxTables] Library: the library file. By default
+// "Tools.ini" of `dataFolder`, [TaxTables] Library: the library file. By default
 // "libtaxtables.so" beside the program file; a relative setting is taken from that folder too,
 // never from the current folder, which is the payroll folder and may be shared.
-QString TaxTablesLibraryPath(const QString& programFileFolder);
+QString TaxTablesLibraryPath(const QString& dataFolder);
 
 // The library loaded from a file. An empty path means TaxTablesLibraryPath of the running program,
 // read afresh at every load.

@@ -31,7 +31,7 @@ struct Wizard
         f.open(QIODevice::WriteOnly);
         f.write("firma");
         f.close();
-        form.programFileFolder = dir.path();
+        form.dataFolder = dir.path();
         form.payrollFolder = dir.path() + "/data";
         form.rootFolder = dir.path();
         form.places = [] { return QStringList{}; };
@@ -126,7 +126,7 @@ TEST(BackupForms, BackupThenRestoreThroughTheWizard)
 
     QFile::remove(w.dir.path() + "/data/PAY1/FIRMA.DB");
     Wizard r;
-    r.form.programFileFolder = w.dir.path();
+    r.form.dataFolder = w.dir.path();
     r.form.payrollFolder = w.dir.path() + "/data";
     r.form.VoortButtonClick();
     r.form.HerwinCheck->setChecked(true);

@@ -80,7 +80,7 @@ class MainWindowCommands : public ::testing::Test
         SetFormdata(&formdata);
 
         form = std::make_unique<TMainForm>(QStringList{"/ENG"});
-        form->programFileFolder = dir.path();
+        form->dataFolder = dir.path();
         form->secretKeyFile = dir.filePath("config/secret.key");
         form->openUrl = [this](const QUrl& url) {
             opened << url;

@@ -325,25 +325,26 @@ TEST_F(MainCommands, AttendanceRegistersCloseThePaysheetAndWorkGroupsAfterwards)
     EXPECT_TRUE(formdata.Tablemagt.Active());
 }
 
-TEST(RepairTool, StartsTheProgramOfTheSettingInTheProgramFolder)
+TEST(RepairTool, StartsTheProgramThatToolsIniInTheDataFolderNames)
 {
-    QTemporaryDir programDir, dataDir;
+    QTemporaryDir toolDir, dataDir;
     // The shipped name beside the program file.
-    EXPECT_EQ(repairToolProgram(programDir.path()), programDir.filePath("velder-tablerepair"));
-    // Nothing there: nothing starts, and nothing is said.
+    EXPECT_EQ(repairToolProgram(dataDir.path()), CompanionFolder() + "/velder-tablerepair");
+    // A tool that is not there: nothing starts, and nothing is said.
+    TIniFile(dataDir.filePath("Tools.ini")).WriteString("Repair", "Program", toolDir.filePath("missing.sh"));
     {
         TestDialogs dialogs;
-        EXPECT_FALSE(startRepairTool(programDir.path(), dataDir.path()));
+        EXPECT_FALSE(startRepairTool(dataDir.path(), dataDir.path()));
         EXPECT_TRUE(dialogs.texts().isEmpty());
     }
 
-    const QString tool = programDir.filePath("tools/repair.sh");
-    QDir().mkpath(programDir.filePath("tools"));
+    const QString tool = toolDir.filePath("tools/repair.sh");
+    QDir().mkpath(toolDir.filePath("tools"));
     writeAll(tool, "#!/bin/sh\necho \"$#\" > started.tmp\nmv started.tmp started.txt\n");
     QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    TIniFile(programDir.filePath("Tools.ini")).WriteString("Repair", "Program", "tools/repair.sh");
-    EXPECT_EQ(repairToolProgram(programDir.path()), tool);
-    ASSERT_TRUE(startRepairTool(programDir.path(), dataDir.path()));
+    TIniFile(dataDir.filePath("Tools.ini")).WriteString("Repair", "Program", tool);
+    EXPECT_EQ(repairToolProgram(dataDir.path()), tool);
+    ASSERT_TRUE(startRepairTool(dataDir.path(), dataDir.path()));
 
     // The tool runs on its own; its mark in the working folder shows it started without arguments.
     const QString mark = dataDir.filePath("started.txt");

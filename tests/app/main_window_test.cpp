@@ -59,7 +59,7 @@ class MainWindow : public ::testing::Test
     std::unique_ptr<TMainForm> makeForm(const QStringList& parameters = {})
     {
         auto form = std::make_unique<TMainForm>(parameters);
-        form->programFileFolder = dir.path();
+        form->dataFolder = dir.path();
         form->secretKeyFile = dir.filePath("config/secret.key");
         form->makeFtp = [] { return std::make_unique<UnreachableFtp>(); };
         return form;
@@ -261,7 +261,7 @@ TEST_F(MainWindow, FirstDisplayOnTheLatestVersionWithoutMessage)
 TEST_F(MainWindow, FirstStartWithoutCopiesKeepsTheDesign)
 {
     auto form = makeForm();
-    form->programFileFolder = "/proc"; // another file system than the program folder, no copies there
+    form->dataFolder = "/proc"; // another file system than the program folder, no copies there
     form->FormShow();
     EXPECT_EQ(dialogs.texts(), QStringList{"Connection failed!"});
     EXPECT_EQ(form->Label10->text(), "CHECKING FOR NEW UPDATES PLEASE WAIT...");

@@ -101,7 +101,7 @@ class OpenDialog : public ::testing::Test
     std::unique_ptr<TOpenBoxdir> makeBox(TMainForm* main = nullptr)
     {
         auto box = std::make_unique<TOpenBoxdir>(main);
-        box->programFileFolder = programFolder();
+        box->dataFolder = programFolder();
         box->rootFolder = dir.path();
         box->runLogin = [this] {
             ++logins;
@@ -113,7 +113,7 @@ class OpenDialog : public ::testing::Test
     std::unique_ptr<TMainForm> makeMain()
     {
         auto form = std::make_unique<TMainForm>(QStringList{});
-        form->programFileFolder = programFolder();
+        form->dataFolder = programFolder();
         form->secretKeyFile = dir.path() + "/config/secret.key";
         return form;
     }
@@ -310,8 +310,8 @@ TEST_F(OpenDialog, AFailedAutomaticBackupStopsBeforeTheLogin)
     // The payroll folder lies below the program folder, the archive beside the program file:
     // here that folder has no Plaas, so there is nothing to archive.
     auto box = makeBox();
-    box->programFileFolder = dir.path() + "/elders";
-    QDir().mkpath(box->programFileFolder);
+    box->dataFolder = dir.path() + "/elders";
+    QDir().mkpath(box->dataFolder);
     select(*box, "Plaas");
     TestDialogs dlg;
     box->OpenBtn->click();

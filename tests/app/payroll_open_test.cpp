@@ -143,10 +143,10 @@ class AutoBackup : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        makePayroll(programFileFolder() + "/Plaas", {"Plaas Boerdery"});
+        makePayroll(dataFolder() + "/Plaas", {"Plaas Boerdery"});
     }
-    QString programFileFolder() const { return dir.path() + "/VL"; }
-    QString ini() const { return programFileFolder() + "/Autobackup.ini"; }
+    QString dataFolder() const { return dir.path() + "/VL"; }
+    QString ini() const { return dataFolder() + "/Autobackup.ini"; }
     int teller() const { return TIniFile(ini()).ReadInteger("AUTOBACKUP", "TELLER", -1); }
     QTemporaryDir dir;
 };
@@ -154,16 +154,16 @@ class AutoBackup : public ::testing::Test
 TEST_F(AutoBackup, AFreshInstallationWritesNumber10First)
 {
     TestDialogs dlg;
-    writeOpeningPayroll(programFileFolder(), "Plaas");
-    ASSERT_TRUE(autoBackup(programFileFolder(), dir.path(), dlg));
-    EXPECT_TRUE(QFile::exists(programFileFolder() + "/Plaas_autobk_10.zip"));
+    writeOpeningPayroll(dataFolder(), "Plaas");
+    ASSERT_TRUE(autoBackup(dataFolder(), dir.path(), dlg));
+    EXPECT_TRUE(QFile::exists(dataFolder() + "/Plaas_autobk_10.zip"));
     EXPECT_EQ(teller(), 10);
     EXPECT_EQ(TIniFile(ini()).ReadString("AUTOBACKUP", "STELSEL", ""), "Plaas");
     EXPECT_EQ(dlg.texts(), QStringList{"Auto backup complete"});
 
     // Stored with the path below the root, so a restore puts it back where it came from.
     QStringList names;
-    for (const archive::ArchiveEntry& e : archive::listArchive(programFileFolder() + "/Plaas_autobk_10.zip"))
+    for (const archive::ArchiveEntry& e : archive::listArchive(dataFolder() + "/Plaas_autobk_10.zip"))
         names << e.name;
     EXPECT_TRUE(names.contains("VL/Plaas/FIRMA.DB")) << names.join(",").toStdString();
     EXPECT_TRUE(names.contains("VL/Plaas/AANSTEL1.DB"));
@@ -173,17 +173,17 @@ TEST_F(AutoBackup, After98Come99And1ReplacingTheOldArchive)
 {
     TestDialogs dlg;
     TIniFile(ini()).WriteInteger("AUTOBACKUP", "TELLER", 98);
-    writeOpeningPayroll(programFileFolder(), "Plaas");
-    writeAll(programFileFolder() + "/Plaas_autobk_1.zip", "old archive");
+    writeOpeningPayroll(dataFolder(), "Plaas");
+    writeAll(dataFolder() + "/Plaas_autobk_1.zip", "old archive");
 
-    ASSERT_TRUE(autoBackup(programFileFolder(), dir.path(), dlg));
+    ASSERT_TRUE(autoBackup(dataFolder(), dir.path(), dlg));
     EXPECT_EQ(teller(), 99);
-    EXPECT_TRUE(QFile::exists(programFileFolder() + "/Plaas_autobk_99.zip"));
+    EXPECT_TRUE(QFile::exists(dataFolder() + "/Plaas_autobk_99.zip"));
 
-    ASSERT_TRUE(autoBackup(programFileFolder(), dir.path(), dlg));
+    ASSERT_TRUE(autoBackup(dataFolder(), dir.path(), dlg));
     EXPECT_EQ(teller(), 1);
-    EXPECT_FALSE(QFile::exists(programFileFolder() + "/Plaas_autobk_100.zip"));
-    EXPECT_FALSE(archive::listArchive(programFileFolder() + "/Plaas_autobk_1.zip").isEmpty());
+    EXPECT_FALSE(QFile::exists(dataFolder() + "/Plaas_autobk_100.zip"));
+    EXPECT_FALSE(archive::listArchive(dataFolder() + "/Plaas_autobk_1.zip").isEmpty());
     EXPECT_EQ(dlg.texts(), (QStringList{"Auto backup complete", "Auto backup complete"}));
 }
 
@@ -191,13 +191,13 @@ TEST_F(AutoBackup, AFailedArchiveIsReportedAndTheCounterStays)
 {
     TestDialogs dlg;
     TIniFile(ini()).WriteInteger("AUTOBACKUP", "TELLER", 5);
-    writeOpeningPayroll(programFileFolder(), "Weg");
-    EXPECT_FALSE(autoBackup(programFileFolder(), dir.path(), dlg));
+    writeOpeningPayroll(dataFolder(), "Weg");
+    EXPECT_FALSE(autoBackup(dataFolder(), dir.path(), dlg));
     EXPECT_EQ(teller(), 5);
     ASSERT_EQ(dlg.messages().size(), 1);
     EXPECT_EQ(dlg.messages()[0].kind, Dialogs::Kind::Error);
     EXPECT_FALSE(dlg.texts().contains("Auto backup complete"));
-    EXPECT_FALSE(QFile::exists(programFileFolder() + "/Weg_autobk_6.zip"));
+    EXPECT_FALSE(QFile::exists(dataFolder() + "/Weg_autobk_6.zip"));
 }
 
 TEST(PayrollOpen, EveryDatasetIsPointedAtThePayrollAndOpenOnesAreNamed)

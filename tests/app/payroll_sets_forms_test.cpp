@@ -248,7 +248,7 @@ TEST_F(PayrollSetsForms, ANewPayrollOpensAndLogsInWithItsFirstPassword)
     // Opened as every payroll is, with the first password.
     TestDialogs dlg;
     TOpenBoxdir box(nullptr);
-    box.programFileFolder = programFolder();
+    box.dataFolder = programFolder();
     box.rootFolder = dir.path();
     box.runLogin = typedLogin("Sout&Peper");
     box.showBirthdays = [] {};

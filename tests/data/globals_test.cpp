@@ -46,5 +46,5 @@ TEST(ProgramWide, StartValuesAndProgramFolder)
     EXPECT_EQ(ProgramFolderFrom("/srv/velder/"), "/srv/velder");
     EXPECT_EQ(ProgramFolderFrom("/srv/velder"), "/srv/velder");
     EXPECT_EQ(ProgramFolderFrom("/"), "/");
-    EXPECT_FALSE(ProgramFileFolder().isEmpty());
+    EXPECT_FALSE(CompanionFolder().isEmpty());
 }

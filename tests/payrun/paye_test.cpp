@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "payroll_fixture.h"
+#include "data/globals.h"
 #include "payrun/paye.h"
 #include "platform/system/errors.h"
 #include "platform/system/locale_settings.h"
@@ -272,15 +273,17 @@ TEST_F(PayeTest, WithoutTheLibraryPayeIsSkippedAndTheUserToldOnceWhoGotNone)
                           "(/opt/lone/libtaxtables.so not found).\n\n7  J Smith"});
 }
 
-TEST(TaxTablesLibraryPath, BesideTheProgramFileUnlessToolsIniSaysOtherwise)
+TEST(TaxTablesLibraryPath, BesideTheProgramFileUnlessToolsIniInTheDataFolderSaysOtherwise)
 {
-    QTemporaryDir program;
-    const QString dir = program.path();
-    EXPECT_EQ(TaxTablesLibraryPath(dir), dir + "/libtaxtables.so");
+    QTemporaryDir data;
+    const QString dir = data.path();
+    const QString beside = CompanionFolder();
+    EXPECT_EQ(TaxTablesLibraryPath(dir), beside + "/libtaxtables.so");
     const std::pair<const char*, QString> settings[] = {
         {"Library=/opt/tax/libtax.so", "/opt/tax/libtax.so"},
-        {"Library=lib/libtax.so", dir + "/lib/libtax.so"},
-        {"Library=libtax.so", dir + "/libtax.so"},
+        {"Library=lib/libtax.so", beside + "/lib/libtax.so"},
+        {"Library=libtax.so", beside + "/libtax.so"},
+        {"Library=", beside + "/libtaxtables.so"},
     };
     for (const auto& [line, path] : settings) {
         QFile ini(QDir(dir).filePath("Tools.ini"));

@@ -66,12 +66,12 @@ QStringList checkedNames(QTreeWidget* list)
 } // namespace
 
 TBackupForm::TBackupForm(QWidget* parent)
-    : QDialog(parent), programFileFolder(ProgramFileFolder()), payrollFolder(ProgramFolder),
+    : QDialog(parent), dataFolder(ProgramFolder), payrollFolder(ProgramFolder),
       rootFolder(QDir::rootPath())
 {
     setWindowTitle(QStringLiteral("Backup/Restore"));
     setModal(true);
-    places = [this] { return backup::otherPlaces(programFileFolder); };
+    places = [this] { return backup::otherPlaces(dataFolder); };
 
     NB = new QStackedWidget(this);
     NB->setObjectName(QStringLiteral("NB"));
@@ -304,7 +304,7 @@ void TBackupForm::HDD2checkClick()
 void TBackupForm::openTutorial(const QString& key)
 {
     const QString address =
-        TIniFile(sys::resolveNoCase(programFileFolder, QStringLiteral("Installation.ini")))
+        TIniFile(sys::resolveNoCase(dataFolder, QStringLiteral("Installation.ini")))
             .ReadString(QStringLiteral("Backup"), key, QString());
     if (!address.isEmpty())
         QDesktopServices::openUrl(QUrl(address));
@@ -323,7 +323,7 @@ void TBackupForm::SpeedButton2Click()
 void TBackupForm::fillBackupList()
 {
     BackupList->clear();
-    const QString place = chosenPlace().isEmpty() ? programFileFolder : chosenPlace();
+    const QString place = chosenPlace().isEmpty() ? dataFolder : chosenPlace();
     for (const backup::FolderEntry& e : backup::archivesIn(place)) {
         auto* item = new QTreeWidgetItem(BackupList, {e.name, dateTimeText(e.modified)});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -333,7 +333,7 @@ void TBackupForm::fillBackupList()
 
 void TBackupForm::makeBackups()
 {
-    const backup::Setup setup{programFileFolder, payrollFolder, rootFolder, chosenPlace()};
+    const backup::Setup setup{dataFolder, payrollFolder, rootFolder, chosenPlace()};
     const backup::Outcome outcome =
         backup::backupPayrolls(setup, checkedNames(StelselList), dialogs(), [](bool busy) {
             if (busy)
@@ -355,7 +355,7 @@ void TBackupForm::makeBackups()
 
 void TBackupForm::restore()
 {
-    const QString place = chosenPlace().isEmpty() ? programFileFolder : chosenPlace();
+    const QString place = chosenPlace().isEmpty() ? dataFolder : chosenPlace();
     setEnabled(false);
     const backup::Outcome outcome =
         backup::restoreArchives(place, checkedNames(BackupList), payrollFolder, dialogs());
@@ -367,7 +367,7 @@ void TBackupForm::restore()
 void TBackupForm::sendMail()
 {
     const sys::SecretStore secrets;
-    switch (backup::mailBackup(programFileFolder, Edit1->text(), Memo1->toPlainText(), madeArchive, secrets,
+    switch (backup::mailBackup(dataFolder, Edit1->text(), Memo1->toPlainText(), madeArchive, secrets,
                                dialogs())) {
     case backup::MailResult::Sent:
         showPage(EposBoodskap);

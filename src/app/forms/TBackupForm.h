@@ -50,7 +50,7 @@ class TBackupForm : public QDialog
 
     // Where the archives and the settings lie, where the payroll folders lie and the root the
     // stored paths start from; tests point them elsewhere before FormCreate.
-    QString programFileFolder;
+    QString dataFolder;
     QString payrollFolder;
     QString rootFolder;
     // The places offered besides the installation folder.

@@ -116,7 +116,7 @@ class NoticeOnWindow : public update::NoticeView
 void FirstDisplay::showNotice()
 {
     NoticeOnWindow view(form);
-    update::showUpdateNotice(form.programFileFolder, VersionLabel, view, dialogs());
+    update::showUpdateNotice(form.dataFolder, VersionLabel, view, dialogs());
 }
 
 // The hourglass while a command prepares its tables.
@@ -154,7 +154,7 @@ const QList<MainCommand> ReportItems = {
 } // namespace
 
 TMainForm::TMainForm(const QStringList& params, QWidget* parent)
-    : QMainWindow(parent), programFileFolder(ProgramFileFolder()),
+    : QMainWindow(parent), dataFolder(ProgramFolder),
       secretKeyFile(sys::SecretStore::defaultKeyFile()), parameters(params)
 {
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -189,7 +189,7 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
         checker.exec();
     };
     moduleForms[MainCommand::CompanyInformation] = [this] {
-        TTabbedOpstelDlg setup(this, programFileFolder, sys::SecretStore(secretKeyFile));
+        TTabbedOpstelDlg setup(this, dataFolder, sys::SecretStore(secretKeyFile));
         setup.exec();
     };
 
@@ -498,14 +498,14 @@ void TMainForm::FormCreate()
 void TMainForm::FormShow()
 {
     FirstDisplay host(*this);
-    startup::runFirstDisplay(host, programFileFolder, ProgramFolder, dialogs());
+    startup::runFirstDisplay(host, dataFolder, ProgramFolder, dialogs());
 }
 
 void TMainForm::RunVLReg()
 {
     const auto ftp = makeFtp();
     const sys::SecretStore secrets(secretKeyFile);
-    update::RunVLReg(*ftp, programFileFolder, secrets, dialogs());
+    update::RunVLReg(*ftp, dataFolder, secrets, dialogs());
 }
 
 void TMainForm::FormCloseQuery(bool& canClose)
@@ -554,7 +554,7 @@ void TMainForm::selectPayrollClick()
     ClosePayroll1Click();
     try {
         TOpenBoxdir openBox(this, this);
-        openBox.programFileFolder = programFileFolder;
+        openBox.dataFolder = dataFolder;
         openBox.exec();
     } catch (const std::exception& e) {
         // A payroll whose company file cannot be read stops the listing.
@@ -580,7 +580,7 @@ void TMainForm::runModuleForm(MainCommand command)
 void TMainForm::openSettingPage(bool updatePage)
 {
     const sys::SecretStore secrets(secretKeyFile);
-    const UpdateSettings settings = readUpdateSettings(programFileFolder, secrets);
+    const UpdateSettings settings = readUpdateSettings(dataFolder, secrets);
     const QString page = updatePage ? settings.updatePage : settings.webPage;
     // What the page shows, and whether a browser opens it, lies outside the program.
     if (!page.trimmed().isEmpty() && openUrl)
@@ -614,7 +614,7 @@ void TMainForm::dispatch(MainCommand command)
         form();
         return;
     case MainCommand::RebuildCorruptData:
-        startRepairTool(programFileFolder, ProgramFolder); // a tool that cannot start says nothing
+        startRepairTool(dataFolder, ProgramFolder); // a tool that cannot start says nothing
         return;
     case MainCommand::CloseAndExit:
         close();
@@ -669,7 +669,7 @@ void TMainForm::dispatch(MainCommand command)
         else
             runPayrollScreen(*data, dialogs(),
                              command == MainCommand::WageRun ? RunScreen::WageRun : RunScreen::ClockDownload,
-                             programFileFolder, form);
+                             dataFolder, form);
         return;
     }
     // Every other command opens its module's form with nothing prepared.

@@ -89,9 +89,9 @@ class TMainForm : public QMainWindow
     // The payroll panel's button of a command, or null.
     QPushButton* moduleButton(MainCommand command) const;
 
-    // Where the settings beside the program file, the update files and the drive test look;
+    // The data folder: where the settings, the update files and the drive test look;
     // tests point it elsewhere.
-    QString programFileFolder;
+    QString dataFolder;
     // The key of the protected passwords.
     QString secretKeyFile;
     // The update server's FTP; tests stand in for it.

@@ -31,7 +31,7 @@ TMainFormChecker::TMainFormChecker(QWidget* parent)
     PathEdit = new QLineEdit(this);
     PathEdit->setObjectName(QStringLiteral("PathEdit"));
     // The folder shown until a payroll is chosen is a value of the installation.
-    PathEdit->setText(TIniFile(sys::resolveNoCase(ProgramFileFolder(), QStringLiteral("Installation.ini")))
+    PathEdit->setText(TIniFile(sys::resolveNoCase(ProgramFolder, QStringLiteral("Installation.ini")))
                           .ReadString(QStringLiteral("KeyRepair"), QStringLiteral("Folder"), ProgramFolder));
     Errors = new QTreeWidget(this);
     Errors->setObjectName(QStringLiteral("Errors"));

@@ -31,7 +31,7 @@ constexpr int BackupsHeight = 730;
 } // namespace
 
 TOpenBoxdir::TOpenBoxdir(TMainForm* mainForm, QWidget* parent)
-    : QDialog(parent), programFileFolder(ProgramFileFolder()), rootFolder(QDir::rootPath()),
+    : QDialog(parent), dataFolder(ProgramFolder), rootFolder(QDir::rootPath()),
       mainForm(mainForm)
 {
     setWindowTitle(QStringLiteral("Open"));
@@ -151,13 +151,13 @@ void TOpenBoxdir::OpenBtnClick()
     MainForm()->SetStelsel(name);
     StaticText1->setText(name);
     try {
-        payroll_open::writeOpeningPayroll(programFileFolder, name);
+        payroll_open::writeOpeningPayroll(dataFolder, name);
     } catch (const std::exception& e) {
         dialogs().error(QString::fromStdString(e.what()));
         MainForm()->SetStelsel(QString());
         return;
     }
-    if (!payroll_open::autoBackup(programFileFolder, rootFolder, dialogs())) {
+    if (!payroll_open::autoBackup(dataFolder, rootFolder, dialogs())) {
         MainForm()->SetStelsel(QString());
         return;
     }
@@ -199,7 +199,7 @@ void TOpenBoxdir::ShowBackupsBtnClick()
     StelselList1->clear();
     RestoreBtn->setEnabled(false);
     for (const payroll_open::BackupFile& b :
-         payroll_open::listBackups(programFileFolder, selectedPayroll(), dialogs())) {
+         payroll_open::listBackups(dataFolder, selectedPayroll(), dialogs())) {
         auto* item = new QTreeWidgetItem(StelselList1, {b.name, sys::formatDate(b.modified.date())});
         item->setCheckState(0, Qt::Unchecked);
     }
@@ -227,7 +227,7 @@ void TOpenBoxdir::RestoreBtnClick()
         setEnabled(false);
         progress.show();
         try {
-            payroll_open::restoreBackup(QDir(programFileFolder).filePath(file), ProgramFolder,
+            payroll_open::restoreBackup(QDir(dataFolder).filePath(file), ProgramFolder,
                                         [&progress](const QString& entry, int done, int total) {
                                             progress.FileLabel->setText(entry);
                                             progress.ProgressBar1->SetMax(total);

@@ -31,7 +31,7 @@ class TOpenBoxdir : public QDialog
 
     // Where "Autobackup.ini", the automatic archives and the backups lie, and the root the
     // archives' paths start from; tests point them elsewhere.
-    QString programFileFolder;
+    QString dataFolder;
     QString rootFolder;
     // The login, shown modally: its Tag (1 accepted). The birthday list, shown modally.
     std::function<int()> runLogin;

@@ -289,7 +289,7 @@ bool TSkepDlg::eventFilter(QObject* watched, QEvent* event)
 void TSkepDlg::SpeedButton3Click()
 {
     const QString path = dialogs().openFile(QStringLiteral("Kies Firma Logo..."),
-                                            QStringLiteral("Bitmap Leêr (*.BMP)"), ProgramFileFolder());
+                                            QStringLiteral("Bitmap Leêr (*.BMP)"), ProgramFolder);
     if (path.isEmpty())
         return;
     QFile file(path);

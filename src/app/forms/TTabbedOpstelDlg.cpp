@@ -112,9 +112,9 @@ QLineEdit* passwordBox(QWidget* parent)
 
 } // namespace
 
-TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& programFileFolder,
+TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& dataFolder,
                                    const sys::SecretStore& secretStore)
-    : QDialog(parent), folder(programFileFolder), secrets(secretStore)
+    : QDialog(parent), folder(dataFolder), secrets(secretStore)
 {
     TFormdata& data = *Formdata();
     TDataSource* firma = &data.DataSource1;
@@ -465,7 +465,7 @@ void TTabbedOpstelDlg::FormCreate()
 void TTabbedOpstelDlg::openTables()
 {
     TFormdata& data = *Formdata();
-    // The codes are shared by all payrolls and lie beside the program file.
+    // The codes are shared by all payrolls and lie in the data folder.
     if (!data.Table43.Active()) {
         kodesFolder = data.Table43.DatabaseName();
         kodesMoved = true;

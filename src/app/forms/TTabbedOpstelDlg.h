@@ -25,13 +25,13 @@ class TTable;
 
 // The company setup: the company record and the creator's postal address, the e-mail and upload
 // settings with their test messages, and a guarded editor over raw tables for repairs. Works on
-// the data module's tables of the open payroll; the settings files lie in `programFileFolder`.
+// the data module's tables of the open payroll; the settings files lie in `dataFolder`.
 // Shown modally by its caller; the settings are written when it closes, however it closes.
 class TTabbedOpstelDlg : public QDialog
 {
   public:
     explicit TTabbedOpstelDlg(QWidget* parent = nullptr,
-                              const QString& programFileFolder = ProgramFileFolder(),
+                              const QString& dataFolder = ProgramFolder,
                               const sys::SecretStore& secrets = sys::SecretStore());
     ~TTabbedOpstelDlg() override;
 
