@@ -1,6 +1,10 @@
 #include "zip_archive.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <memory>
@@ -11,8 +15,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 
 namespace archive {
 
@@ -91,10 +98,75 @@ struct PlannedEntry
 {
     zip_uint64_t index;
     QString name;
-    QString path;
+    QStringList parts; // below the target
     bool folder;
+    bool write; // false for a file kept as it is
     QDateTime modified;
 };
+
+// The name of the entry in `folder` that `name` stands for: the exact spelling first, then,
+// when `ignoreCase`, any other; empty when there is none. A dangling link counts as an entry.
+QString existingName(const QString& folder, const QString& name, bool ignoreCase)
+{
+    const QFileInfo exact(folder + '/' + name);
+    if (exact.exists() || exact.isSymLink())
+        return name;
+    if (!ignoreCase)
+        return {};
+    for (const QString& e :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return e;
+    return {};
+}
+
+// A rename on one volume: never a copy, never over another entry.
+bool renameEntry(const QString& from, const QString& to)
+{
+    struct stat source
+    {
+    };
+    struct stat existing
+    {
+    };
+    if (::lstat(nativePath(from).constData(), &source) != 0)
+        return false;
+    // The same entry again is a change of spelling on a volume that ignores case.
+    if (::lstat(nativePath(to).constData(), &existing) == 0 &&
+        (existing.st_dev != source.st_dev || existing.st_ino != source.st_ino))
+        return false;
+    return ::rename(nativePath(from).constData(), nativePath(to).constData()) == 0;
+}
+
+// The renames and folders of putting files in place, undone in reverse order on failure.
+class PlacementJournal
+{
+  public:
+    void madeFolder(const QString& path) { steps.append({QString(), path}); }
+    void renamed(const QString& from, const QString& to) { steps.append({from, to}); }
+    // True when everything was put back.
+    bool undo()
+    {
+        bool whole = true;
+        for (auto it = steps.crbegin(); it != steps.crend(); ++it)
+            whole = (it->from.isEmpty() ? QDir().rmdir(it->to) : renameEntry(it->to, it->from)) && whole;
+        steps.clear();
+        return whole;
+    }
+
+  private:
+    struct Step
+    {
+        QString from; // empty: a folder made
+        QString to;
+    };
+    QList<Step> steps;
+};
+
+qint64 volumeFreeSpace(const QString& folder)
+{
+    return QStorageInfo(folder).bytesAvailable();
+}
 
 } // namespace
 
@@ -209,17 +281,34 @@ QList<ArchiveEntry> listArchive(const QString& archivePath)
 void extractArchive(const QString& archivePath, const QString& targetFolder, ExistingFiles existing,
                     const QStringList& entryFolder, const EntryProgress& onEntry)
 {
+    ExtractOptions options;
+    options.existing = existing;
+    options.entryFolder = entryFolder;
+    options.onEntry = onEntry;
+    extractArchive(archivePath, targetFolder, options);
+}
+
+void extractArchive(const QString& archivePath, const QString& targetFolder, const ExtractOptions& options)
+{
     ZipHandle za = openForReading(archivePath);
     const QString target = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
+    const bool ignoreCase = options.ignoreCase;
     const auto refuse = [&](const QString& name, const QString& why) {
         return ArchiveError(QStringLiteral("The archive \"%1\" was not extracted: its entry \"%2\" %3")
                                 .arg(archivePath, name, why));
     };
+    const auto refuseLink = [&](const QString& name, const QString& link) {
+        return refuse(name, QStringLiteral("would be written through the symbolic link \"%1\".").arg(link));
+    };
 
     // Everything is checked before the first byte is written.
+    const QFileInfo targetInfo(target);
+    const bool targetExists = targetInfo.exists() || targetInfo.isSymLink();
     QList<PlannedEntry> plan;
     QSet<QString> files;
     QSet<QString> folders;
+    QHash<QString, std::pair<QString, QString>> spellings; // folded path -> the path and its first entry
+    qint64 unpacked = 0;
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
@@ -231,6 +320,7 @@ void extractArchive(const QString& archivePath, const QString& targetFolder, Exi
         std::optional<QStringList> parts = entryPathParts(name);
         if (!parts)
             throw refuse(name, QStringLiteral("would be written outside \"%1\".").arg(target));
+        const QStringList& entryFolder = options.entryFolder;
         if (!entryFolder.isEmpty()) {
             bool inside = parts->size() >= entryFolder.size();
             for (qsizetype k = 0; inside && k < entryFolder.size(); ++k)
@@ -245,56 +335,172 @@ void extractArchive(const QString& archivePath, const QString& targetFolder, Exi
             throw refuse(name, QStringLiteral("is protected by a password."));
         if (parts->isEmpty())
             continue;
+        if (targetInfo.isSymLink())
+            throw refuseLink(name, target);
         const bool folder = name.endsWith('/') || name.endsWith('\\');
         QString path = target;
+        QString onDisk = targetExists ? target : QString(); // empty once the path leaves the disk
         for (qsizetype k = 0; k < parts->size(); ++k) {
-            path += '/' + parts->at(k);
+            const QString& part = parts->at(k);
+            path += '/' + part;
+            if (ignoreCase) {
+                // A second spelling would land on the same file where case is ignored.
+                const auto seen = spellings.constFind(path.toCaseFolded());
+                if (seen == spellings.cend())
+                    spellings.insert(path.toCaseFolded(), {path, name});
+                else if (seen->first != path)
+                    throw refuse(
+                        name,
+                        QStringLiteral("differs only in case from the entry \"%1\".").arg(seen->second));
+            }
+            QFileInfo info;
+            if (!onDisk.isEmpty()) {
+                const QString found = existingName(onDisk, part, ignoreCase);
+                onDisk = found.isEmpty() ? QString() : onDisk + '/' + found;
+                if (!onDisk.isEmpty()) {
+                    info = QFileInfo(onDisk);
+                    if (info.isSymLink())
+                        throw refuseLink(name, onDisk);
+                }
+            }
+            const bool exists = !onDisk.isEmpty();
             const bool last = k == parts->size() - 1;
-            const QFileInfo info(path);
             if (last && !folder) {
-                if (info.isDir() || folders.contains(path))
+                if ((exists && info.isDir()) || folders.contains(path))
                     throw refuse(name, QStringLiteral("is a file, but \"%1\" is a folder.").arg(path));
                 files.insert(path);
             } else {
-                if ((info.exists() && !info.isDir()) || files.contains(path))
+                if ((exists && !info.isDir()) || files.contains(path))
                     throw refuse(name, QStringLiteral("needs the folder \"%1\", which is a file.").arg(path));
                 folders.insert(path);
             }
         }
-        plan << PlannedEntry{index, name, path, folder, QDateTime::fromSecsSinceEpoch(st.mtime)};
+        const bool write = !folder && !(options.existing == ExistingFiles::Keep && !onDisk.isEmpty());
+        if (write)
+            unpacked += static_cast<qint64>(st.size);
+        plan << PlannedEntry{index, name, *parts, folder, write, QDateTime::fromSecsSinceEpoch(st.mtime)};
     }
 
-    int done = 0;
-    for (const PlannedEntry& e : plan) {
-        if (onEntry)
-            onEntry(e.name, ++done, int(plan.size()));
-        const QString folder = e.folder ? e.path : QFileInfo(e.path).path();
-        if (!QDir().mkpath(folder))
-            throw ArchiveError(QStringLiteral("The folder \"%1\" cannot be made.").arg(folder));
-        if (e.folder || (existing == ExistingFiles::Keep && QFileInfo::exists(e.path)))
+    if (plan.isEmpty())
+        return;
+    // Unpacked beside the target, so the renames into place stay on one volume.
+    QString beside = QFileInfo(target).path();
+    while (!QFileInfo(beside).isDir() && QFileInfo(beside).path() != beside)
+        beside = QFileInfo(beside).path();
+    const qint64 free = options.freeSpace ? options.freeSpace(beside) : volumeFreeSpace(beside);
+    if (free >= 0 && unpacked > free)
+        throw ArchiveError(QStringLiteral("The archive \"%1\" was not extracted: it unpacks to %2 bytes, but "
+                                          "only %3 bytes are free in \"%4\".")
+                               .arg(archivePath)
+                               .arg(unpacked)
+                               .arg(free)
+                               .arg(beside));
+
+    QTemporaryDir staging(beside + QStringLiteral("/.") + QFileInfo(target).fileName() +
+                          QStringLiteral(".unpacking-XXXXXX"));
+    const QString fresh = staging.filePath(QStringLiteral("new"));
+    const QString replaced = staging.filePath(QStringLiteral("old"));
+    if (!staging.isValid() || !QDir().mkdir(fresh) || !QDir().mkdir(replaced))
+        throw ArchiveError(
+            QStringLiteral(
+                "The archive \"%1\" was not extracted: no folder to unpack it in can be made in \"%2\".")
+                .arg(archivePath, beside));
+    const auto stagedPath = [&](qsizetype p) { return fresh + '/' + QString::number(p); };
+
+    // Each entry is read whole, so its checksum is checked, before any file is touched.
+    qint64 written = 0;
+    for (qsizetype p = 0; p < plan.size(); ++p) {
+        const PlannedEntry& e = plan.at(p);
+        if (options.onEntry)
+            options.onEntry(e.name, int(p + 1), int(plan.size()));
+        if (!e.write)
             continue;
+        const QString path = target + '/' + e.parts.join('/');
+        const auto unreadable = [&](const char* why) {
+            return ArchiveError(QStringLiteral("The entry \"%1\" of the archive \"%2\" cannot be read: %3")
+                                    .arg(e.name, archivePath, QString::fromUtf8(why)));
+        };
+        const auto unwritable = [&](const QString& why) {
+            return ArchiveError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, why));
+        };
         std::unique_ptr<zip_file_t, ZipFileClose> in(zip_fopen_index(za.get(), e.index, 0));
         if (!in)
-            throw ArchiveError(QStringLiteral("The entry \"%1\" of the archive \"%2\" cannot be read: %3")
-                                   .arg(e.name, archivePath, QString::fromUtf8(zip_strerror(za.get()))));
-        QSaveFile out(e.path);
-        if (!out.open(QIODevice::WriteOnly))
-            throw ArchiveError(
-                QStringLiteral("The file \"%1\" cannot be written: %2").arg(e.path, out.errorString()));
+            throw unreadable(zip_strerror(za.get()));
+        QFile out(stagedPath(p));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw unwritable(out.errorString());
         char buffer[65536];
         zip_int64_t n = 0;
-        while ((n = zip_fread(in.get(), buffer, sizeof buffer)) > 0)
+        while ((n = zip_fread(in.get(), buffer, sizeof buffer)) > 0) {
             if (out.write(buffer, n) != n)
-                throw ArchiveError(
-                    QStringLiteral("The file \"%1\" cannot be written: %2").arg(e.path, out.errorString()));
+                throw unwritable(out.errorString());
+            written += n;
+            if (options.onBytes)
+                options.onBytes(written, unpacked);
+        }
         if (n < 0) // a damaged entry, caught by its checksum at the latest
-            throw ArchiveError(QStringLiteral("The entry \"%1\" of the archive \"%2\" cannot be read: %3")
-                                   .arg(e.name, archivePath, QString::fromUtf8(zip_file_strerror(in.get()))));
-        out.flush();
+            throw unreadable(zip_file_strerror(in.get()));
+        if (!out.flush())
+            throw unwritable(out.errorString());
+        if (::fsync(out.handle()) != 0)
+            throw unwritable(QString::fromLocal8Bit(std::strerror(errno)));
         out.setFileTime(e.modified, QFileDevice::FileModificationTime);
-        if (!out.commit())
-            throw ArchiveError(
-                QStringLiteral("The file \"%1\" cannot be written: %2").arg(e.path, out.errorString()));
+        out.close();
+    }
+
+    // Everything was read whole: the files go into place by rename, the ones they replace
+    // kept aside until the end, so a failure can put the folder back as it was.
+    PlacementJournal journal;
+    const auto fail = [&](const QString& what) {
+        if (journal.undo())
+            return ArchiveError(
+                QStringLiteral("The archive \"%1\" was not extracted: %2; every file was left as it was.")
+                    .arg(archivePath, what));
+        staging.setAutoRemove(false);
+        return ArchiveError(
+            QStringLiteral("The archive \"%1\" was not extracted: %2; not every file could be put back, "
+                           "the files replaced are in \"%3\".")
+                .arg(archivePath, what, replaced));
+    };
+    const auto makeFolder = [&](const QString& path) {
+        if (!QDir().mkdir(path))
+            throw fail(QStringLiteral("the folder \"%1\" cannot be made").arg(path));
+        journal.madeFolder(path);
+    };
+    const auto move = [&](const QString& from, const QString& to, const QString& what) {
+        if (!renameEntry(from, to))
+            throw fail(what);
+        journal.renamed(from, to);
+    };
+    QStringList missing;
+    for (QString f = target; !QFileInfo(f).exists(); f = QFileInfo(f).path())
+        missing.prepend(f);
+    for (const QString& f : missing)
+        makeFolder(f);
+    for (qsizetype p = 0; p < plan.size(); ++p) {
+        const PlannedEntry& e = plan.at(p);
+        QString folder = target;
+        const qsizetype folderParts = e.folder ? e.parts.size() : e.parts.size() - 1;
+        for (qsizetype k = 0; k < folderParts; ++k) {
+            const QString& part = e.parts.at(k);
+            const QString wanted = folder + '/' + part;
+            const QString found = existingName(folder, part, ignoreCase);
+            if (found.isEmpty())
+                makeFolder(wanted);
+            else if (found != part)
+                move(folder + '/' + found, wanted,
+                     QStringLiteral("the folder \"%1\" cannot be renamed to \"%2\"")
+                         .arg(folder + '/' + found, part));
+            folder = wanted;
+        }
+        if (!e.write)
+            continue;
+        const QString path = folder + '/' + e.parts.last();
+        const QString found = existingName(folder, e.parts.last(), ignoreCase);
+        if (!found.isEmpty())
+            move(folder + '/' + found, replaced + '/' + QString::number(p),
+                 QStringLiteral("the file \"%1\" cannot be set aside").arg(folder + '/' + found));
+        move(stagedPath(p), path, QStringLiteral("the file \"%1\" cannot be put in place").arg(path));
     }
 }
 

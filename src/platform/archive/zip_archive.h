@@ -37,16 +37,39 @@ void createArchive(const QString& archivePath, const QString& folder, const QStr
 // The entries in stored order.
 QList<ArchiveEntry> listArchive(const QString& archivePath);
 
-// Extracts every entry below `targetFolder`, making missing folders; a name written with
-// "\" gives folders too. Before anything is written the whole archive is checked: an entry
-// that would land outside the target (absolute, drive letter, "..") or is a symbolic link
-// or encrypted refuses the archive, naming the entry. Each file is written whole or not at
-// all; existing files are replaced or kept as `existing` says.
-// With `entryFolder` (stored folder names, compared without regard to case) only that folder's
-// contents are extracted, the folder itself left off the path; any entry elsewhere refuses the
-// archive, naming the entry. `onEntry`, when given, hears of each entry before it is written:
-// its name, its place from 1 and the number of entries.
 using EntryProgress = std::function<void(const QString& name, int done, int total)>;
+// Bytes written so far of all the entries, and the archive's unpacked size.
+using ByteProgress = std::function<void(qint64 written, qint64 total)>;
+// The bytes free on the volume of `folder`.
+using FreeSpace = std::function<qint64(const QString& folder)>;
+
+struct ExtractOptions
+{
+    ExistingFiles existing = ExistingFiles::Replace;
+    // Stored folder names, compared without regard to case: only that folder's contents are
+    // extracted, the folder itself left off the path; any entry elsewhere refuses the archive.
+    QStringList entryFolder;
+    // Existing files and folders are found without regard to case and take the archive's
+    // spelling; two entries whose names differ only in case refuse the archive.
+    bool ignoreCase = false;
+    // Hears of each entry before it is written: its name, its place from 1 and the number of entries.
+    EntryProgress onEntry;
+    // Hears of the bytes written, also within an entry.
+    ByteProgress onBytes;
+    // The volume's free space when empty.
+    FreeSpace freeSpace;
+};
+
+// Extracts every entry below `targetFolder`, making missing folders; a name written with
+// "\" gives folders too. The whole archive is checked before anything is written: an entry
+// that would land outside the target (absolute, drive letter, "..") or is a symbolic link or
+// encrypted refuses the archive, naming the entry; so does a symbolic link already in the
+// target (or the target itself) on an entry's way, and an unpacked size above the free space.
+// The extraction is whole or nothing: the entries are unpacked and checked in a hidden folder
+// beside the target, and only when all are read whole are they renamed into place. Should that
+// fail midway, the files already replaced are put back. Existing files are replaced or kept as
+// `existing` says.
+void extractArchive(const QString& archivePath, const QString& targetFolder, const ExtractOptions& options);
 void extractArchive(const QString& archivePath, const QString& targetFolder, ExistingFiles existing,
                     const QStringList& entryFolder = {}, const EntryProgress& onEntry = {});
 

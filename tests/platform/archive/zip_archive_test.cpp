@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include <QDateTime>
@@ -6,6 +7,8 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,6 +50,14 @@ QMap<QString, QByteArray> tree(const QString& dir)
             it.fileInfo().isDir() ? QByteArray() : fileBytes(path);
     }
     return result;
+}
+
+// What an extraction may leave beside its target: nothing, once it is over.
+QStringList hiddenEntries(const QString& dir)
+{
+    return QDir(dir)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .filter(QRegularExpression("^\\."));
 }
 
 struct ProgramRun
@@ -289,17 +300,140 @@ TEST_F(ZipArchiveTest, DamagedOrForeignFilesAreRefused)
     QByteArray bytes = fileBytes(path);
     bytes.replace("AAAAAAAAAAAAAAAA", "AAAAAAABAAAAAAAA"); // the data, not the names
     putBytes(path, bytes);
+    putBytes(target + "/VL/first.txt", "current");
     const QString error = message([&] { archive::extractArchive(path, target, ExistingFiles::Replace); });
     EXPECT_TRUE(error.startsWith("The entry \"VL/table.DB\" of the archive \"" + path +
                                  "\" cannot be read: CRC error"))
         << error.toStdString();
-    EXPECT_EQ(tree(target), (QMap<QString, QByteArray>{{"VL/", ""}, {"VL/first.txt", "intact"}}));
+    // The intact first entry is not put in place either, and nothing is left beside the target.
+    EXPECT_EQ(tree(target), (QMap<QString, QByteArray>{{"VL/", ""}, {"VL/first.txt", "current"}}));
+    EXPECT_EQ(hiddenEntries(work.path()), QStringList{});
 
     putBytes(zipPath, "not an archive at all");
     EXPECT_EQ(message([&] { archive::listArchive(zipPath); }),
               "The archive \"" + zipPath + "\" cannot be read: Not a zip archive");
     EXPECT_EQ(message([&] { archive::listArchive(work.filePath("none.zip")); }),
               "The archive \"" + work.filePath("none.zip") + "\" does not exist.");
+}
+
+// A link already in the target is never written through, wherever it points.
+TEST_F(ZipArchiveTest, RefusesToWriteThroughALinkInTheTarget)
+{
+    const QString outside = work.filePath("outside");
+    putBytes(outside + "/ok.txt", "outside");
+    struct Case
+    {
+        const char* name;
+        QString link;   // made in the target
+        QString points; // at this
+    };
+    const Case cases[] = {
+        {"folder link", target + "/VL", outside},
+        {"file link", target + "/VL/ok.txt", outside + "/ok.txt"},
+        {"dangling link", target + "/VL/ok.txt", outside + "/none.txt"},
+        {"target a link", target, outside},
+    };
+    const QString path = foreignZip({"file:VL/other.txt=new", "file:VL/ok.txt=new"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(target).removeRecursively();
+        QDir().mkpath(QFileInfo(c.link).path());
+        ASSERT_TRUE(QFile::link(c.points, c.link));
+        const QMap<QString, QByteArray> before = tree(target);
+        const QString entry = c.link.endsWith("ok.txt") ? "VL/ok.txt" : "VL/other.txt";
+        EXPECT_EQ(message([&] { archive::extractArchive(path, target, ExistingFiles::Replace); }),
+                  "The archive \"" + path + "\" was not extracted: its entry \"" + entry +
+                      "\" would be written through the symbolic link \"" + c.link + "\".");
+        EXPECT_EQ(tree(target), before);
+        EXPECT_EQ(tree(outside), (QMap<QString, QByteArray>{{"ok.txt", "outside"}}));
+        QFile::remove(c.link);
+    }
+}
+
+TEST_F(ZipArchiveTest, WhereCaseIsIgnoredTwoSpellingsOfOneNameAreRefused)
+{
+    const std::pair<QStringList, QString> cases[] = {
+        {{"file:VL/FIRMA.DB=a", "file:VL/firma.db=b"},
+         "its entry \"VL/firma.db\" differs only in case from the entry \"VL/FIRMA.DB\"."},
+        {{"file:VL/PDF/a.pdf=a", "file:VL/pdf/b.pdf=b"},
+         "its entry \"VL/pdf/b.pdf\" differs only in case from the entry \"VL/PDF/a.pdf\"."},
+    };
+    archive::ExtractOptions options;
+    options.ignoreCase = true;
+    for (const auto& [entries, why] : cases) {
+        const QString path = foreignZip(entries);
+        EXPECT_EQ(message([&] { archive::extractArchive(path, target, options); }),
+                  "The archive \"" + path + "\" was not extracted: " + why);
+        EXPECT_TRUE(QDir(target).isEmpty());
+    }
+}
+
+TEST_F(ZipArchiveTest, AnArchiveLargerThanTheFreeSpaceIsRefusedUpFront)
+{
+    archive::createArchive(zipPath, payroll, root);
+    qint64 unpacked = 0;
+    for (const archive::ArchiveEntry& e : archive::listArchive(zipPath))
+        unpacked += e.size;
+    QStringList asked;
+    archive::ExtractOptions options;
+    for (const qint64 free : {unpacked - 1, unpacked}) {
+        options.freeSpace = [&](const QString& folder) {
+            asked << folder;
+            return free;
+        };
+        QDir(target).removeRecursively();
+        if (free < unpacked) {
+            EXPECT_EQ(
+                message([&] { archive::extractArchive(zipPath, target + "/VL", options); }),
+                QString("The archive \"%1\" was not extracted: it unpacks to %2 bytes, but only %3 bytes are "
+                        "free in \"%4\".")
+                    .arg(zipPath)
+                    .arg(unpacked)
+                    .arg(free)
+                    .arg(work.path()));
+            EXPECT_FALSE(QFileInfo::exists(target));
+        } else {
+            archive::extractArchive(zipPath, target + "/VL", options);
+            EXPECT_EQ(tree(target + "/VL/VL/Plaas"), tree(payroll));
+        }
+    }
+    // The space counted is that of the folder beside the target, where it is unpacked first.
+    EXPECT_EQ(asked, QStringList({work.path(), work.path()}));
+}
+
+TEST_F(ZipArchiveTest, ProgressMovesWithinALargeEntry)
+{
+    QByteArray big(3 << 20, '\0');
+    QRandomGenerator random(7);
+    random.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
+    putBytes(root + "/Big/BIG.DB", big);
+    archive::createArchive(zipPath, root + "/Big", root);
+    QList<qint64> heard;
+    archive::ExtractOptions options;
+    options.onBytes = [&](qint64 written, qint64 total) {
+        EXPECT_EQ(total, big.size());
+        heard << written;
+    };
+    archive::extractArchive(zipPath, target, options);
+    EXPECT_EQ(fileBytes(target + "/Big/BIG.DB"), big);
+    ASSERT_GT(heard.size(), 10);
+    EXPECT_TRUE(std::is_sorted(heard.cbegin(), heard.cend()));
+    EXPECT_LT(heard.first(), big.size() / 10);
+    EXPECT_EQ(heard.last(), big.size());
+}
+
+// A name the file system refuses is found only when the files are put in place.
+TEST_F(ZipArchiveTest, AFailureWhilePuttingInPlaceLeavesTheTargetAsItWas)
+{
+    putBytes(target + "/VL/a.txt", "old");
+    const QString longName = "VL/sub/" + QString(300, 'x') + ".txt";
+    const QString path = foreignZip({"file:VL/a.txt=new", "file:VL/b.txt=new", "file:" + longName + "=x"});
+    const QMap<QString, QByteArray> before = tree(target);
+    const QString error = message([&] { archive::extractArchive(path, target, ExistingFiles::Replace); });
+    EXPECT_EQ(error, "The archive \"" + path + "\" was not extracted: the file \"" + target + "/" + longName +
+                         "\" cannot be put in place; every file was left as it was.");
+    EXPECT_EQ(tree(target), before);
+    EXPECT_EQ(hiddenEntries(work.path()), QStringList{});
 }
 
 TEST(ZipEntryNames, OnlyNamesBelowTheTargetHaveParts)
