@@ -7,6 +7,7 @@
 
 #include "app/mail_routine.h"
 #include "app/mail_settings.h"
+#include "app/payroll_sets.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/system/errors.h"
 #include "platform/system/file_lookup.h"
@@ -52,22 +53,37 @@ QList<Rename> generationShifts(const QString& payroll, const QStringList& existi
     return steps;
 }
 
-void shiftGenerations(const QString& folder, const QString& payroll)
+void shiftGenerations(const QString& folder, const QString& payroll, const QString& newArchive)
 {
     const QDir dir(folder);
-    const QStringList existing = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const Rename& r : generationShifts(payroll, existing)) {
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    QList<std::pair<QString, QString>> done; // renames made, undone in reverse on failure
+    const auto undo = [&] {
+        for (auto it = done.crbegin(); it != done.crend(); ++it)
+            QFile::rename(it->second, it->first);
+    };
+    const auto move = [&](const QString& from, const QString& to, const QString& toName) {
+        if (!QFile::rename(from, to)) { // never over an existing file
+            undo();
+            throw sys::SysError(
+                QStringLiteral("The file \"%1\" cannot be renamed to \"%2\".").arg(native(from), toName));
+        }
+        done.append({from, to});
+    };
+    QString dropped; // the oldest generation, deleted only once the new archive is in place
+    for (const Rename& r : generationShifts(payroll, dir.entryList(QDir::Files | QDir::Hidden))) {
         const QString from = dir.filePath(r.from);
         if (r.to.isEmpty()) {
-            if (!QFile::remove(from))
-                throw sys::SysError(QStringLiteral("The file \"%1\" cannot be deleted.").arg(QDir::toNativeSeparators(from)));
-            continue;
+            dropped = dir.filePath(QStringLiteral(".") + r.from + QStringLiteral(".dropped"));
+            QFile::remove(dropped); // left by a run that was cut off
+            move(from, dropped, QFileInfo(dropped).fileName());
+        } else {
+            move(from, dir.filePath(r.to), r.to);
         }
-        const QString to = dir.filePath(r.to);
-        if (!QFile::rename(from, to))
-            throw sys::SysError(QStringLiteral("The file \"%1\" cannot be renamed to \"%2\".")
-                                    .arg(QDir::toNativeSeparators(from), r.to));
     }
+    move(newArchive, dir.filePath(generationName(payroll, 0)), generationName(payroll, 0));
+    if (!dropped.isEmpty())
+        QFile::remove(dropped);
 }
 
 void writeSendData(const QString& dataFolder, const QString& archivePath)
@@ -142,33 +158,41 @@ Outcome backupPayrolls(const Setup& setup, const QStringList& payrolls, Dialogs&
     for (const QString& n : payrolls) {
         if (busy)
             busy(true);
-        QString archivePath;
-        try {
-            if (setup.place.isEmpty()) {
-                shiftGenerations(setup.dataFolder, n);
-                archivePath = QDir(setup.dataFolder).filePath(generationName(n, 0));
-            } else {
-                archivePath = sys::resolveNoCase(setup.place, generationName(n, 0));
-            }
-        } catch (const std::exception& e) {
-            // A generation that cannot be moved would be lost by the next archive: stop here.
-            if (busy)
-                busy(false);
-            dialogs.error(errorText(e));
-            outcome.failed = true;
-            break;
-        }
+        // In the installation folder the archive is written under a hidden name first, so the
+        // generations move up only for an archive that is whole.
+        const bool generations = setup.place.isEmpty();
+        const QString archivePath = generations ? QDir(setup.dataFolder).filePath(generationName(n, 0))
+                                                : sys::resolveNoCase(setup.place, generationName(n, 0));
+        const QString written =
+            generations ? QDir(setup.dataFolder)
+                              .filePath(QStringLiteral(".") + generationName(n, 0) + QStringLiteral(".new"))
+                        : archivePath;
         try {
             writeSendData(setup.dataFolder, archivePath);
-            archive::createArchive(archivePath, QDir(setup.payrollFolder).filePath(n), setup.rootFolder);
-            outcome.lastArchive = archivePath;
+            archive::createArchive(written, QDir(setup.payrollFolder).filePath(n), setup.rootFolder);
         } catch (const std::exception& e) {
+            if (generations)
+                QFile::remove(written);
             if (busy)
                 busy(false);
             dialogs.error(QStringLiteral("Exception: ") + errorText(e));
             outcome.failed = true;
             continue;
         }
+        if (generations) {
+            try {
+                shiftGenerations(setup.dataFolder, n, written);
+            } catch (const std::exception& e) {
+                // A generation that cannot be moved would be lost by the next archive: stop here.
+                QFile::remove(written);
+                if (busy)
+                    busy(false);
+                dialogs.error(errorText(e));
+                outcome.failed = true;
+                break;
+            }
+        }
+        outcome.lastArchive = archivePath;
         if (busy)
             busy(false);
     }
@@ -198,57 +222,35 @@ QStringList payrollFolderIn(const QString& archivePath)
     return best;
 }
 
-namespace {
-
-// An archive from a system that ignores case may spell a name otherwise than the folder
-// does. The existing file or folder takes the archive's spelling first, so the restore
-// replaces it instead of leaving a second spelling beside it that the tables never open.
-// An archive the extraction will refuse is left alone here.
-void matchSpelling(const QString& archivePath, const QStringList& stored, const QString& target)
-{
-    QList<QStringList> paths;
-    for (const archive::ArchiveEntry& e : archive::listArchive(archivePath)) {
-        const std::optional<QStringList> parts = archive::entryPathParts(e.name);
-        if (!parts || parts->size() < stored.size())
-            return;
-        for (qsizetype k = 0; k < stored.size(); ++k)
-            if (parts->at(k).compare(stored.at(k), Qt::CaseInsensitive) != 0)
-                return;
-        paths << parts->mid(stored.size());
-    }
-    for (const QStringList& parts : paths) {
-        QString folder = target;
-        for (const QString& part : parts) {
-            const QString found = sys::findNoCase(folder, part);
-            if (found.isEmpty())
-                break;
-            const QString wanted = QDir(folder).filePath(part);
-            if (QFileInfo(found).fileName() != part && !QDir().rename(found, wanted))
-                throw archive::ArchiveError(QStringLiteral("The file \"%1\" cannot be renamed to \"%2\".")
-                                                .arg(QDir::toNativeSeparators(found), part));
-            folder = wanted;
-        }
-    }
-}
-
-} // namespace
-
-QString restoreArchive(const QString& archivePath, const QString& payrollFolder, const archive::EntryProgress& onEntry)
+QString restoreArchive(const QString& archivePath, const QString& payrollFolder, const RestoreHooks& hooks)
 {
     const QStringList stored = payrollFolderIn(archivePath);
+    // Another name could land on one of the program's own folders or one no list shows.
+    if (!payroll_sets::isValidPayrollName(stored.last()))
+        throw archive::ArchiveError(
+            QStringLiteral("The archive \"%1\" was not restored: \"%2\" is not a payroll name.")
+                .arg(QDir::toNativeSeparators(archivePath), stored.last()));
     const QString target = sys::resolveNoCase(payrollFolder, stored.last());
-    matchSpelling(archivePath, stored, target);
-    archive::extractArchive(archivePath, target, archive::ExistingFiles::Replace, stored, onEntry);
+    archive::ExtractOptions options;
+    options.existing = archive::ExistingFiles::Replace;
+    options.entryFolder = stored;
+    // An archive from a system that ignores case may spell a name otherwise than the folder
+    // does; the file is replaced instead of getting a second spelling the tables never open.
+    options.ignoreCase = true;
+    options.onEntry = hooks.onEntry;
+    options.onBytes = hooks.onBytes;
+    options.freeSpace = hooks.freeSpace;
+    archive::extractArchive(archivePath, target, options);
     return target;
 }
 
 Outcome restoreArchives(const QString& place, const QStringList& archives, const QString& payrollFolder,
-                        Dialogs& dialogs)
+                        Dialogs& dialogs, const RestoreHooks& hooks)
 {
     Outcome outcome;
     for (const QString& name : archives) {
         try {
-            restoreArchive(QDir(place).filePath(name), payrollFolder);
+            restoreArchive(QDir(place).filePath(name), payrollFolder, hooks);
         } catch (const std::exception& e) {
             dialogs.error(QStringLiteral("Exception: ") + errorText(e));
             outcome.failed = true;

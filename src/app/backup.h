@@ -37,9 +37,10 @@ struct Rename
 // the first missing one stay.
 QList<Rename> generationShifts(const QString& payroll, const QStringList& existing);
 
-// Carries out generationShifts in `folder`. Throws sys::SysError on the first rename or
-// delete that fails.
-void shiftGenerations(const QString& folder, const QString& payroll);
+// Carries out generationShifts in `folder` and renames `newArchive` (written whole in that
+// folder) to payroll + ".ZIP", as one step: when a rename fails, the ones done are undone, the
+// oldest generation, kept aside until the end, is back, and sys::SysError names the rename.
+void shiftGenerations(const QString& folder, const QString& payroll, const QString& newArchive);
 
 // "SendData.inf" in `dataFolder`: "ZIP" + the archive's full path, one line.
 void writeSendData(const QString& dataFolder, const QString& archivePath);
@@ -78,8 +79,10 @@ struct Outcome
 };
 
 // Backs up each payroll in turn; `busy` runs before and after each archive (the cursor).
-// An archiver error shows "Exception: " + its text and the run goes on; a generation that
-// cannot be renamed ends the run. Ends with "Backup complete" or "Backup failed".
+// In the installation folder each archive is written under a hidden name first and the
+// generations move up only once it is whole. An archiver error shows "Exception: " + its text,
+// leaves the archives as they were and the run goes on; a generation that cannot be renamed
+// ends the run. Ends with "Backup complete" or "Backup failed".
 Outcome backupPayrolls(const Setup& setup, const QStringList& payrolls, Dialogs& dialogs,
                        const std::function<void(bool)>& busy = {});
 
@@ -88,16 +91,27 @@ Outcome backupPayrolls(const Setup& setup, const QStringList& payrolls, Dialogs&
 // Throws archive::ArchiveError when the archive holds no such folder.
 QStringList payrollFolderIn(const QString& archivePath);
 
-// Extracts the archive's payroll folder into setup.payrollFolder + its name, replacing files;
-// an entry outside that folder refuses the archive before anything is written.
-// Returns the folder written. `onEntry` hears of each file as it is written.
+// What a restore reports as it goes, and the free space it counts on (the volume's when empty).
+struct RestoreHooks
+{
+    archive::EntryProgress onEntry;
+    archive::ByteProgress onBytes;
+    archive::FreeSpace freeSpace;
+};
+
+// Extracts the archive's payroll folder into payrollFolder + its name (in the existing
+// spelling), replacing files; names on disk are matched without regard to case and take the
+// archive's spelling. Whole or nothing: an archive whose payroll folder is not a name a new
+// payroll may have, that holds two spellings of one name, an entry outside that folder or one
+// that is damaged, that would write through a link or needs more than the free space leaves
+// every file as it was. Returns the folder written.
 QString restoreArchive(const QString& archivePath, const QString& payrollFolder,
-                       const archive::EntryProgress& onEntry = {});
+                       const RestoreHooks& hooks = {});
 
 // Restores each archive of `place` in turn, "Exception: " + the error for one that fails;
 // ends with "Restore completed" or "Restore failed".
 Outcome restoreArchives(const QString& place, const QStringList& archives, const QString& payrollFolder,
-                        Dialogs& dialogs);
+                        Dialogs& dialogs, const RestoreHooks& hooks = {});
 
 enum class MailResult { NoMethod, Sent, NotSent };
 

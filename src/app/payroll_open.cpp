@@ -244,9 +244,10 @@ bool confirmRestore(Dialogs& dialogs)
                Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
 }
 
-void restoreBackup(const QString& archivePath, const QString& programFolder, const archive::EntryProgress& onEntry)
+void restoreBackup(const QString& archivePath, const QString& programFolder,
+                   const backup::RestoreHooks& hooks)
 {
-    backup::restoreArchive(archivePath, programFolder, onEntry);
+    backup::restoreArchive(archivePath, programFolder, hooks);
 }
 
 } // namespace payroll_open

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/archive/zip_archive.h"
+#include "app/backup.h"
 #include <functional>
 
 #include <QDate>
@@ -92,9 +92,9 @@ QList<BackupFile> listBackups(const QString& dataFolder, const QString& payroll,
 bool confirmRestore(Dialogs& dialogs);
 
 // Extracts the archive's payroll folder into `programFolder` + its name, replacing files,
-// wherever the archive was made (paths from the drive root included). An archive with an
-// entry outside its payroll folder is refused before anything is written.
+// wherever the archive was made (paths from the drive root included); whole or nothing, as
+// backup::restoreArchive.
 void restoreBackup(const QString& archivePath, const QString& programFolder,
-                   const archive::EntryProgress& onEntry = {});
+                   const backup::RestoreHooks& hooks = {});
 
 } // namespace payroll_open

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -61,15 +62,38 @@ QStringList zipNames(const QString& folder)
     return names;
 }
 
-// An archive written entry by entry, as another archiver might have stored it.
-void writeZip(const QString& path, const QList<std::pair<QByteArray, QByteArray>>& entries)
+// Everything below `folder`, hidden entries too: files with their bytes, folders as "<folder>"
+// and links as "-> " + where they point.
+QMap<QString, QByteArray> everything(const QString& folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo& info = it.fileInfo();
+        entries.insert(QDir(folder).relativeFilePath(path), info.isSymLink()
+                                                                ? "-> " + info.symLinkTarget().toUtf8()
+                                                            : info.isDir() ? QByteArray("<folder>")
+                                                                           : readFile(path));
+    }
+    return entries;
+}
+
+// An archive written entry by entry, as another archiver might have stored it; `stored` leaves
+// the data uncompressed, so a test can damage it.
+void writeZip(const QString& path, const QList<std::pair<QByteArray, QByteArray>>& entries,
+              bool stored = false)
 {
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_NE(za, nullptr);
     for (const auto& [name, data] : entries) {
         zip_source_t* src = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
-        ASSERT_GE(zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8), 0);
+        const zip_int64_t index = zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0);
+        if (stored)
+            zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     ASSERT_EQ(zip_close(za), 0);
 }
@@ -128,6 +152,10 @@ TEST(Backup, TenBackupsKeepTheNewestNineAndSendDataNamesTheLastArchive)
     for (int k = 1; k <= 8; ++k)
         expected << QString("PAY2_%1.ZIP").arg(k);
     EXPECT_EQ(zipNames(f.program()), expected);
+    EXPECT_EQ(QDir(f.program())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .filter(QRegularExpression("^\\.")),
+              QStringList{});
     EXPECT_EQ(readFile(f.program() + "/SendData.inf"), "ZIP" + (f.program() + "/PAY2.ZIP").toUtf8() + "\r\n");
 
     // The newest is the tenth run, the oldest kept the second.
@@ -241,6 +269,113 @@ TEST(Backup, HostileArchiveIsRefusedWithNothingWritten)
         EXPECT_TRUE(texts[0].contains(QString::fromUtf8(c.entry))) << texts[0].toStdString();
         EXPECT_EQ(texts[1], "Restore failed");
         EXPECT_TRUE(contents(f.dir.path()).keys() == QStringList{"prog/PAY1.ZIP"}) << c.name;
+    }
+}
+
+// Each archive is refused or fails part way; not one file of the payroll, nor anything beside
+// it, may change.
+TEST(Backup, HostileRestoresLeaveEveryPayrollFileAsItWas)
+{
+    using Entries = QList<std::pair<QByteArray, QByteArray>>;
+    const Entries good{{"VL/PAY1/FIRMA.DB", "restored firma"}, {"VL/PAY1/PDF/slip.pdf", "restored slip"}};
+    struct Case
+    {
+        const char* name;
+        Entries entries;
+        QString error;          // part of the text shown after "Exception: "
+        qint64 freeSpace = -1;  // the volume's when -1
+        bool damaged = false;   // the second entry's data altered
+        bool linkedPdf = false; // PDF in the payroll a link to a folder elsewhere
+    };
+    const Case cases[] = {
+        {"damaged second entry",
+         {{"VL/PAY1/FIRMA.DB", "restored firma"}, {"VL/PAY1/AANSTEL1.DB", "RESTORED STAFF"}},
+         "\"VL/PAY1/AANSTEL1.DB\" of the archive",
+         -1,
+         true},
+        {"link in the target", good, "would be written through the symbolic link", -1, false, true},
+        {"program folder", {{"VL/OPG/FIRMA.DB", "x"}}, "\"OPG\" is not a payroll name."},
+        {"dotted name", {{"VL/a.b/FIRMA.DB", "x"}}, "\"a.b\" is not a payroll name."},
+        {"two spellings",
+         {{"VL/PAY1/FIRMA.DB", "restored firma"}, {"VL/PAY1/Firma.db", "other"}},
+         "its entry \"VL/PAY1/Firma.db\" differs only in case from the entry \"VL/PAY1/FIRMA.DB\"."},
+        {"unpacked size over the free space", good, "it unpacks to 27 bytes, but only 26 bytes are free", 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupFolders f;
+        const QString pay = f.payrolls() + "/PAY1";
+        writeFile(pay + "/FIRMA.DB", "current firma");
+        writeFile(pay + "/AANSTEL1.DB", "current staff");
+        writeFile(f.dir.path() + "/elsewhere/slip.pdf", "not the payroll's");
+        if (c.linkedPdf)
+            ASSERT_TRUE(QFile::link(f.dir.path() + "/elsewhere", pay + "/PDF"));
+        else
+            writeFile(pay + "/PDF/slip.pdf", "current slip");
+        const QString zip = f.program() + "/PAY1.ZIP";
+        writeZip(zip, c.entries, c.damaged);
+        if (c.damaged) {
+            QByteArray bytes = readFile(zip);
+            ASSERT_EQ(bytes.count("RESTORED STAFF"), 1);
+            writeFile(zip, bytes.replace("RESTORED STAFF", "RESTORED STAFX"));
+        }
+        const QMap<QString, QByteArray> before = everything(f.dir.path());
+
+        backup::RestoreHooks hooks;
+        if (c.freeSpace >= 0)
+            hooks.freeSpace = [&](const QString&) { return c.freeSpace; };
+        ScriptedDialogs d;
+        EXPECT_TRUE(backup::restoreArchives(f.program(), {"PAY1.ZIP"}, f.payrolls(), d, hooks).failed);
+        const QStringList texts = d.texts();
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_TRUE(texts[0].startsWith("Exception: ") && texts[0].contains(c.error))
+            << texts[0].toStdString();
+        EXPECT_EQ(texts[1], "Restore failed");
+        EXPECT_EQ(everything(f.dir.path()), before);
+    }
+}
+
+// A backup that fails, or whose generations cannot all move up, keeps the current archive and
+// all eight generations as they were.
+TEST(Backup, AFailedBackupKeepsEveryGeneration)
+{
+    const auto generations = [](const QString& folder) {
+        writeFile(folder + "/PAY1.ZIP", "current");
+        for (int k = 1; k <= 8; ++k)
+            writeFile(folder + QString("/PAY1_%1.ZIP").arg(k), "generation " + QByteArray::number(k));
+    };
+    {
+        BackupFolders f;
+        generations(f.program());
+        writeFile(f.payrolls() + "/PAY1/FIRMA.DB", "firma");
+        ASSERT_TRUE(QFile::link(f.payrolls() + "/PAY1/gone.DB", f.payrolls() + "/PAY1/unreadable.DB"));
+        QMap<QString, QByteArray> before = everything(f.program());
+        ScriptedDialogs d;
+        const backup::Outcome out = backup::backupPayrolls(f.setup(), {"PAY1"}, d);
+        EXPECT_TRUE(out.failed);
+        EXPECT_TRUE(out.lastArchive.isEmpty());
+        ASSERT_EQ(d.texts().size(), 2);
+        EXPECT_TRUE(d.texts()[0].startsWith("Exception: ")) << d.texts()[0].toStdString();
+        EXPECT_TRUE(d.texts()[0].contains("unreadable.DB")) << d.texts()[0].toStdString();
+        EXPECT_EQ(d.texts()[1], "Backup failed");
+        QMap<QString, QByteArray> after = everything(f.program());
+        after.remove("SendData.inf"); // names the archive that was being made
+        EXPECT_EQ(after, before);
+    }
+    {
+        // The last step, the new archive into place, fails: every rename before it is undone.
+        QTemporaryDir dir;
+        generations(dir.path());
+        const QMap<QString, QByteArray> before = everything(dir.path());
+        try {
+            backup::shiftGenerations(dir.path(), "PAY1", dir.path() + "/.PAY1.ZIP.new");
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(QString(e.what()), "The file \"" +
+                                             QDir::toNativeSeparators(dir.path() + "/.PAY1.ZIP.new") +
+                                             "\" cannot be renamed to \"PAY1.ZIP\".");
+        }
+        EXPECT_EQ(everything(dir.path()), before);
     }
 }
 

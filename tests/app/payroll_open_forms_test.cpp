@@ -4,13 +4,17 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include "file_helpers.h"
 
+#include "app/forms/TBackupProgressForm.h"
 #include "app/forms/TFormVerjaarsdag.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TOpenBoxdir.h"
@@ -26,6 +30,7 @@
 #include "platform/table/client_dataset.h"
 #include "platform/table/query.h"
 #include "platform/table/table.h"
+#include "platform/ui/progress_form.h"
 #include "test_dialogs.h"
 
 namespace {
@@ -241,6 +246,64 @@ TEST_F(OpenDialog, RestoreReplacesThePayrollFromTheCheckedArchive)
     t.Open();
     EXPECT_EQ(t.RecordCount(), 3);
     EXPECT_EQ(readAll(payrollFolder("Kaas") + "/FIRMA.DB"), kaas);
+    EXPECT_TRUE(box->isEnabled());
+}
+
+// One large table: the bar moves and the window is repainted while it is written.
+TEST_F(OpenDialog, TheProgressWindowMovesWhileALargeTableIsRestored)
+{
+    QByteArray big(4 << 20, '\0');
+    QRandomGenerator random(11);
+    random.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
+    writeAll(payrollFolder("Plaas") + "/BIG.DB", big);
+    archive::createArchive(programFolder() + "/Plaas.zip", payrollFolder("Plaas"), dir.path());
+    writeAll(payrollFolder("Plaas") + "/BIG.DB", "damaged");
+    auto box = makeBox();
+    select(*box, "Plaas");
+    box->ShowBackupsBtn->click();
+    box->StelselList1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    box->StelselList1Click();
+
+    // A timer runs only while the restore lets the message loop run.
+    QSet<int> positions; // of the bar while BIG.DB is written
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* progress = dynamic_cast<TBackupProgressForm*>(w))
+                if (progress->FileLabel->text().endsWith("BIG.DB"))
+                    positions.insert(progress->ProgressBar1->Position());
+    });
+    watch.start(0);
+    TestDialogs dlg;
+    dlg.expect(Dialogs::Kind::Warning, "Restore selected company", Dialogs::Answer::Yes)
+        .expect(Dialogs::Kind::Warning, "Final warning", Dialogs::Answer::Yes);
+    box->RestoreBtn->click();
+    watch.stop();
+
+    EXPECT_EQ(dlg.texts().last(), "Restoring of selected payroll complete");
+    EXPECT_EQ(readAll(payrollFolder("Plaas") + "/BIG.DB"), big);
+    EXPECT_GE(positions.size(), 5) << "the bar stood still while BIG.DB was written";
+}
+
+TEST_F(OpenDialog, AFailedRestoreSaysSoAndLeavesThePayroll)
+{
+    writeAll(programFolder() + "/Plaas.zip", "not even an archive");
+    const QByteArray before = readAll(payrollFolder("Plaas") + "/FIRMA.DB");
+    auto box = makeBox();
+    select(*box, "Plaas");
+    box->ShowBackupsBtn->click();
+    box->StelselList1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    box->StelselList1Click();
+
+    TestDialogs dlg;
+    dlg.expect(Dialogs::Kind::Warning, "Restore selected company", Dialogs::Answer::Yes)
+        .expect(Dialogs::Kind::Warning, "Final warning", Dialogs::Answer::Yes);
+    box->RestoreBtn->click();
+    const QStringList texts = dlg.texts();
+    ASSERT_EQ(texts.size(), 4) << texts.join("\n").toStdString();
+    EXPECT_TRUE(texts[2].startsWith("Exception: The archive")) << texts[2].toStdString();
+    EXPECT_EQ(texts[3], "Restore failed");
+    EXPECT_EQ(readAll(payrollFolder("Plaas") + "/FIRMA.DB"), before);
     EXPECT_TRUE(box->isEnabled());
 }
 

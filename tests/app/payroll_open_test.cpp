@@ -200,6 +200,20 @@ TEST_F(AutoBackup, AFailedArchiveIsReportedAndTheCounterStays)
     EXPECT_FALSE(QFile::exists(dataFolder() + "/Weg_autobk_6.zip"));
 }
 
+TEST_F(AutoBackup, AFailedArchiveLeavesTheOldArchiveOfItsNumber)
+{
+    TestDialogs dlg;
+    TIniFile(ini()).WriteInteger("AUTOBACKUP", "TELLER", 5);
+    writeOpeningPayroll(dataFolder(), "Plaas");
+    writeAll(dataFolder() + "/Plaas_autobk_6.zip", "the archive of an earlier round");
+    ASSERT_TRUE(QFile::link(dataFolder() + "/Plaas/gone.DB", dataFolder() + "/Plaas/unreadable.DB"));
+    EXPECT_FALSE(autoBackup(dataFolder(), dir.path(), dlg));
+    EXPECT_EQ(teller(), 5);
+    EXPECT_EQ(readAll(dataFolder() + "/Plaas_autobk_6.zip"), "the archive of an earlier round");
+    EXPECT_EQ(QDir(dataFolder()).entryList({"*autobk*"}, QDir::Files | QDir::Hidden),
+              QStringList{"Plaas_autobk_6.zip"});
+}
+
 TEST(PayrollOpen, EveryDatasetIsPointedAtThePayrollAndOpenOnesAreNamed)
 {
     QTemporaryDir dir;

@@ -226,20 +226,29 @@ void TOpenBoxdir::RestoreBtnClick()
         progress.FileLabel->setText(file);
         setEnabled(false);
         progress.show();
+        // The bar follows the bytes written, so it moves within a large table too; the label
+        // names the entry in work.
+        progress.ProgressBar1->SetMin(0);
+        progress.ProgressBar1->SetMax(100);
+        backup::RestoreHooks hooks;
+        hooks.onEntry = [&progress](const QString& entry, int, int) {
+            progress.FileLabel->setText(entry);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        hooks.onBytes = [&progress](qint64 written, qint64 total) {
+            progress.ProgressBar1->SetPosition(total > 0 ? int(written * 100 / total) : 100);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
         try {
-            payroll_open::restoreBackup(QDir(dataFolder).filePath(file), ProgramFolder,
-                                        [&progress](const QString& entry, int done, int total) {
-                                            progress.FileLabel->setText(entry);
-                                            progress.ProgressBar1->SetMax(total);
-                                            progress.ProgressBar1->SetPosition(done);
-                                            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                                        });
+            payroll_open::restoreBackup(QDir(dataFolder).filePath(file), ProgramFolder, hooks);
         } catch (const std::exception& e) {
             failed = true;
             dialogs().error(QStringLiteral("Exception: ") + QString::fromStdString(e.what()));
         }
         setEnabled(true);
     }
-    if (!failed)
+    if (failed)
+        dialogs().error(QStringLiteral("Restore failed"));
+    else
         dialogs().information(QStringLiteral("Restoring of selected payroll complete"));
 }
