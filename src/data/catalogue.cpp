@@ -65,6 +65,14 @@ TableBuilder& TableBuilder::index(const QString& name, const QStringList& fields
 
 TableBuilder& TableBuilder::fieldIndex(const QStringList& fields) { return index(fields.join(';'), fields); }
 
+TableBuilder& TableBuilder::first(const QString& field, const QString& value)
+{
+    TIndexDef& d = decl.Structure.Indexes.last();
+    d.LeadField = field;
+    d.LeadValue = value;
+    return *this;
+}
+
 namespace catalogue {
 
 const QList<TableDeclaration>& all()

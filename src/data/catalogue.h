@@ -47,6 +47,8 @@ public:
     TableBuilder& index(const QString& name, const QStringList& fields, bool caseInsensitive = false);
     // A secondary index known by its fields ("Klok;Rekening"); its name is the field list.
     TableBuilder& fieldIndex(const QStringList& fields);
+    // The index just declared puts the rows whose text `field` holds exactly `value` first.
+    TableBuilder& first(const QString& field, const QString& value);
 
     operator TableDeclaration() const { return decl; }
     TableDeclaration build() const { return decl; }
