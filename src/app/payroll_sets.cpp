@@ -1,7 +1,6 @@
 #include "payroll_sets.h"
 
 #include <QDir>
-#include <QMap>
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
@@ -99,38 +98,32 @@ class FolderGuard
     QString path;
 };
 
+// A new payroll has only the user who made it, whatever users its template holds, so no
+// password chosen elsewhere opens it. The creator may do everything in it.
 void writeFirstUser(const QString& folder, const NewPayroll& v)
 {
     TTable users;
     users.SetDatabaseName(folder);
     users.SetTableName(QStringLiteral("WAGWOORD.DB"));
+    users.EmptyTable();
     users.Open();
-    users.First();
-    if (users.IsEmpty())
-        users.Append();
-    else
-        users.Edit();
+    users.Append();
     users.FieldByName(QStringLiteral("Wagwoord")).SetAsString(hashPassword(v.password));
     users.FieldByName(QStringLiteral("Gebruiker")).SetAsString(v.userName);
-    // The creator of a payroll may do everything in it.
-    TField& level = users.FieldByName(QStringLiteral("Toegang"));
-    if (level.IsNull())
-        level.SetAsInteger(5);
+    users.FieldByName(QStringLiteral("Toegang")).SetAsInteger(5);
     users.Post();
     users.Close();
 }
 
+// The one company record: the wizard's values and the first period, nothing a template held.
 void writeCompany(const QString& folder, const NewPayroll& v)
 {
     TTable firma;
     firma.SetDatabaseName(folder);
     firma.SetTableName(QStringLiteral("FIRMA.DB"));
+    firma.EmptyTable();
     firma.Open();
-    firma.First();
-    if (firma.IsEmpty())
-        firma.Append();
-    else
-        firma.Edit();
+    firma.Append();
     for (auto it = v.company.constBegin(); it != v.company.constEnd(); ++it) {
         TField& f = firma.FieldByName(it.key());
         if (it.key() == QLatin1String("FirmaLogo")) {
@@ -146,9 +139,7 @@ void writeCompany(const QString& folder, const NewPayroll& v)
     firma.FieldByName(QStringLiteral("BPerDatum")).SetAsDate(v.periodBegin);
     firma.FieldByName(QStringLiteral("EPerDatum")).SetAsDate(v.periodEnd);
     // The record points at the one period PERIODES.DB holds.
-    TField& period = firma.FieldByName(QStringLiteral("Periode"));
-    if (period.IsNull())
-        period.SetAsInteger(1);
+    firma.FieldByName(QStringLiteral("Periode")).SetAsInteger(1);
     TField& tables = firma.FieldByName(QStringLiteral("BelastingTabelle"));
     if (tables.AsString().isEmpty())
         tables.SetAsString(QStringLiteral("R.S.A."));
@@ -172,74 +163,6 @@ void writeFirstPeriod(const QString& folder, const NewPayroll& v)
     periods.Close();
 }
 
-// The rows a payroll's templates carry: the five access levels and the twenty pay items, the
-// reserved ones named so a first paysheet has its wage, overtime, bonus, tax and UIF lines.
-void writeTemplateRows(const QString& folder)
-{
-    TTable levels;
-    levels.SetDatabaseName(folder);
-    levels.SetTableName(QStringLiteral("TOEGANG.DB"));
-    levels.Open();
-    if (levels.IsEmpty()) {
-        const std::pair<int, const char*> names[] = {{1, "Betaalklerk"},
-                                                     {2, "Personeelklerk"},
-                                                     {3, "Betaalmeester"},
-                                                     {4, "Personeelbestuurder"},
-                                                     {5, "Program opsteller"}};
-        for (const auto& [level, name] : names) {
-            levels.Append();
-            levels.FieldByName(QStringLiteral("Toegangsvlak")).SetAsInteger(level);
-            levels.FieldByName(QStringLiteral("Beskrywing")).SetAsString(QString::fromUtf8(name));
-            levels.Post();
-        }
-    }
-    levels.Close();
-
-    TTable items;
-    items.SetDatabaseName(folder);
-    items.SetTableName(QStringLiteral("REKENING.DB"));
-    items.Open();
-    const QMap<int, QString> reserved = {{1, QStringLiteral("Basiese Loon")},  {2, QStringLiteral("Normale Oortyd")},
-                                         {3, QStringLiteral("Sondag Oortyd")}, {4, QStringLiteral("Bonus")},
-                                         {11, QStringLiteral("Belasting")},    {12, QStringLiteral("WVF")}};
-    for (int no = 1; no <= 20; ++no) {
-        if (items.FindKey({no}))
-            continue;
-        items.Append();
-        items.FieldByName(QStringLiteral("No")).SetAsInteger(no);
-        items.FieldByName(QStringLiteral("Beskrywing")).SetAsString(reserved.value(no));
-        items.FieldByName(QStringLiteral("Vaste")).SetAsInteger(no == 11 || no == 12 ? 2 : 0);
-        if (no <= 10)
-            items.FieldByName(QStringLiteral("Natura")).SetAsInteger(1); // paid in money
-        if (no <= 4) {
-            items.FieldByName(QStringLiteral("Bel")).SetAsFloat(100);
-            items.FieldByName(QStringLiteral("WVF")).SetAsFloat(100);
-        }
-        if (no == 11)
-            items.FieldByName(QStringLiteral("Kode")).SetAsString(QStringLiteral("4101"));
-        items.Post();
-    }
-    items.Close();
-
-    // The day calendar of the hours capture: one row per day code, "1M" to "8Su", in that
-    // order; nothing else fills it, and a day the rules cannot find counts no hours.
-    TTable days;
-    days.SetDatabaseName(folder);
-    days.SetTableName(QStringLiteral("BSUre.db"));
-    days.Open();
-    if (days.IsEmpty()) {
-        for (int week = 1; week <= 8; ++week) {
-            for (const char* day : {"M", "T", "W", "Th", "F", "S", "Su"}) {
-                days.Append();
-                days.FieldByName(QStringLiteral("Day")).SetAsString(QString::number(week) + QLatin1String(day));
-                days.FieldByName(QStringLiteral("Holiday")).SetAsBoolean(false);
-                days.Post();
-            }
-        }
-    }
-    days.Close();
-}
-
 void buildPayroll(const QString& programFolder, const QString& folder, const NewPayroll& v, Dialogs& dialogs,
                   const CreateHooks& hooks)
 {
@@ -257,7 +180,8 @@ void buildPayroll(const QString& programFolder, const QString& folder, const New
             // no counterpart.
             if (sys::TableFiles::isCompanionSuffix(ext.mid(1)))
                 continue;
-            catalogue::createTable(folder, t.base, file);
+            // What the program folder's template holds reaches every new payroll.
+            catalogue::copyTemplate(programFolder, t.base, folder, file);
         }
     }
     for (const QString& file : extraTables()) {
@@ -274,7 +198,6 @@ void buildPayroll(const QString& programFolder, const QString& folder, const New
         else
             copyFileWhole(source, QDir(folder).filePath(marker));
     }
-    writeTemplateRows(folder);
     writeFirstUser(folder, v);
     writeCompany(folder, v);
     writeFirstPeriod(folder, v);

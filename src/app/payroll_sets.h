@@ -65,9 +65,11 @@ struct CreateHooks
 
 // Creates ProgramFolder/name: the password and its repetition must agree, the name must be
 // valid and not in use (in any spelling). The folder is built under a hidden temporary name and
-// renamed when complete: the tables from their declarations, the markers from `programFolder`
-// (an empty marker when it has none), the first user with a hashed password and level 5, the
-// company record with the wizard's values and the first period's dates, and PERIODES.DB with
+// renamed when complete: each table from its template in `programFolder` (a missing template is
+// written there first; one at an older structure gives the current structure with its rows),
+// the extra tables from their declarations, the markers from `programFolder` (an empty marker
+// when it has none), WAGWOORD.DB with the first user alone (hashed password, level 5), FIRMA.DB
+// with one record of the wizard's values and the first period's dates, and PERIODES.DB with
 // period 1 alone. A failure removes the temporary folder and says what failed. Every message
 // goes through `dialogs`; true when the payroll was made.
 bool createPayroll(const QString& programFolder, const NewPayroll& values, Dialogs& dialogs,

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "platform/system/file_lookup.h"
 #include "platform/table/errors.h"
 #include "platform/table/table.h"
 
@@ -64,6 +63,14 @@ TableBuilder& TableBuilder::index(const QString& name, const QStringList& fields
 }
 
 TableBuilder& TableBuilder::fieldIndex(const QStringList& fields) { return index(fields.join(';'), fields); }
+
+TableBuilder& TableBuilder::first(const QString& field, const QString& value)
+{
+    TIndexDef& d = decl.Structure.Indexes.last();
+    d.LeadField = field;
+    d.LeadValue = value;
+    return *this;
+}
 
 namespace catalogue {
 
@@ -125,20 +132,6 @@ void createTable(const QString& folder, const QString& name, const QString& file
     t.FieldDefs = d.Structure.Fields;
     t.IndexDefinitions = d.Structure.Indexes;
     t.CreateTable();
-}
-
-QStringList writeMissingTemplates(const QString& folder)
-{
-    QStringList written;
-    for (const TableDeclaration& d : all()) {
-        if (d.Location == TableDeclaration::Place::External)
-            continue;
-        if (sys::findNoCase(folder, d.FileName).isEmpty()) {
-            createTable(folder, d.FileName);
-            written << d.FileName;
-        }
-    }
-    return written;
 }
 
 } // namespace catalogue

@@ -47,6 +47,8 @@ public:
     TableBuilder& index(const QString& name, const QStringList& fields, bool caseInsensitive = false);
     // A secondary index known by its fields ("Klok;Rekening"); its name is the field list.
     TableBuilder& fieldIndex(const QStringList& fields);
+    // The index just declared puts the rows whose text `field` holds exactly `value` first.
+    TableBuilder& first(const QString& field, const QString& value);
 
     operator TableDeclaration() const { return decl; }
     TableDeclaration build() const { return decl; }
@@ -66,9 +68,24 @@ const TableDeclaration& get(const QString& name);
 
 // Creates the table file `fileName` in `folder` from the declaration of `name` (default: fileName).
 void createTable(const QString& folder, const QString& name, const QString& fileName = QString());
+// Writes the template of `name` in `folder` when it is missing there (in any spelling): the
+// table at its declared structure with the rows a new template starts with (the access levels,
+// the twenty pay items, the day codes), whole or not at all. An existing template is never
+// rewritten. True when it was written.
+bool writeTemplate(const QString& folder, const QString& name);
 // Writes every declared table that is missing in `folder`, except those an outside program
 // leaves; returns the files written.
 QStringList writeMissingTemplates(const QString& folder);
+// True when the table file `fileName` of `folder` has the declared structure of `d`; a file that
+// is no table throws EDatabaseError naming it.
+bool hasDeclaredStructure(const QString& folder, const QString& fileName, const TableDeclaration& d);
+// Copies the template of `name` in `templateFolder` (written there first when missing) to
+// `fileName` in `folder`. A template at the declared structure is copied byte for byte (true);
+// another one gives a new table at the declared structure holding the template's rows, field by
+// field where the names agree (false). The template itself is left as it is. A template that is
+// no table, or whose rows do not fit, throws EDatabaseError naming it.
+bool copyTemplate(const QString& templateFolder, const QString& name, const QString& folder,
+                  const QString& fileName);
 
 } // namespace catalogue
 

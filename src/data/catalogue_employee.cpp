@@ -184,12 +184,14 @@ TableDeclaration employeeRecord(const QString& fileName, Place place, int fieldC
             .text("CCodeStreet", 2)
             .text("PoskodeRes", 10);
     }
-    // "Numeries" and "Alfabeties" put every inactive employee after the active ones: "Aktief"
-    // sorts before "Onaktief".
+    // "Numeries" and "Alfabeties" put every employee who is not exactly "Aktief" (a blank one
+    // too) after the active ones; a lookup on them is still by number or name.
     return b.key({"Nommer"})
         .index("SNumeries", {"Nommer"})
-        .index("Numeries", {"Aktief", "Nommer"})
-        .index("Alfabeties", {"Aktief", "Van & voorletters"}, true);
+        .index("Numeries", {"Nommer"})
+        .first("Aktief", "Aktief")
+        .index("Alfabeties", {"Van & voorletters"}, true)
+        .first("Aktief", "Aktief");
 }
 
 } // namespace

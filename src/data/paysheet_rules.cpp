@@ -1,3 +1,5 @@
+#include <QHash>
+
 #include "data/account_setup_cache.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
@@ -8,10 +10,51 @@
 
 // The rules that guard every change of a paysheet row, whichever screen makes it.
 
+namespace {
+
+// How the paysheet's quantities, hours and leave figures are shown wherever the row is bound:
+// quantities, leave and the day cells of weeks 1 to 5 with two decimals, the week and earlier
+// totals with one. Weeks 6 to 8 have no format.
+const QHash<QString, QString>& paysheetDisplayFormats()
+{
+    static const QHash<QString, QString> formats = [] {
+        QHash<QString, QString> f;
+        const QString two = QStringLiteral("#0.00"), one = QStringLiteral("#0.0");
+        for (int k = 1; k <= paysheet::LineCount; ++k)
+            f.insert(QStringLiteral("Hoev%1").arg(k), two);
+        for (const char* name : {"BV", "OV", "SV", "MV", "ASV", "SickCalc", "SickBal"})
+            f.insert(QLatin1String(name), two);
+        for (int w = 1; w <= 5; ++w) {
+            for (const char* day : {"M", "T", "W", "Th", "F", "S", "Su"})
+                f.insert(QString::number(w) + QLatin1String(day), two);
+            for (const char* total : {"W%1tot", "W%1N", "W%1O1", "W%1O2"})
+                f.insert(QString::fromLatin1(total).arg(w), one);
+        }
+        for (const char* name : {"TotHoev1", "TotHoev2", "TotHoev3", "TotUreGewerk"})
+            f.insert(QLatin1String(name), one);
+        return f;
+    }();
+    return formats;
+}
+
+} // namespace
+
 void TFormdata::installTable16Rules()
 {
+    const QHash<QString, QString>& formats = paysheetDisplayFormats();
     for (const TFieldDef& d : paysheetCalculatedFields())
-        Table16.AddCalculatedField(d.Name, d.DataType, d.Size);
+        Table16.AddCalculatedField(d.Name, d.DataType, d.Size).DisplayFormat = formats.value(d.Name);
+    Table16.AfterOpen = [](TDataSet& ds) {
+        const QHash<QString, QString>& formats = paysheetDisplayFormats();
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            TField& f = ds.Field(i);
+            if (f.FieldKind() == TFieldKind::Data) {
+                const auto it = formats.constFind(f.FieldName());
+                if (it != formats.constEnd())
+                    f.DisplayFormat = it.value();
+            }
+        }
+    };
     Table16.OnCalcFields = [this](TDataSet& ds) { Table16CalcFields(ds); };
     Table16.OnNewRecord = [this](TDataSet& ds) { Table16NewRecord(ds); };
     Table16.BeforeEdit = [this](TDataSet& ds) { Table16BeforeEdit(ds); };

@@ -287,8 +287,12 @@ TEST_F(PayrollSetsForms, TheSecondPayrollKeepsNoneOfTheFirstCompanysDetails)
     EXPECT_FALSE(company("TWEEDE", "Adreslyn1").isValid());
     EXPECT_FALSE(company("TWEEDE", "Bankier").isValid());
     EXPECT_EQ(company("TWEEDE", "BPerDatum").toDate(), QDate(2024, 3, 1));
-    // The program folder's own company record is not touched.
-    EXPECT_TRUE(sys::findNoCase(programFolder(), "FIRMA.DB").isEmpty());
+    // The wizard's values go into the new payroll only, never into the program folder's template.
+    TTable firma;
+    firma.SetDatabaseName(programFolder());
+    firma.SetTableName("FIRMA.DB");
+    firma.Open();
+    EXPECT_TRUE(firma.IsEmpty());
 }
 
 TEST_F(PayrollSetsForms, ClearFotoAsksFirst)

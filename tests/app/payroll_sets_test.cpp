@@ -60,6 +60,11 @@ class PayrollSets : public ::testing::Test
         return QDir(programFolder())
             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     }
+    // The program folder's subfolders, hidden ones included: the payrolls and any half-made one.
+    QStringList folders() const
+    {
+        return QDir(programFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
 
     static NewPayroll values(const QString& name)
     {
@@ -159,7 +164,11 @@ TEST_F(PayrollSets, ANewPayrollHoldsEveryTableTheMarkersAndItsFirstRows)
     const QStringList files = QDir(folder("LONE2005")).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(QSet<QString>(files.begin(), files.end()), QSet<QString>(expected.begin(), expected.end()));
     EXPECT_EQ(files.size(), expected.size());
-    EXPECT_EQ(entries(), (QStringList{"LONE2005", "Ver2019.txt"}));
+    EXPECT_EQ(folders(), QStringList{"LONE2005"});
+    // The templates it was made from were written into the program folder.
+    for (const QString& file :
+         expected.mid(0, expected.size() - extraTables().size() - versionMarkers().size()))
+        EXPECT_FALSE(sys::findNoCase(programFolder(), file).isEmpty()) << file.toStdString();
     EXPECT_EQ(readAll(folder("LONE2005") + "/Ver2019.txt"), "2019 structures");
     EXPECT_EQ(readAll(folder("LONE2005") + "/Ver2014.txt"), "");
     EXPECT_TRUE(sys::findNoCase(folder("LONE2005"), "NamKodes.db").isEmpty());
@@ -256,12 +265,129 @@ TEST_F(PayrollSets, AFailedCopyLeavesNoFolderAndSaysWhatFailed)
     EXPECT_TRUE(error.startsWith("The new company could not be created: ")) << error.toStdString();
     EXPECT_TRUE(error.contains("Ver2015h.txt")) << error.toStdString();
     EXPECT_FALSE(dlg.texts().contains("New company has successfully been created"));
-    EXPECT_EQ(entries(), QStringList{"Ver2015h.txt"});
+    EXPECT_EQ(folders(), QStringList{"Ver2015h.txt"});
     EXPECT_EQ(status.last(), "");
 
     // Put right, the same name can be used.
     QDir().rmdir(programFolder() + "/Ver2015h.txt");
     EXPECT_TRUE(create(values("LONE2005")));
+}
+
+// ---- the templates in the program folder ----
+
+// One table's rows in key order, each as its `fields` joined by "|".
+QStringList rows(const QString& folder, const QString& file, const QStringList& fields)
+{
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(file);
+    t.Open();
+    QStringList out;
+    for (t.First(); !t.Eof(); t.Next()) {
+        QStringList values;
+        for (const QString& f : fields)
+            values << t.FieldByName(f).AsString();
+        out << values.join('|');
+    }
+    return out;
+}
+
+// Appends a row, or changes the row whose key field holds `key` when there is one.
+void putRow(const QString& folder, const QString& file, const QString& keyField, const QVariant& key,
+            const QVariantMap& values)
+{
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(file);
+    t.Open();
+    if (!key.isNull() && t.Locate(keyField, {key})) {
+        t.Edit();
+    } else {
+        t.Append();
+        if (!key.isNull())
+            t.FieldByName(keyField).SetAsVariant(key);
+    }
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        t.FieldByName(it.key()).SetAsVariant(it.value());
+    t.Post();
+}
+
+TEST_F(PayrollSets, ATemplatePayItemAndUserLevelReachANewPayroll)
+{
+    ASSERT_TRUE(create(values("EERSTE")));
+    const QString items = sys::findNoCase(programFolder(), "REKENING.DB");
+    ASSERT_FALSE(items.isEmpty()) << "the first payroll wrote the missing templates";
+    EXPECT_EQ(rows(programFolder(), "REKENING.DB", {"No"}).size(), 20);
+
+    putRow(programFolder(), "REKENING.DB", "No", 5, {{"Beskrywing", "Reistoelae"}, {"Bel", 50}});
+    putRow(programFolder(), "TOEGANG.DB", "Toegangsvlak", 3, {{"Beskrywing", "Salarisklerk"}});
+    ASSERT_TRUE(QFile::remove(sys::findNoCase(programFolder(), "BSUre.db")));
+    const QByteArray itemBytes = readAll(items);
+    const QByteArray levelBytes = readAll(sys::findNoCase(programFolder(), "TOEGANG.DB"));
+
+    ASSERT_TRUE(create(values("TWEEDE")));
+    EXPECT_EQ(rows(folder("TWEEDE"), "REKENING.DB", {"No", "Beskrywing", "Bel"}).value(4), "5|Reistoelae|50");
+    EXPECT_EQ(rows(folder("TWEEDE"), "TOEGANG.DB", {"Toegangsvlak", "Beskrywing"}),
+              (QStringList{"1|Betaalklerk", "2|Personeelklerk", "3|Salarisklerk", "4|Personeelbestuurder",
+                           "5|Program opsteller"}));
+    EXPECT_EQ(rows(folder("EERSTE"), "REKENING.DB", {"No", "Beskrywing", "Bel"}).value(4), "5||");
+    // Neither template was written again; the missing day calendar was, once, for this payroll.
+    EXPECT_EQ(readAll(items), itemBytes);
+    EXPECT_EQ(readAll(sys::findNoCase(programFolder(), "TOEGANG.DB")), levelBytes);
+    EXPECT_EQ(rows(programFolder(), "BSUre.db", {"Day"}).size(), 56);
+    EXPECT_EQ(rows(folder("TWEEDE"), "BSUre.db", {"Day"}).size(), 56);
+    const QByteArray dayBytes = readAll(sys::findNoCase(programFolder(), "BSUre.db"));
+    ASSERT_TRUE(create(values("DERDE")));
+    EXPECT_EQ(readAll(sys::findNoCase(programFolder(), "BSUre.db")), dayBytes);
+}
+
+TEST_F(PayrollSets, ANewPayrollKeepsNoUserCompanyOrPeriodOfItsTemplates)
+{
+    for (const char* table : {"WAGWOORD.DB", "FIRMA.DB", "PERIODES.DB"})
+        catalogue::writeTemplate(programFolder(), table);
+    putRow(programFolder(), "WAGWOORD.DB", "Gebruiker", "Ou baas",
+           {{"Wagwoord", hashPassword("ougeheim")}, {"Toegang", 5}});
+    putRow(programFolder(), "FIRMA.DB", "FirmaNaam", "Ou Firma",
+           {{"Adreslyn2", "Ou Dorp"}, {"Periode", 9}, {"BelastingTabelle", "Namibia"}});
+    putRow(programFolder(), "PERIODES.DB", "Periodenr", 9, {{"Opdateer", "JA"}});
+
+    ASSERT_TRUE(create(values("NUUT")));
+    EXPECT_EQ(rows(folder("NUUT"), "WAGWOORD.DB", {"Gebruiker", "Toegang"}), QStringList{"Anna|5"});
+    EXPECT_EQ(rows(folder("NUUT"), "FIRMA.DB",
+                   {"FirmaNaam", "Adreslyn1", "Adreslyn2", "Periode", "BelastingTabelle"}),
+              QStringList{"|12 Kerkstraat||1|R.S.A."});
+    EXPECT_EQ(rows(folder("NUUT"), "PERIODES.DB", {"Periodenr", "Opdateer"}), QStringList{"1|NEE"});
+    // The templates keep their rows.
+    EXPECT_EQ(rows(programFolder(), "WAGWOORD.DB", {"Gebruiker"}), QStringList{"Ou baas"});
+    EXPECT_EQ(rows(programFolder(), "FIRMA.DB", {"FirmaNaam", "Adreslyn1"}), QStringList{"Ou Firma|"});
+}
+
+TEST_F(PayrollSets, ATemplateAtAnOlderStructureGivesTheCurrentOneWithItsRows)
+{
+    // Pay items as an earlier version wrote them, without the ETI mark.
+    catalogue::createTable(programFolder(), "Rekening_oud.DB", "rekening.db");
+    putRow(programFolder(), "rekening.db", "No", 1, {{"Beskrywing", "Loon"}, {"Bel", 100}, {"WVF", 1}});
+    putRow(programFolder(), "rekening.db", "No", 11, {{"Beskrywing", "LBS"}, {"Kode", "4101"}});
+    const QByteArray old = readAll(programFolder() + "/rekening.db");
+
+    ASSERT_TRUE(create(values("NUUT")));
+    EXPECT_TRUE(
+        catalogue::hasDeclaredStructure(folder("NUUT"), "REKENING.DB", catalogue::get("REKENING.DB")));
+    EXPECT_EQ(rows(folder("NUUT"), "REKENING.DB", {"No", "Beskrywing", "Bel", "WVF", "Kode", "ETI"}),
+              (QStringList{"1|Loon|100|1||", "11|LBS|||4101|"}));
+    EXPECT_EQ(readAll(programFolder() + "/rekening.db"), old) << "the template is left as it was";
+    EXPECT_EQ(QDir(folder("NUUT")).entryList({"rekening.*"}, QDir::Files), QStringList{"REKENING.DB"});
+}
+
+TEST_F(PayrollSets, ATemplateThatIsNoTableStopsTheNewPayrollNamingIt)
+{
+    writeAll(programFolder() + "/Toegang.db", "not a table at all, only some text in its place");
+    EXPECT_FALSE(create(values("NUUT")));
+    const QString error = dlg.texts(Dialogs::Kind::Error).value(0);
+    EXPECT_TRUE(error.startsWith("The new company could not be created: ")) << error.toStdString();
+    EXPECT_TRUE(error.contains(programFolder() + "/Toegang.db")) << error.toStdString();
+    EXPECT_TRUE(folders().isEmpty());
+    EXPECT_EQ(readAll(programFolder() + "/Toegang.db"), "not a table at all, only some text in its place");
 }
 
 // ---- deleting ----

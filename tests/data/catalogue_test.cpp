@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -51,4 +52,70 @@ TEST(Catalogue, MissingTemplatesAreWrittenOnce)
     EXPECT_EQ(first.size(), catalogue::all().size() - 1);
     EXPECT_FALSE(first.contains("fingerprint.DB")) << "the capture program leaves that one";
     EXPECT_TRUE(catalogue::writeMissingTemplates(dir.path()).isEmpty());
+}
+
+// What a payroll made from fresh templates starts with: its access levels, its twenty pay items
+// (UIF at 1% of the first four earnings, up to the monthly ceiling on item 12) and its day codes.
+TEST(Catalogue, NewTemplatesHoldTheLevelsPayItemsAndDayCodesAndAreNeverRewritten)
+{
+    QTemporaryDir dir;
+    catalogue::writeMissingTemplates(dir.path());
+    auto open = [&](TTable& t, const char* file) {
+        t.SetDatabaseName(dir.path());
+        t.SetTableName(QLatin1String(file));
+        t.Open();
+    };
+    TTable levels, items, days;
+    open(levels, "TOEGANG.DB");
+    EXPECT_EQ(levels.RecordCount(), 5);
+    open(days, "BSUre.db");
+    EXPECT_EQ(days.RecordCount(), 56);
+    open(items, "REKENING.DB");
+    EXPECT_EQ(items.RecordCount(), 20);
+    struct Item
+    {
+        int no;
+        const char* name;
+        int vaste, natura;
+        double bel, wvf, plafon;
+        const char* kode;
+    };
+    const Item expected[] = {
+        {1, "Basiese Loon", 0, 1, 100, 1, 0, ""},
+        {2, "Normale Oortyd", 0, 1, 100, 1, 0, ""},
+        {3, "Sondag Oortyd", 0, 1, 100, 1, 0, ""},
+        {4, "Bonus", 0, 1, 100, 1, 0, ""},
+        {5, "", 0, 1, 0, 0, 0, ""},
+        {10, "", 0, 1, 0, 0, 0, ""},
+        {11, "Belasting", 2, 0, 0, 0, 0, "4101"},
+        {12, "WVF", 2, 0, 0, 1, 17712, ""},
+        {13, "", 0, 0, 0, 0, 0, ""},
+        {20, "", 0, 0, 0, 0, 0, ""},
+    };
+    for (const Item& e : expected) {
+        SCOPED_TRACE(e.no);
+        ASSERT_TRUE(items.FindKey({e.no}));
+        EXPECT_EQ(items.FieldByName("Beskrywing").AsString(), e.name);
+        EXPECT_EQ(items.FieldByName("Vaste").AsInteger(), e.vaste);
+        EXPECT_EQ(items.FieldByName("Natura").AsInteger(), e.natura);
+        EXPECT_EQ(items.FieldByName("Bel").AsFloat(), e.bel);
+        EXPECT_EQ(items.FieldByName("WVF").AsFloat(), e.wvf);
+        EXPECT_EQ(items.FieldByName("Plafon").AsFloat(), e.plafon);
+        EXPECT_EQ(items.FieldByName("Kode").AsString(), e.kode);
+    }
+    items.Close();
+
+    // A template in any spelling stays as it is, whatever it holds.
+    QFile::rename(dir.path() + "/REKENING.DB", dir.path() + "/rekening.db");
+    {
+        QFile f(dir.path() + "/rekening.db");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone else's file");
+    }
+    EXPECT_FALSE(catalogue::writeTemplate(dir.path(), "REKENING.DB"));
+    QFile f(dir.path() + "/rekening.db");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "someone else's file");
+    EXPECT_EQ(QDir(dir.path()).entryList({"rekening.*", ".new-*"}, QDir::Files | QDir::Hidden),
+              QStringList{"rekening.db"});
 }

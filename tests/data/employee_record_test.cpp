@@ -250,14 +250,24 @@ TEST_F(EmployeeRecord, InactiveEmployeesComeLastInTheNumericAndAlphabeticOrders)
     addEmployee(2, "Albertyn K");
     addEmployee(5, "de Wet S");
     addEmployee(4, "Adams E", "Onaktief");
+    // Only exactly "Aktief" is active: a blank state, capitals and any other word come last.
+    addEmployee(6, "Cele N", "");
+    addEmployee(7, "Bester A", "AKTIEF");
+    addEmployee(8, "Abrahams R", "Afgetree");
     const std::pair<const char*, QStringList> orders[] = {
-        {"SNumeries", {"1", "2", "3", "4", "5"}},
-        {"Numeries", {"2", "3", "5", "1", "4"}},
-        {"Alfabeties", {"2", "5", "3", "4", "1"}}, // "de Wet" among the D's
+        {"SNumeries", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+        {"Numeries", {"2", "3", "5", "1", "4", "6", "7", "8"}},
+        {"Alfabeties", {"2", "5", "3", "8", "4", "7", "1", "6"}}, // "de Wet" among the D's
     };
     for (const auto& [order, numbers] : orders) {
         fd.Table12.SetIndexName(order);
         EXPECT_EQ(column(fd.Table12, "Nommer"), numbers) << order;
+    }
+    // A lookup by number on the default order finds active and inactive employees alike.
+    fd.Table12.SetIndexName("Numeries");
+    for (const auto& [number, name] : {std::pair{4, "Adams E"}, {6, "Cele N"}, {5, "de Wet S"}}) {
+        ASSERT_TRUE(fd.Table12.FindKey({number})) << number;
+        EXPECT_EQ(fd.Table12.FieldByName("Van & voorletters").AsString(), name);
     }
     fd.Query5.Open();
     EXPECT_EQ(column(fd.Query5, "Nommer"), QStringList({"2", "3", "5"}));

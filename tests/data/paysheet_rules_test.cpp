@@ -211,3 +211,34 @@ TEST_F(PaysheetRules, DeletingNeedsTheLevelAndGivesTheCardBackToTheRowsEmployee)
     ASSERT_TRUE(employees.Locate("Nommer", {3}));
     EXPECT_EQ(employees.FieldByName("Magneetnr").AsString(), "CARD3");
 }
+
+TEST_F(PaysheetRules, QuantitiesHoursAndLeaveAreShownWithTheirDecimals)
+{
+    addRow(7, {{"Hoev1", 173.333},
+               {"Hoev10", 2},
+               {"SV", 1.5},
+               {"1M", 8.25},
+               {"5Su", 4},
+               {"6M", 7.125},
+               {"W1tot", 41.26},
+               {"W5O2", 3},
+               {"TotHoev1", 52000},
+               {"TotUreGewerk", 1040.04},
+               {"Tarief1", 1234.5}});
+    const std::pair<const char*, const char*> shown[] = {
+        {"Hoev1", "173.33"},     {"Hoev10", "2.00"},
+        {"SV", "1.50"},          {"1M", "8.25"},
+        {"5Su", "4.00"},         {"6M", "7.125"},
+        {"W1tot", "41.3"},       {"W5O2", "3.0"},
+        {"TotHoev1", "52000.0"}, {"TotUreGewerk", "1040.0"},
+        {"SickCalc", "2000.00"}, {"SickBal", "1998.50"},
+        {"Tarief1", "1,234.50"}, // money without a format of its own
+    };
+    for (const auto& [field, text] : shown)
+        EXPECT_EQ(fd.Table16.FieldByName(QLatin1String(field)).DisplayText(), QLatin1String(text)) << field;
+    // Again after the table is opened anew.
+    fd.Table16.Close();
+    fd.Table16.Open();
+    EXPECT_EQ(fd.Table16.FieldByName("Hoev1").DisplayText(), "173.33");
+    EXPECT_EQ(fd.Table16.FieldByName("W1tot").DisplayText(), "41.3");
+}

@@ -48,7 +48,16 @@ class PayeTest : public PayrollFixture
     ScopedTaxTables useLibrary{library};
 };
 
-struct Line
+// An earning line: its amount is the paysheet's own product of quantity and tariff.
+struct Earning
+{
+    int line = 0; // 0: none
+    double quantity = 0;
+    double tariff = 0;
+    double bel = 0;
+};
+
+struct Deduction
 {
     int line = 0; // 0: none
     double amount = 0;
@@ -56,13 +65,16 @@ struct Line
     const char* code = "";
 };
 
+// The overtime tariff as the wage functions leave it: the basic tariff times the factor, unrounded.
+const double OvertimeTariff = 33.33 * 1.075; // 35.82975
+
 struct PayeCase
 {
     const char* name;
     const char* lbs;
     int aVas1;
-    Line earning;
-    Line deduction;
+    Earning earning;
+    Deduction deduction;
     double age;
     double medcapped;
     const char* frequency;
@@ -99,40 +111,42 @@ TEST(TaxTablesOperation, ByCountry)
 TEST_F(PayeTest, ComputesTheTaxableAmountAsksTheLibraryAndWritesThePayeLine)
 {
     const PayeCase cases[] = {
-        {"registered, PAYE line not by formula", "Geregistreer", 1, {1, 1000, 100}, {}, 40, 0, "Maandeliks",
+        {"registered, PAYE line not by formula", "Geregistreer", 1, {1, 160, 6.25, 100}, {}, 40, 0, "Maandeliks",
          "R.S.A.", "150", 55, 0, "1000\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
-        {"not registered", "Nie geregistreer", 2, {1, 1000, 100}, {}, 40, 0, "Maandeliks", "R.S.A.", "150", 0, 0,
-         nullptr, nullptr},
-        {"not registered, PAYE line kept", "", 1, {1, 1000, 100}, {}, 40, 0, "Maandeliks", "R.S.A.", "150", 55, 0,
-         nullptr, nullptr},
-        {"half taxable", "Geregistreer", 2, {3, 1000, 50}, {}, 40, 0, "Maandeliks", "R.S.A.", "12.5", 12.50, 500,
-         "500\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
-        {"pension off at its percentage", "Geregistreer", 2, {1, 1000, 100}, {3, 200, 100, "4001"}, 40.5, 0,
+        {"not registered", "Nie geregistreer", 2, {1, 160, 6.25, 100}, {}, 40, 0, "Maandeliks", "R.S.A.", "150", 0,
+         0, nullptr, nullptr},
+        {"not registered, PAYE line kept", "", 1, {1, 160, 6.25, 100}, {}, 40, 0, "Maandeliks", "R.S.A.", "150", 55,
+         0, nullptr, nullptr},
+        // 173.33 hours at 35.82975 are 6210.37; at the tariff cut to four decimals (35.8297), 6210.36.
+        {"hours at the unrounded overtime tariff", "Geregistreer", 2, {2, 173.33, OvertimeTariff, 100}, {}, 40, 0,
+         "Maandeliks", "R.S.A.", "612.5", 612.50, 6210.37, "6210.37\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
+        // 451 minutes at 32.70 an hour: 245.795 worked out, 245.80 on the line.
+        {"half taxable", "Geregistreer", 2, {3, 451.0 / 60, 32.70, 50}, {}, 40, 0, "Maandeliks", "R.S.A.", "12.5",
+         12.50, 122.90, "122.9\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
+        {"pension off at its percentage", "Geregistreer", 2, {1, 160, 6.25, 100}, {3, 200, 100, "4001"}, 40.5, 0,
          "Maandeliks", "R.S.A.", "7", 7, 800, "800\r\n40.5\r\n12\r\n2024\r\n", "BelastRSA"},
-        {"medical at 66 off in full", "Geregistreer", 2, {1, 10000, 100}, {2, 800, 0, "4005"}, 66, 310,
+        {"medical at 66 off in full", "Geregistreer", 2, {1, 200, 50, 100}, {2, 800, 0, "4005"}, 66, 310,
          "Maandeliks", "R.S.A.", "1000", 1000, 9200, "9200\r\n66\r\n12\r\n2024\r\n", "BelastRSA"},
-        {"medical at 40 a credit", "Geregistreer", 2, {1, 10000, 100}, {2, 800, 0, "4005"}, 40, 310,
+        {"medical at 40 a credit", "Geregistreer", 2, {1, 200, 50, 100}, {2, 800, 0, "4005"}, 40, 310,
          "Maandeliks", "R.S.A.", "1000", 690, 10000, "10000\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
-        {"credit above the tax", "Geregistreer", 2, {1, 1000, 100}, {2, 800, 0, "4005"}, 40, 310, "Maandeliks",
+        {"credit above the tax", "Geregistreer", 2, {1, 8, 125, 100}, {2, 800, 0, "4005"}, 40, 310, "Maandeliks",
          "R.S.A.", "120.004", 0, 1000, "1000\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
-        {"unrounded amount", "Geregistreer", 2, {1, 1234.5678, 100}, {}, 40, 0, "Maandeliks", "R.S.A.", "0", 0,
-         1234.57, "1234.5678\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
-        {"three-weekly", "Geregistreer", 2, {1, 1000, 100}, {}, 40, 0, "Drie Weekliks", "R.S.A.", "1", 1, 1000,
+        // A taxable share of a line asks with every decimal and stores cents.
+        {"unrounded amount", "Geregistreer", 2, {1, 173.33, OvertimeTariff, 37.5}, {}, 40, 0, "Maandeliks",
+         "R.S.A.", "0", 0, 2328.89, "2328.88875\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
+        {"three-weekly", "Geregistreer", 2, {1, 160, 6.25, 100}, {}, 40, 0, "Drie Weekliks", "R.S.A.", "1", 1, 1000,
          "1000\r\n40\r\n17.33\r\n2024\r\n", "BelastRSA"},
-        {"unknown frequency", "Geregistreer", 2, {1, 1000, 100}, {}, 40, 0, "Maandelikse", "R.S.A.", "0", 0, 1000,
-         "1000\r\n40\r\n0\r\n2024\r\n", "BelastRSA"},
-        {"Namibia", "Geregistreer", 2, {1, 1000, 100}, {}, 40, 0, "Maandeliks", "Namibia", "3", 3, 1000,
+        {"unknown frequency", "Geregistreer", 2, {1, 160, 6.25, 100}, {}, 40, 0, "Maandelikse", "R.S.A.", "0", 0,
+         1000, "1000\r\n40\r\n0\r\n2024\r\n", "BelastRSA"},
+        {"Namibia", "Geregistreer", 2, {1, 160, 6.25, 100}, {}, 40, 0, "Maandeliks", "Namibia", "3", 3, 1000,
          "1000\r\n40\r\n12\r\n2024\r\n", "BelastNAM"},
-        {"no country", "Geregistreer", 2, {1, 1000, 100}, {}, 40, 0, "Maandeliks", "", "3", 3, 1000,
+        {"no country", "Geregistreer", 2, {1, 160, 6.25, 100}, {}, 40, 0, "Maandeliks", "", "3", 3, 1000,
          "1000\r\n40\r\n12\r\n2024\r\n", "BelastNAM"},
-        {"Swaziland", "Geregistreer", 2, {1, 1000, 100}, {}, 40, 0, "Weekliks", "Swaziland", "4", 4, 1000,
+        {"Swaziland", "Geregistreer", 2, {1, 160, 6.25, 100}, {}, 40, 0, "Weekliks", "Swaziland", "4", 4, 1000,
          "1000\r\n40\r\n52\r\n2024\r\n", "BelastSWAZ"},
     };
     for (const PayeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        earnings = {};
-        if (c.earning.line)
-            earnings[size_t(c.earning.line - 1)] = c.earning.amount;
         age = c.age;
         for (fd.Table1.First(); !fd.Table1.Eof(); fd.Table1.Next()) {
             const int no = fd.Table1.FieldByName("No").AsInteger();
@@ -151,6 +165,11 @@ TEST_F(PayeTest, ComputesTheTaxableAmountAsksTheLibraryAndWritesThePayeLine)
         fd.Table12.Refresh();
         TTable& sheet = fd.Table16;
         sheet.Edit();
+        for (int k = 1; k <= 10; ++k) {
+            const bool used = c.earning.line == k;
+            sheet.FieldByName(QStringLiteral("Hoev%1").arg(k)).SetAsFloat(used ? c.earning.quantity : 0);
+            sheet.FieldByName(QStringLiteral("Tarief%1").arg(k)).SetAsFloat(used ? c.earning.tariff : 0);
+        }
         sheet.FieldByName("LBS").SetAsString(QLatin1String(c.lbs));
         sheet.FieldByName("A_Vas1").SetAsInteger(c.aVas1);
         sheet.FieldByName("Bedrag1").SetAsCurrency(55);
@@ -186,12 +205,14 @@ TEST_F(PayeTest, WritesAndReadsTheUsersDecimalSeparator)
 {
     sys::ScopedLocaleSettings keep;
     sys::setDecimalSeparator(QLatin1Char(','));
-    setEarning(1, 1234.5678);
+    setLine(1, 173.33, OvertimeTariff);
+    ASSERT_TRUE(fd.Table1.FindKey({1}));
+    setField(fd.Table1, "Bel", 37.5);
     setAge(40.5);
     setField(fd.Tablemagt, "BetaalPeriode", QStringLiteral("Drie Weekliks"));
     library.answer = QByteArray("12,504");
     CalcPaye();
-    EXPECT_EQ(library.questions.value(0), QByteArray("1234,5678\r\n40,5\r\n17,33\r\n2024\r\n"));
+    EXPECT_EQ(library.questions.value(0), QByteArray("2328,88875\r\n40,5\r\n17,33\r\n2024\r\n"));
     EXPECT_DOUBLE_EQ(sheetMoney("Bedrag1"), 12.50);
 
     // The tax adjustment asks with its own number of amounts in a year.
@@ -208,7 +229,7 @@ TEST_F(PayeTest, WritesAndReadsTheUsersDecimalSeparator)
 
 TEST_F(PayeTest, AMissingOrUnreadableAnswerStopsTheRunAndChangesNothing)
 {
-    setEarning(1, 1000);
+    setLine(1, 160, 6.25);
     setField(fd.Table16, "Bedrag1", 55);
     // An answer left from the employee before must not be taken for this one.
     QFile old(QDir(folder).filePath("Antwoord.txt"));
@@ -308,7 +329,7 @@ TEST_F(TaxTablesExchangeTest, PayeThroughTheTaxTableLibrary)
 {
     TaxTablesFile file(QStringLiteral(TAXTABLES_LIBRARY));
     ScopedTaxTables use(file);
-    setEarning(1, 20000);
+    setLine(1, 160, 125);
     CalcPaye();
     EXPECT_DOUBLE_EQ(fd.Table16.FieldByName("Bedrag1").AsFloat(), 2183.08);
     EXPECT_DOUBLE_EQ(fd.Table16.FieldByName("BelasbareBedr").AsFloat(), 20000);
@@ -326,8 +347,8 @@ TEST_F(TaxTablesExchangeTest, PayeThroughTheTaxTableLibrary)
     CalcPaye();
     EXPECT_DOUBLE_EQ(fd.Table16.FieldByName("Bedrag1").AsFloat(), 1819.08);
 
-    earnings[0] = 10000; // read again with the post below
     fd.Table16.Edit();
+    fd.Table16.FieldByName("Hoev1").SetAsFloat(80);
     fd.Table16.FieldByName("Kode12").SetAsString(QString());
     fd.Table16.FieldByName("Bedrag2").SetAsCurrency(0);
     fd.Table16.FieldByName("Kode13").SetAsString(QString());
@@ -353,7 +374,7 @@ TEST_F(TaxTablesExchangeTest, ExchangeFilesUnderOtherSpellingsAreReplaced)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("999\r\n");
     }
-    setEarning(1, 20000);
+    setLine(1, 160, 125);
     CalcPaye();
     EXPECT_DOUBLE_EQ(sheetMoney("Bedrag1"), 2183.08);
     EXPECT_EQ(QDir(folder).entryList({"*.txt", "*.TXT"}, QDir::Files, QDir::Name),

@@ -1,6 +1,4 @@
 #pragma once
-#include <array>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,8 +12,9 @@
 
 // A payroll folder, made current, with the company, pay-item, employee and paysheet tables of
 // the data module open: one company record, the twenty pay items, employee 7 and his paysheet.
-// The paysheet's earning amounts (Bedr1..Bedr10) and the employee's age (Ouderdom1) are the
-// fixture's `earnings` and `age`, whatever the data module computes for them.
+// The paysheet's earning amounts (Bedr1..Bedr10) are the data module's own arithmetic of the
+// quantities and tariffs a test puts on the lines; the employee's age (Ouderdom1) is the
+// fixture's `age`, whatever the data module computes for it.
 class PayrollFixture : public ::testing::Test
 {
   protected:
@@ -30,16 +29,6 @@ class PayrollFixture : public ::testing::Test
         // The company record is stored as each test gives it.
         fd.Tablemagt.BeforePost = nullptr;
 
-        for (int k = 1; k <= 10; ++k)
-            if (!fd.Table16.FindField(QStringLiteral("Bedr%1").arg(k)))
-                fd.Table16.AddCalculatedField(QStringLiteral("Bedr%1").arg(k), TFieldType::Currency);
-        auto sheetCalc = fd.Table16.OnCalcFields;
-        fd.Table16.OnCalcFields = [this, sheetCalc](TDataSet& ds) {
-            if (sheetCalc)
-                sheetCalc(ds);
-            for (int k = 1; k <= 10; ++k)
-                ds.FieldByName(QStringLiteral("Bedr%1").arg(k)).SetAsCurrency(earnings[size_t(k - 1)]);
-        };
         if (!fd.Table12.FindField(QStringLiteral("Ouderdom1")))
             fd.Table12.AddCalculatedField(QStringLiteral("Ouderdom1"), TFieldType::Float);
         auto employeeCalc = fd.Table12.OnCalcFields;
@@ -85,11 +74,14 @@ class PayrollFixture : public ::testing::Test
         MainForm()->Eng = false;
     }
 
-    // The calculated fields are read again with the new values.
-    void setEarning(int line, double amount)
+    // Earning line `line` at `quantity` times `tariff`, each kept as the double it is (as the
+    // wage functions leave a tariff of the basic tariff times an overtime factor).
+    void setLine(int line, double quantity, double tariff)
     {
-        earnings[size_t(line - 1)] = amount;
-        fd.Table16.Refresh();
+        fd.Table16.Edit();
+        fd.Table16.FieldByName(QStringLiteral("Hoev%1").arg(line)).SetAsFloat(quantity);
+        fd.Table16.FieldByName(QStringLiteral("Tarief%1").arg(line)).SetAsFloat(tariff);
+        fd.Table16.Post();
     }
     void setAge(double years)
     {
@@ -113,7 +105,6 @@ class PayrollFixture : public ::testing::Test
     QString savedCurrent = QDir::currentPath();
     QTemporaryDir dir;
     QString folder;
-    std::array<double, 10> earnings{};
     double age = 40;
     TFormdata fd;
 };

@@ -429,6 +429,8 @@ void TDataSet::bindOrder()
 {
     orderCols.clear();
     orderNoCase = orderDesc = false;
+    orderLeadCol = -1;
+    orderLeadValue.clear();
     QStringList names;
     if (!indexFieldNames.isEmpty()) {
         names = indexFieldNames.split(';', Qt::SkipEmptyParts);
@@ -458,6 +460,14 @@ void TDataSet::bindOrder()
             names = chosen->Fields;
             orderNoCase = chosen->CaseInsensitive;
             orderDesc = chosen->Descending;
+            if (!chosen->LeadField.isEmpty()) {
+                auto it = fieldIndex.constFind(chosen->LeadField.toLower());
+                if (it == fieldIndex.constEnd() || it.value() >= storedCount)
+                    throw EDatabaseError(
+                        QStringLiteral("%1: Field '%2' not found").arg(displayName(), chosen->LeadField));
+                orderLeadCol = it.value();
+                orderLeadValue = chosen->LeadValue;
+            }
         }
     }
     for (const QString& n : names) {
@@ -726,6 +736,8 @@ QString TDataSet::orderClause() const
     if (!sqlOrder.isEmpty())
         return sqlOrder;
     QStringList parts;
+    if (orderLeadCol >= 0)
+        parts << tablestorage::leadTerm(fields[size_t(orderLeadCol)]->FieldName(), orderLeadValue);
     for (int c : orderCols) {
         QString p = quoteIdent(fields[size_t(c)]->FieldName());
         if (orderNoCase && isTextType(fields[size_t(c)]->DataType()))
@@ -1588,6 +1600,9 @@ void TDataSet::afterWrite(bool ownStampOnly)
     for (int c : orderCols)
         if (!keyEqual(fields[size_t(c)]->DataType(), current[size_t(c)], original[size_t(c)], false))
             orderChanged = true;
+    if (orderLeadCol >= 0 && !keyEqual(fields[size_t(orderLeadCol)]->DataType(),
+                                       current[size_t(orderLeadCol)], original[size_t(orderLeadCol)], false))
+        orderChanged = true;
     if (!ownStampOnly) {
         cache.insert(curSeq, stored);
         if (!visible) {

@@ -334,6 +334,9 @@ private:
     std::vector<int> orderCols;
     bool orderNoCase = false;
     bool orderDesc = false;
+    // The index's "these rows first" field (-1: none) and its value.
+    int orderLeadCol = -1;
+    QString orderLeadValue;
 
     // filter
     QString filterText;

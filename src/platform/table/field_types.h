@@ -34,6 +34,8 @@ struct TFieldDef
     TFieldType DataType = TFieldType::String;
     int Size = 0; // characters for String; 0 gives the default of 20
     bool Required = false;
+
+    bool operator==(const TFieldDef&) const = default;
 };
 
 struct TIndexDef
@@ -43,6 +45,13 @@ struct TIndexDef
     bool Primary = false;  // the key: unique, blank values included
     bool CaseInsensitive = false;
     bool Descending = false;
+    // When set, the rows whose text field LeadField holds exactly LeadValue come first (in any
+    // direction), then every other row, blank ones too; each part in the order of Fields. Key
+    // lookups and master links use Fields alone.
+    QString LeadField;
+    QString LeadValue;
+
+    bool operator==(const TIndexDef&) const = default;
 };
 
 // A table's structure: its fields in file order, its key and its secondary indexes.
@@ -50,6 +59,8 @@ struct TTableStructure
 {
     QList<TFieldDef> Fields;
     QList<TIndexDef> Indexes;
+
+    bool operator==(const TTableStructure&) const = default;
 };
 
 // One stored value. Texts and memos are QString, integers, logicals qint64,

@@ -1,5 +1,7 @@
 #include "table_storage.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QSet>
 
@@ -30,6 +32,14 @@ QString quoteIdent(const QString& name)
     QString q = name;
     q.replace('"', QStringLiteral("\"\""));
     return '"' + q + '"';
+}
+
+QString leadTerm(const QString& field, const QString& value)
+{
+    QString literal = value;
+    literal.replace('\'', QStringLiteral("''"));
+    // 0 for the rows that come first; an empty field is never the value.
+    return QStringLiteral("(%1 IS NOT '%2')").arg(quoteIdent(field), literal);
 }
 
 void validate(const TTableStructure& s)
@@ -65,6 +75,14 @@ void validate(const TTableStructure& s)
         for (const QString& f : ix.Fields)
             if (!names.contains(f.toLower()))
                 throw EDatabaseError(QStringLiteral("Index %1: unknown field %2").arg(ix.Name, f));
+        if (!ix.LeadField.isEmpty()) {
+            const auto lead = std::find_if(s.Fields.begin(), s.Fields.end(), [&](const TFieldDef& f) {
+                return f.Name.compare(ix.LeadField, Qt::CaseInsensitive) == 0;
+            });
+            if (lead == s.Fields.end() || !tablevalues::isTextType(lead->DataType))
+                throw EDatabaseError(QStringLiteral("Index %1: the first rows need a text field, not %2")
+                                         .arg(ix.Name, ix.LeadField));
+        }
     }
     if (primaries > 1)
         throw EDatabaseError(QStringLiteral("A table has at most one key"));
@@ -82,7 +100,8 @@ void create(SqliteConnection& conn, const TTableStructure& s)
         conn.exec(QStringLiteral("CREATE TABLE _fields (ord INTEGER PRIMARY KEY, name TEXT, type TEXT, size INTEGER, "
                                  "required INTEGER)"));
         conn.exec(QStringLiteral("CREATE TABLE _indexes (ord INTEGER PRIMARY KEY, name TEXT, fields TEXT, "
-                                 "primary_key INTEGER, nocase INTEGER, descending INTEGER)"));
+                                 "primary_key INTEGER, nocase INTEGER, descending INTEGER, lead_field TEXT, "
+                                 "lead_value TEXT)"));
         conn.exec(QStringLiteral("CREATE TABLE _meta (key TEXT PRIMARY KEY, value)"));
         {
             Statement st = conn.prepare(QStringLiteral("INSERT INTO _fields VALUES (?, ?, ?, ?, ?)"));
@@ -98,7 +117,7 @@ void create(SqliteConnection& conn, const TTableStructure& s)
                 st.step();
             }
         }
-        Statement ist = conn.prepare(QStringLiteral("INSERT INTO _indexes VALUES (?, ?, ?, ?, ?, ?)"));
+        Statement ist = conn.prepare(QStringLiteral("INSERT INTO _indexes VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         int ord = 0;
         for (const TIndexDef& ix : s.Indexes) {
             ist.reset();
@@ -108,8 +127,12 @@ void create(SqliteConnection& conn, const TTableStructure& s)
             ist.bind(4, qint64(ix.Primary));
             ist.bind(5, qint64(ix.CaseInsensitive));
             ist.bind(6, qint64(ix.Descending));
+            ist.bind(7, ix.LeadField);
+            ist.bind(8, ix.LeadValue);
             ist.step();
             QStringList parts;
+            if (!ix.LeadField.isEmpty())
+                parts << leadTerm(ix.LeadField, ix.LeadValue);
             for (const QString& f : ix.Fields) {
                 QString c = quoteIdent(f);
                 if (ix.CaseInsensitive)
@@ -161,15 +184,20 @@ TTableStructure read(SqliteConnection& conn)
     }
     if (s.Fields.isEmpty())
         throw notATable();
-    Statement ix = conn.prepare(
-        QStringLiteral("SELECT name, fields, primary_key, nocase, descending FROM _indexes ORDER BY ord"));
+    // Files written before indexes could put rows first have six columns here.
+    Statement ix = conn.prepare(QStringLiteral("SELECT * FROM _indexes ORDER BY ord"));
+    const bool hasLead = ix.columnCount() >= 8;
     while (ix.step()) {
         TIndexDef d;
-        d.Name = ix.columnText(0);
-        d.Fields = ix.columnText(1).split(';');
-        d.Primary = ix.columnInt(2) != 0;
-        d.CaseInsensitive = ix.columnInt(3) != 0;
-        d.Descending = ix.columnInt(4) != 0;
+        d.Name = ix.columnText(1);
+        d.Fields = ix.columnText(2).split(';');
+        d.Primary = ix.columnInt(3) != 0;
+        d.CaseInsensitive = ix.columnInt(4) != 0;
+        d.Descending = ix.columnInt(5) != 0;
+        if (hasLead) {
+            d.LeadField = ix.columnText(6);
+            d.LeadValue = ix.columnText(7);
+        }
         s.Indexes << d;
     }
     return s;

@@ -11,6 +11,8 @@ class SqliteConnection;
 namespace tablestorage {
 
 QString quoteIdent(const QString& name);
+// The ordering term that puts the rows whose `field` holds exactly `value` first (ascending).
+QString leadTerm(const QString& field, const QString& value);
 
 void create(SqliteConnection& conn, const TTableStructure& structure);
 // Throws EDatabaseError naming the file when it holds no table of ours.

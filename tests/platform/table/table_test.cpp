@@ -1,5 +1,7 @@
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include "platform/system/errors.h"
 #include "platform/system/table_files.h"
 #include "platform/table/errors.h"
@@ -27,6 +29,125 @@ TEST_F(TableTest, RowsComeInKeyOrderAndNamedIndexOrder)
     t.SetIndexFieldNames("Van & voorletters");
     EXPECT_EQ(column(t, "Nommer"), (Strings{"7", "3", "12"}));
     EXPECT_EQ(t.RecordCount(), 3);
+}
+
+// "Numeries"-like orders: the rows holding exactly "Aktief" first, then every other one.
+class LeadIndexTest : public TableTest
+{
+  protected:
+    static TIndexDef leading(TIndexDef d, const QString& field = "Aktief", const QString& value = "Aktief")
+    {
+        d.LeadField = field;
+        d.LeadValue = value;
+        return d;
+    }
+    void SetUp() override
+    {
+        TIndexDef back = leading(index("Terug", {"Nommer"}));
+        back.Descending = true;
+        create("AANSTEL.DB",
+               {fd("Nommer", TFieldType::SmallInt), fd("Van & voorletters", TFieldType::String, 30),
+                fd("Aktief", TFieldType::String, 10)},
+               {key({"Nommer"}), leading(index("Numeries", {"Nommer"})),
+                leading(index("Alfabeties", {"Van & voorletters"}, true)), back});
+        open(t, "AANSTEL.DB");
+        const std::pair<int, const char*> rows[] = {{1, "Ferreira"}, {2, "botha"},   {3, "Zulu"},
+                                                    {4, "Adams"},    {5, "Mokoena"}, {6, "Cloete"}};
+        const char* states[] = {"", "AKTIEF", "Aktief", "Afgetree", "Onaktief", "Aktief"};
+        for (const auto& [no, name] : rows) {
+            t.Append();
+            t.FieldByName("Nommer").SetAsInteger(no);
+            t.FieldByName("Van & voorletters").SetAsString(name);
+            if (*states[no - 1])
+                t.FieldByName("Aktief").SetAsString(states[no - 1]);
+            t.Post();
+        }
+    }
+    TTable t;
+};
+
+TEST_F(LeadIndexTest, TheRowsHoldingTheValueExactlyComeFirstInEveryDirection)
+{
+    const std::pair<const char*, Strings> orders[] = {
+        {"Numeries", {"3", "6", "1", "2", "4", "5"}},
+        {"Alfabeties", {"6", "3", "4", "2", "1", "5"}}, // names without regard to case
+        {"Terug", {"6", "3", "5", "4", "2", "1"}},
+    };
+    for (const auto& [order, numbers] : orders) {
+        t.SetIndexName(order);
+        EXPECT_EQ(column(t, "Nommer"), numbers) << order;
+    }
+    // The same orders after the file is opened again.
+    t.Close();
+    EXPECT_EQ(t.ReadStructure().Indexes.value(1), leading(index("Numeries", {"Nommer"})));
+    t.SetIndexName("Numeries");
+    t.Open();
+    EXPECT_EQ(column(t, "Nommer"), (Strings{"3", "6", "1", "2", "4", "5"}));
+}
+
+TEST_F(LeadIndexTest, KeyLookupsUseTheIndexFieldsAndAnEditMovesTheRow)
+{
+    t.SetIndexName("Numeries");
+    ASSERT_TRUE(t.FindKey({4}));
+    EXPECT_EQ(t.FieldByName("Aktief").AsString(), "Afgetree");
+    EXPECT_EQ(t.RecNo(), 5);
+    EXPECT_FALSE(t.FindKey({"Aktief"})) << "the first rows' value is no key";
+    EXPECT_THROW(t.FindKey({4, 1}), EDatabaseError);
+
+    t.Edit();
+    t.FieldByName("Aktief").SetAsString("Aktief");
+    t.Post();
+    EXPECT_EQ(t.FieldByName("Nommer").AsInteger(), 4);
+    EXPECT_EQ(t.RecNo(), 2);
+    EXPECT_EQ(column(t, "Nommer"), (Strings{"3", "4", "6", "1", "2", "5"}));
+    ASSERT_TRUE(t.FindKey({6}));
+    t.Edit();
+    t.FieldByName("Aktief").Clear();
+    t.Post();
+    EXPECT_EQ(t.RecNo(), 6);
+    EXPECT_EQ(column(t, "Nommer"), (Strings{"3", "4", "1", "2", "5", "6"}));
+}
+
+TEST_F(TableTest, TheFirstRowsOfAnIndexNeedAKnownTextField)
+{
+    TIndexDef numberFirst = index("Numeries", {"Naam"});
+    numberFirst.LeadField = "Nommer";
+    numberFirst.LeadValue = "1";
+    TIndexDef unknownFirst = numberFirst;
+    unknownFirst.LeadField = "Status";
+    for (const TIndexDef& ix : {numberFirst, unknownFirst}) {
+        EXPECT_THROW(create("X.DB", {fd("Nommer", TFieldType::SmallInt), fd("Naam", TFieldType::String)},
+                            {key({"Nommer"}), ix}),
+                     EDatabaseError)
+            << ix.LeadField.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("X.DB")));
+}
+
+TEST_F(TableTest, AFileWrittenBeforeIndexesHadFirstRowsStillOpens)
+{
+    createEmployees();
+    {
+        TTable t;
+        open(t, "AANSTEL.DB");
+        addEmployee(t, 12, "Zulu");
+        addEmployee(t, 3, "Mokoena", "A", "Onaktief");
+    }
+    // The index descriptions as earlier versions kept them: six columns.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(QDir(folder()).filePath("AANSTEL.DB")).constData(), &db),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE old AS SELECT ord, name, fields, primary_key, nocase, descending "
+                           "FROM _indexes; DROP TABLE _indexes; ALTER TABLE old RENAME TO _indexes;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    TTable t;
+    open(t, "AANSTEL.DB", "Numeries");
+    EXPECT_EQ(t.ReadStructure().Indexes.value(1), index("Numeries", {"Aktief", "Nommer"}));
+    EXPECT_EQ(column(t, "Nommer"), (Strings{"12", "3"}));
 }
 
 TEST_F(TableTest, FileNamesIgnoreCaseAndNeverGetASecondSpelling)
