@@ -75,16 +75,16 @@ void writeOpeningPayroll(const QString& dataFolder, const QString& payroll)
 
 bool autoBackup(const QString& dataFolder, const QString& rootFolder, Dialogs& dialogs)
 {
-    TIniFile ini(iniPath(dataFolder));
-    const int teller = ini.ReadInteger(AutoBackupSection, QStringLiteral("TELLER"), 9);
-    const QString stelsel =
-        ini.ReadString(AutoBackupSection, QStringLiteral("STELSEL"), QStringLiteral("TEST"));
-    const int number = nextBackupNumber(teller);
-    const QString folder = QDir(dataFolder).filePath(stelsel);
-    const QString archivePath =
-        QDir(dataFolder)
-            .filePath(stelsel + QStringLiteral("_autobk_") + QString::number(number) + ".zip");
     try {
+        TIniFile ini(iniPath(dataFolder));
+        const int teller = ini.ReadInteger(AutoBackupSection, QStringLiteral("TELLER"), 9);
+        const QString stelsel =
+            ini.ReadString(AutoBackupSection, QStringLiteral("STELSEL"), QStringLiteral("TEST"));
+        const int number = nextBackupNumber(teller);
+        const QString folder = QDir(dataFolder).filePath(stelsel);
+        const QString archivePath =
+            QDir(dataFolder)
+                .filePath(stelsel + QStringLiteral("_autobk_") + QString::number(number) + ".zip");
         if (!QFileInfo(folder).isDir())
             throw archive::ArchiveError(QStringLiteral("Folder not found: ") + folder);
         archive::createArchive(archivePath, folder, rootFolder);
