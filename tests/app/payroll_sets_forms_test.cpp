@@ -28,6 +28,7 @@
 #include "data/globals.h"
 #include "data/main_state.h"
 #include "platform/system/file_lookup.h"
+#include "platform/system/locale_settings.h"
 #include "platform/table/table.h"
 #include "platform/ui/render.h"
 #include "test_dialogs.h"
@@ -221,6 +222,24 @@ TEST_F(PayrollSetsForms, EnterMovesForwardOnEveryPageAndAcceptsOnTheLastNeverCan
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.result(), QDialog::Rejected); // not closed, by Cancel or otherwise
         EXPECT_EQ(d.Step, 7);
+    }
+}
+
+TEST_F(PayrollSetsForms, ThePeriodDatesTakeADateTypedInTheUsersShortDateFormat)
+{
+    sys::ScopedLocaleSettings locale;
+    sys::setShortDateFormat("dd/MM/yyyy");
+    TSkepDlg d(nullptr);
+    for (int i = 0; i < 5; ++i)
+        d.BitBtn2Click();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    for (auto [edit, typed, date] : {std::tuple{d.DateTimePicker1, "01/02/2026", QDate(2026, 2, 1)},
+                                     std::tuple{d.DateTimePicker2, "28/02/2026", QDate(2026, 2, 28)}}) {
+        EXPECT_EQ(edit->displayFormat(), "dd/MM/yyyy");
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(edit, typed);
+        EXPECT_EQ(edit->date(), date) << typed;
     }
 }
 

@@ -20,7 +20,7 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
-#include "platform/system/locale_settings.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
@@ -160,10 +160,8 @@ TSkepDlg::TSkepDlg(TMainForm* mainForm, QWidget* parent) : QDialog(parent), main
     BetaalPeriode = comboBox(p, "BetaalPeriode", payroll_sets::payIntervals());
     DateTimePicker1 = new QDateEdit(p);
     DateTimePicker2 = new QDateEdit(p);
-    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(sys::shortDateFormat());
-    }
+    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2})
+        setUpDateEdit(*d);
     auto* f6 = new QFormLayout(p);
     f6->addRow(QStringLiteral("Betaalperiode"), BetaalPeriode);
     f6->addRow(QStringLiteral("Begin datum van eerste betaalperiode"), DateTimePicker1);
