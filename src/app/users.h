@@ -57,8 +57,9 @@ struct LoginUser
 };
 
 // The user the typed password belongs to: the technician for the technician password while that
-// login is on (no row read), else the first row in the table's current order whose password matches, exactly and
-// with capitals as typed. A matching row still holding plain text is rewritten as a hash.
+// login is on (no row read), else the first row in the table's current order whose password
+// matches, exactly and with capitals as typed. A matching row still holding plain text is
+// rewritten as a hash.
 std::optional<LoginUser> findLoginUser(TDataSet& users, const QString& typed,
                                        const BuiltInPasswords& builtIn);
 

@@ -186,7 +186,8 @@ TEST_F(OpenDialog, ADamagedPayrollIsMarkedAndNamedOnceTheListIsShown)
         TestDialogs dlg;
         auto box = makeBox();
         EXPECT_EQ(rows(box->StelList),
-                  (QStringList{"Aarde|Aarde BK", eng ? "Kaas|(damaged)" : "Kaas|(beskadig)", "Plaas|Plaas Boerdery"}));
+                  (QStringList{"Aarde|Aarde BK", eng ? "Kaas|(damaged)" : "Kaas|(beskadig)",
+                               "Plaas|Plaas Boerdery"}));
         EXPECT_TRUE(dlg.texts().isEmpty()) << "nothing before the list is on screen";
 
         box->show();

@@ -79,7 +79,8 @@ TSkepDlg::TSkepDlg(TMainForm* mainForm, QWidget* parent) : QDialog(parent), main
                           "WEEKLIKS en MAANDELIKS betaal word, skep dan twee loonstelsels, bv. "
                           "LONE2005 en daarna SAL2005"));
     auto* l1 = new QVBoxLayout(p);
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Edit1, MaxLengthLabel, Label2, Label3, Label4, Label5})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Label1, Edit1, MaxLengthLabel, Label2, Label3, Label4, Label5})
         l1->addWidget(w);
     l1->addStretch();
 

@@ -68,7 +68,8 @@ std::optional<QString> undecodable(const QByteArray& bytes)
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return QStringLiteral("it is UTF-16 text; save it as ANSI or UTF-8 text");
     if (bytes.contains('\0'))
-        return QStringLiteral("it holds NUL bytes (UTF-16 text or binary data); save it as ANSI or UTF-8 text");
+        return QStringLiteral(
+            "it holds NUL bytes (UTF-16 text or binary data); save it as ANSI or UTF-8 text");
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         QStringDecoder utf8(QStringDecoder::Utf8);
         const QString text = utf8(bytes);

@@ -43,5 +43,6 @@ TEST(DataErrorsTest, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn)
 
     EXPECT_EQ(clicks, 4);
     EXPECT_EQ(dlg.texts(Dialogs::Kind::Error),
-              (QStringList{"Unable to read /data/Update.ini: it is UTF-16 text.", "Record locked by another user."}));
+              (QStringList{"Unable to read /data/Update.ini: it is UTF-16 text.",
+                           "Record locked by another user."}));
 }

@@ -40,7 +40,7 @@ TEST(DateEditTest, ADateTypedDigitByDigitInTheShortDateFormatIsThatDate)
         {"dd/MM/yyyy", {2024, 2, 1}, "31/12/2026", {2026, 12, 31}}, // 31 while February shows
         {"dd/MM/yyyy", {2023, 5, 17}, "29/02/2028", {2028, 2, 29}},
         {"dd.MM.yyyy", {2024, 5, 17}, "01.03.2026", {2026, 3, 1}},
-        {"d/M/yyyy", {2024, 5, 17}, "1/3/2026", {2026, 3, 1}},  // "1" waits for a second digit
+        {"d/M/yyyy", {2024, 5, 17}, "1/3/2026", {2026, 3, 1}}, // "1" waits for a second digit
         {"d/M/yyyy", {2024, 5, 17}, "15/11/2026", {2026, 11, 15}},
         {"MM/dd/yyyy", {2023, 5, 17}, "02/29/2028", {2028, 2, 29}},
         {"MM/dd/yy", {2024, 5, 17}, "03/01/26", {2026, 3, 1}},
