@@ -14,6 +14,7 @@
 #include "platform/table/query.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/language.h"
 
 namespace payroll_open {
 
@@ -51,16 +52,47 @@ QList<PayrollEntry> listPayrolls(const QString& programFolder, TTable& firma)
         const QString folder = QDir(programFolder).filePath(name);
         if (!isPayrollFolder(folder))
             continue;
+        PayrollEntry entry{name, QString(), QString()};
+        try {
+            firma.Close();
+            firma.SetDatabaseName(folder);
+            firma.SetTableName(QStringLiteral("firma.db"));
+            firma.Open();
+            firma.First();
+            if (!firma.IsEmpty())
+                entry.companyName = firma.FieldByName("FirmaNaam").AsString();
+        } catch (const std::exception& e) {
+            // One damaged payroll must not hide the sound ones.
+            entry.damage = QString::fromStdString(e.what()).trimmed();
+            if (entry.damage.isEmpty())
+                entry.damage = QStringLiteral("firma.db");
+        }
         firma.Close();
-        firma.SetDatabaseName(folder);
-        firma.SetTableName(QStringLiteral("firma.db"));
-        firma.Open();
-        firma.First();
-        const QString company = firma.IsEmpty() ? QString() : firma.FieldByName("FirmaNaam").AsString();
-        firma.Close();
-        result.append({name, company});
+        result.append(entry);
     }
     return result;
+}
+
+QString damagedPayrollsMessage(const QList<PayrollEntry>& payrolls, bool eng)
+{
+    QStringList lines;
+    for (const PayrollEntry& p : payrolls) {
+        if (p.damaged())
+            lines << p.name + QStringLiteral(": ") + p.damage;
+    }
+    if (lines.isEmpty())
+        return QString();
+    return tr2(eng,
+               QStringLiteral("The company file (FIRMA.DB) of these payrolls cannot be read, so they "
+                              "cannot be opened:"),
+               QStringLiteral("Die maatskappylêer (FIRMA.DB) van hierdie loonstelsels kan nie gelees "
+                              "word nie, en hulle kan nie oopgemaak word nie:")) +
+           QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+           tr2(eng,
+               QStringLiteral("The other payrolls are listed as usual. Repair a damaged one with "
+                              "\"Rebuild corrupt data\" or restore one of its backups."),
+               QStringLiteral("Die ander loonstelsels word soos gewoonlik gelys. Herstel 'n beskadigde "
+                              "een met \"Rebuild corrupt data\" of met een van sy rugsteune."));
 }
 
 int nextBackupNumber(int teller)
@@ -75,16 +107,16 @@ void writeOpeningPayroll(const QString& dataFolder, const QString& payroll)
 
 bool autoBackup(const QString& dataFolder, const QString& rootFolder, Dialogs& dialogs)
 {
-    TIniFile ini(iniPath(dataFolder));
-    const int teller = ini.ReadInteger(AutoBackupSection, QStringLiteral("TELLER"), 9);
-    const QString stelsel =
-        ini.ReadString(AutoBackupSection, QStringLiteral("STELSEL"), QStringLiteral("TEST"));
-    const int number = nextBackupNumber(teller);
-    const QString folder = QDir(dataFolder).filePath(stelsel);
-    const QString archivePath =
-        QDir(dataFolder)
-            .filePath(stelsel + QStringLiteral("_autobk_") + QString::number(number) + ".zip");
     try {
+        TIniFile ini(iniPath(dataFolder));
+        const int teller = ini.ReadInteger(AutoBackupSection, QStringLiteral("TELLER"), 9);
+        const QString stelsel =
+            ini.ReadString(AutoBackupSection, QStringLiteral("STELSEL"), QStringLiteral("TEST"));
+        const int number = nextBackupNumber(teller);
+        const QString folder = QDir(dataFolder).filePath(stelsel);
+        const QString archivePath =
+            QDir(dataFolder)
+                .filePath(stelsel + QStringLiteral("_autobk_") + QString::number(number) + ".zip");
         if (!QFileInfo(folder).isDir())
             throw archive::ArchiveError(QStringLiteral("Folder not found: ") + folder);
         archive::createArchive(archivePath, folder, rootFolder);

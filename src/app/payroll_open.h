@@ -26,12 +26,19 @@ struct PayrollEntry
 {
     QString name;        // the folder's name
     QString companyName; // FirmaNaam of its first company record
+    QString damage;      // why its "firma.db" could not be read; empty when it could
+
+    bool damaged() const { return !damage.isEmpty(); }
 };
 
 // The payroll folders directly below `programFolder` whose names hold no ".", in name order,
-// each with the company name read through `firma` (closed again). An unreadable "firma.db"
-// stops the listing with the table engine's error.
+// each with the company name read through `firma` (closed again). A "firma.db" that cannot be
+// read does not stop the listing: its payroll is listed with the error as its damage.
 QList<PayrollEntry> listPayrolls(const QString& programFolder, TTable& firma);
+
+// The one message that names the damaged payrolls of a listing, in the user's language; empty
+// when none is damaged.
+QString damagedPayrollsMessage(const QList<PayrollEntry>& payrolls, bool eng);
 
 // The automatic archive's number after `teller`: 99 is followed by 1.
 int nextBackupNumber(int teller);

@@ -69,12 +69,15 @@ void runFirstDisplay(FirstDisplayHost& host, const QString& dataFolder, const QS
         host.setDriveButtonsEnabled(sameDrive(dataFolder, programFolder));
         host.setStatusLine(update::CheckingStatus);
     } catch (const std::exception& e) {
+        // No status line may go on saying that a check runs once it has stopped.
+        host.setStatusLine(QString());
         dialogs.error(QString::fromStdString(e.what()));
         return;
     }
     try {
         host.showNotice();
     } catch (const std::exception& e) {
+        host.setStatusLine(QString());
         dialogs.error(QString::fromStdString(e.what()));
     }
     host.setSelectPayrollEnabled(true);

@@ -48,7 +48,7 @@ class FirstDisplayHost
 
 // The first display's steps in order. A failure before the notice is shown and leaves
 // "&Select a payroll to work in" disabled; a failure of the notice is shown and the button is
-// enabled all the same.
+// enabled all the same. After a failure the status line is cleared.
 void runFirstDisplay(FirstDisplayHost& host, const QString& dataFolder, const QString& programFolder,
                      Dialogs& dialogs);
 

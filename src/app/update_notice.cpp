@@ -71,6 +71,8 @@ FetchResult fetchFile(FtpTransfer& ftp, const UpdateSettings& settings, const QS
 void fetchUpdateFiles(FtpTransfer& ftp, const UpdateSettings& settings, const QString& folder,
                       Dialogs& dialogs)
 {
+    if (!settings.serverConfigured())
+        return;
     const FetchResult version = fetchFile(ftp, settings, VersionFile, folder);
     if (version != FetchResult::Fetched)
         dialogs.information(ConnectionFailed);
@@ -85,8 +87,10 @@ void RunVLReg(FtpTransfer& ftp, const QString& dataFolder, const sys::SecretStor
     try {
         settings = readUpdateSettings(dataFolder, secrets);
     } catch (const std::exception& e) {
+        // Its own words name the file or key to mend; "Connection failed!" would send the user
+        // after the network.
         logFailure(VersionFile, e);
-        dialogs.information(ConnectionFailed);
+        dialogs.error(QString::fromStdString(e.what()));
         return;
     }
     fetchUpdateFiles(ftp, settings, dataFolder, dialogs);
@@ -125,13 +129,18 @@ void showUpdateNotice(const QString& folder, const QString& runningVersion, Noti
     if (!notifications.isEmpty())
         view.setNotifications(reduceDoubleBlanks(sys::readTextLines(notifications).join(u'\n')));
 
+    // The check ends here: a status line with nothing to tell is cleared, not left waiting.
     const QString versionPath = sys::findNoCase(folder, VersionFile);
-    if (versionPath.isEmpty())
+    if (versionPath.isEmpty()) {
+        view.setStatusLine(QString());
         return;
+    }
     const QStringList lines = sys::readTextLines(versionPath);
     const auto line = parseVersionLine(lines.value(0));
-    if (!line)
+    if (!line) {
+        view.setStatusLine(QString());
         return;
+    }
     switch (compareVersion(line->version, runningVersion)) {
     case VersionOrder::Newer:
         dialogs.information(NewUpdateMessage);
@@ -141,6 +150,7 @@ void showUpdateNotice(const QString& folder, const QString& runningVersion, Noti
         view.setStatusLine(LatestStatus);
         break;
     case VersionOrder::Older:
+        view.setStatusLine(QString());
         break;
     }
     view.setMessage(line->message != QStringLiteral(" "), line->message);

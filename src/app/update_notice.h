@@ -54,12 +54,13 @@ FetchResult fetchFile(FtpTransfer& ftp, const UpdateSettings& settings, const QS
 
 // The version file ("Connection failed!" when it does not come), then the notifications file
 // (a failure is passed over). When the server cannot be reached for the first, the second is
-// not tried: it would only wait out the same timeout again.
+// not tried: it would only wait out the same timeout again. Without a host in the settings
+// there is no server: nothing is tried and nothing shown.
 void fetchUpdateFiles(FtpTransfer& ftp, const UpdateSettings& settings, const QString& folder,
                       Dialogs& dialogs);
 
 // The fetch of the main window's first display: the settings of `dataFolder`, the files
-// into it. Settings that cannot be read count as a failed connection.
+// into it. Settings that cannot be read are shown as the error they are, and nothing is tried.
 void RunVLReg(FtpTransfer& ftp, const QString& dataFolder, const sys::SecretStore& secrets,
               Dialogs& dialogs);
 
@@ -93,7 +94,8 @@ class NoticeView
 };
 
 // Shows the notifications and the update notice from the copies in `folder`; a copy that is
-// missing leaves its part of the window as it is.
+// missing leaves its part of the window as it is, except the status line: the check is over,
+// so without a newer or the same version to report it is cleared.
 void showUpdateNotice(const QString& folder, const QString& runningVersion, NoticeView& view,
                       Dialogs& dialogs);
 

@@ -35,6 +35,8 @@ struct UpdateSettings
     std::chrono::milliseconds connectTimeout{5000};
     std::chrono::milliseconds timeout{15000};
 
+    // Without a host there is no server to ask.
+    bool serverConfigured() const { return !host.trimmed().isEmpty(); }
     QStringList folders() const { return {rootFolder, siteFolder, filesFolder}; }
     net::FtpServer server() const;
 };

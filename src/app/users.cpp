@@ -120,6 +120,18 @@ BuiltInPasswords readBuiltInPasswords(const QString& iniFile)
     return p;
 }
 
+BuiltInPasswords loadBuiltInPasswords(Dialogs& dlg, const QString& iniFile)
+{
+    try {
+        return readBuiltInPasswords(iniFile);
+    } catch (const std::exception& e) {
+        dlg.error(QString::fromStdString(e.what()));
+    }
+    BuiltInPasswords shipped;
+    shipped.Technician.clear();
+    return shipped;
+}
+
 // ---- hashes ----
 
 int passwordHashIterations()
@@ -166,7 +178,7 @@ bool passwordMatches(const QString& stored, const QString& typed)
 
 std::optional<LoginUser> findLoginUser(TDataSet& users, const QString& typed, const BuiltInPasswords& builtIn)
 {
-    if (sameSecret(typed, builtIn.Technician))
+    if (builtIn.technicianLoginOn() && sameSecret(typed, builtIn.Technician))
         return LoginUser{QString::fromLatin1(TechnicianUserName), 5};
     users.First();
     while (!users.Eof()) {

@@ -18,14 +18,21 @@ inline constexpr const char* DefaultUserName = "Gebruiker5";
 
 struct BuiltInPasswords
 {
-    QString Technician = QStringLiteral("tilpad"); // logs in as the technician with level 5
-    QString DefaultUser = QStringLiteral("Qom");   // given to "Gebruiker5" when it is added
+    // Logs in as the technician with level 5; empty (or blank) turns that login off.
+    QString Technician = QStringLiteral("tilpad");
+    QString DefaultUser = QStringLiteral("Qom"); // given to "Gebruiker5" when it is added
+
+    bool technicianLoginOn() const { return !Technician.trimmed().isEmpty(); }
 };
 
 // "Installation.ini" in the data folder.
 QString installationSettingsFile();
 // Section [Passwords], keys "Technician" and "DefaultUser"; a missing key keeps the shipped value.
+// Throws sys::SysError when the file cannot be read.
 BuiltInPasswords readBuiltInPasswords(const QString& iniFile = installationSettingsFile());
+// The same for a screen: a file that cannot be read is shown as an error, and the shipped values
+// stand in with the technician login off, so it cannot be opened by a value nobody chose.
+BuiltInPasswords loadBuiltInPasswords(Dialogs& dlg, const QString& iniFile = installationSettingsFile());
 
 // ---- hashes ----
 
@@ -49,9 +56,10 @@ struct LoginUser
     int Level = 0;
 };
 
-// The user the typed password belongs to: the technician for the technician password (no row
-// read), else the first row in the table's current order whose password matches, exactly and
-// with capitals as typed. A matching row still holding plain text is rewritten as a hash.
+// The user the typed password belongs to: the technician for the technician password while that
+// login is on (no row read), else the first row in the table's current order whose password
+// matches, exactly and with capitals as typed. A matching row still holding plain text is
+// rewritten as a hash.
 std::optional<LoginUser> findLoginUser(TDataSet& users, const QString& typed,
                                        const BuiltInPasswords& builtIn);
 

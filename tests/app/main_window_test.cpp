@@ -64,6 +64,11 @@ class MainWindow : public ::testing::Test
         form->makeFtp = [] { return std::make_unique<UnreachableFtp>(); };
         return form;
     }
+    // A host in Update.ini that UnreachableFtp cannot reach.
+    void configureUnreachableServer() const
+    {
+        writeAll(dir.filePath("Update.ini"), "[Update]\r\nHost=updates.example\r\n");
+    }
     static bool menuShown(const TMainForm& form, const QString& caption)
     {
         for (QAction* a : form.menuBar()->actions())
@@ -230,6 +235,7 @@ TEST_F(MainWindow, WithoutSessionFileTheSessionKeepsItsDesignDirectory)
 
 TEST_F(MainWindow, FirstDisplayWithoutServerShowsTheCopiesAndEnablesSelect)
 {
+    configureUnreachableServer();
     writeAll(dir.filePath("loneweergawe.txt"), "2023b^New tax tables*Please update before 1 March\r\n");
     writeAll(dir.filePath("notifications.txt"), "Tax tables  2024    are out\r\n");
     auto form = makeForm();
@@ -249,6 +255,7 @@ TEST_F(MainWindow, FirstDisplayWithoutServerShowsTheCopiesAndEnablesSelect)
 
 TEST_F(MainWindow, FirstDisplayOnTheLatestVersionWithoutMessage)
 {
+    configureUnreachableServer();
     writeAll(dir.filePath("loneweergawe.txt"), "2023a^Current* \r\n");
     auto form = makeForm();
     form->FormShow();
@@ -258,17 +265,51 @@ TEST_F(MainWindow, FirstDisplayOnTheLatestVersionWithoutMessage)
     EXPECT_TRUE(form->selectPayrollButton->isEnabled());
 }
 
-TEST_F(MainWindow, FirstStartWithoutCopiesKeepsTheDesign)
+TEST_F(MainWindow, FirstStartWithoutCopiesKeepsTheDesignButEndsTheCheck)
 {
     auto form = makeForm();
     form->dataFolder = "/proc"; // another file system than the program folder, no copies there
     form->FormShow();
-    EXPECT_EQ(dialogs.texts(), QStringList{"Connection failed!"});
-    EXPECT_EQ(form->Label10->text(), "CHECKING FOR NEW UPDATES PLEASE WAIT...");
+    EXPECT_TRUE(dialogs.texts().isEmpty()); // no host, so no server to fail
+    EXPECT_EQ(form->Label10->text(), "");
     EXPECT_TRUE(form->messageBox->isVisibleTo(form.get()));
     EXPECT_FALSE(form->rebuildButton->isEnabled());
     EXPECT_FALSE(form->backupButton->isEnabled());
     EXPECT_TRUE(form->selectPayrollButton->isEnabled());
+}
+
+TEST_F(MainWindow, TheUpdateStatusLineIsClearedWhenTheCheckEnds)
+{
+    const struct
+    {
+        const char* what;
+        bool server;
+        QByteArray versionLine; // empty: no copy
+        QStringList messages;
+        QString status;
+    } cases[] = {
+        {"no host, no copy", false, "", {}, ""},
+        {"no host, an older copy", false, "2022z^Old*Hi\r\n", {}, ""},
+        {"no host, the same version", false, "2023a^x* \r\n", {},
+         "YOU ARE CURRENTLY WORKING ON THE LATEST VERSION OF VELDER LONE"},
+        {"an unreachable server, no copy", true, "", {"Connection failed!"}, ""},
+        {"an unreachable server, an older copy", true, "2023^Old*Hi\r\n", {"Connection failed!"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dir.filePath("Update.ini"));
+        QFile::remove(dir.filePath("loneweergawe.txt"));
+        if (c.server)
+            configureUnreachableServer();
+        if (!c.versionLine.isEmpty())
+            writeAll(dir.filePath("loneweergawe.txt"), c.versionLine);
+        auto form = makeForm();
+        const auto before = dialogs.texts().size();
+        form->FormShow();
+        EXPECT_EQ(dialogs.texts().mid(before), c.messages);
+        EXPECT_EQ(form->Label10->text(), c.status);
+        EXPECT_TRUE(form->selectPayrollButton->isEnabled());
+    }
 }
 
 TEST_F(MainWindow, ClosingTheWindowClosesThePayroll)

@@ -1,5 +1,7 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -31,6 +33,7 @@
 #include "platform/table/query.h"
 #include "platform/table/table.h"
 #include "platform/ui/progress_form.h"
+#include "platform/ui/render.h"
 #include "test_dialogs.h"
 
 namespace {
@@ -175,6 +178,66 @@ TEST_F(OpenDialog, ListsThePayrollsAndEnablesOpenOnceOneIsSelected)
     box->StelList->clearSelection();
     EXPECT_FALSE(box->OpenBtn->isEnabled());
     EXPECT_FALSE(box->ShowBackupsBtn->isEnabled());
+}
+
+TEST_F(OpenDialog, ADamagedPayrollIsMarkedAndNamedOnceTheListIsShown)
+{
+    makePayroll("Aarde", {"Aarde BK"});
+    writeAll(payrollFolder("Kaas") + "/FIRMA.DB", "damaged");
+    writeAll(programFolder() + "/Kaas.zip", "x");
+    for (const bool eng : {true, false}) {
+        SCOPED_TRACE(eng ? "English" : "Afrikaans");
+        MainForm()->Eng = eng;
+        TestDialogs dlg;
+        auto box = makeBox();
+        EXPECT_EQ(rows(box->StelList),
+                  (QStringList{"Aarde|Aarde BK", eng ? "Kaas|(damaged)" : "Kaas|(beskadig)",
+                               "Plaas|Plaas Boerdery"}));
+        EXPECT_TRUE(dlg.texts().isEmpty()) << "nothing before the list is on screen";
+
+        box->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QStringList shown = dlg.texts(Dialogs::Kind::Warning);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains("\nKaas: ")) << shown[0].toStdString();
+        EXPECT_FALSE(shown[0].contains("Plaas")) << shown[0].toStdString();
+        box->hide();
+        box->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlg.texts().size(), 1) << "named once";
+
+        select(*box, "Kaas");
+        if (eng) {
+            EXPECT_TRUE(QFileInfo::exists(renderToPng(*box, "TOpenBoxdir-damaged.png")));
+        }
+        EXPECT_FALSE(box->OpenBtn->isEnabled());
+        EXPECT_TRUE(box->ShowBackupsBtn->isEnabled()); // a backup may mend it
+        box->OpenBtnClick();
+        EXPECT_EQ(logins, 0);
+        select(*box, "Aarde");
+        EXPECT_TRUE(box->OpenBtn->isEnabled());
+    }
+}
+
+TEST_F(OpenDialog, ARestoreOverADamagedPayrollMakesItOpenable)
+{
+    archive::createArchive(programFolder() + "/Kaas.zip", payrollFolder("Kaas"), dir.path());
+    writeAll(payrollFolder("Kaas") + "/FIRMA.DB", "damaged");
+    TestDialogs dlg;
+    auto box = makeBox();
+    select(*box, "Kaas");
+    ASSERT_FALSE(box->OpenBtn->isEnabled());
+    box->ShowBackupsBtn->click();
+    box->StelselList1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    box->StelselList1Click();
+    dlg.expect(Dialogs::Kind::Warning, "Restore selected company", Dialogs::Answer::Yes)
+        .expect(Dialogs::Kind::Warning, "Final warning", Dialogs::Answer::Yes);
+    box->RestoreBtn->click();
+    EXPECT_EQ(dlg.texts().last(), "Restoring of selected payroll complete");
+    EXPECT_EQ(rows(box->StelList), (QStringList{"Kaas|Kaasmakery", "Plaas|Plaas Boerdery"}));
+    EXPECT_EQ(box->selectedPayroll(), "Kaas");
+    EXPECT_TRUE(box->OpenBtn->isEnabled());
 }
 
 TEST_F(OpenDialog, TheAfrikaansCaptionIsOpen)

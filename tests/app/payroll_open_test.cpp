@@ -127,6 +127,39 @@ TEST(PayrollOpen, TheListShowsTheFirstCompanyRecordAndABlankForNone)
     EXPECT_EQ(list[1].companyName, "Eerste");
 }
 
+TEST(PayrollOpen, ADamagedCompanyFileIsListedWithItsErrorAndTheOthersAsUsual)
+{
+    QTemporaryDir dir;
+    makePayroll(dir.path() + "/Aarde", {"Aarde BK"});
+    makePayroll(dir.path() + "/Kaas", {"Kaasmakery"});
+    makePayroll(dir.path() + "/Plaas", {"Plaas Boerdery"});
+    makePayroll(dir.path() + "/Vuur", {"Vuur en Vlam"});
+    writeAll(dir.path() + "/Kaas/FIRMA.DB", "not a table at all");
+    QFile::remove(dir.path() + "/Vuur/FIRMA.DB");
+    QDir().mkdir(dir.path() + "/Vuur/FIRMA.DB"); // a folder where the table should be
+
+    TTable firma;
+    const QList<PayrollEntry> list = listPayrolls(dir.path(), firma);
+    QStringList rows;
+    for (const PayrollEntry& e : list)
+        rows << e.name + "|" + e.companyName + "|" + (e.damaged() ? "damaged" : "sound");
+    EXPECT_EQ(rows, (QStringList{"Aarde|Aarde BK|sound", "Kaas||damaged", "Plaas|Plaas Boerdery|sound",
+                                 "Vuur||damaged"}));
+    EXPECT_FALSE(firma.Active());
+
+    const QString english = damagedPayrollsMessage(list, true);
+    EXPECT_TRUE(english.startsWith("The company file (FIRMA.DB) of these payrolls cannot be read"))
+        << english.toStdString();
+    EXPECT_TRUE(english.contains("\nKaas: " + list[1].damage + "\nVuur: " + list[3].damage + "\n"))
+        << english.toStdString();
+    EXPECT_FALSE(english.contains("Plaas"));
+    const QString afrikaans = damagedPayrollsMessage(list, false);
+    EXPECT_TRUE(afrikaans.startsWith("Die maatskappylêer (FIRMA.DB) van hierdie loonstelsels"))
+        << afrikaans.toStdString();
+    EXPECT_TRUE(afrikaans.contains("\nKaas: ")) << afrikaans.toStdString();
+    EXPECT_EQ(damagedPayrollsMessage({list[0], list[2]}, true), "");
+}
+
 TEST(PayrollOpen, BackupNumbersRunFrom1To99)
 {
     const struct

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -26,7 +28,9 @@
 #include "data/globals.h"
 #include "data/main_state.h"
 #include "platform/system/file_lookup.h"
+#include "platform/system/locale_settings.h"
 #include "platform/table/table.h"
+#include "platform/ui/render.h"
 #include "test_dialogs.h"
 
 namespace {
@@ -173,6 +177,85 @@ TEST_F(PayrollSetsForms, TheWizardStepsThroughItsSevenPages)
         d.BitBtn1Click();
     EXPECT_EQ(visiblePages(d), QStringList{"Loonstelsel"});
     EXPECT_EQ(buttons(d), "-+-+");
+}
+
+TEST_F(PayrollSetsForms, EnterMovesForwardOnEveryPageAndAcceptsOnTheLastNeverCancels)
+{
+    // Enter where the focus is: in a page's field, or on the button last clicked.
+    const auto pressEnter = [](TSkepDlg& d) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : &d, Qt::Key_Return);
+    };
+    for (const bool byMouse : {false, true}) {
+        SCOPED_TRACE(byMouse ? "Volgende clicked, then Enter" : "Enter in the page's fields");
+        TestDialogs dlg;
+        TSkepDlg d(nullptr);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.Edit1->setFocus();
+        keyClicks(d.Edit1, "LONE2026");
+        for (int step = 1; step < 7; ++step) {
+            EXPECT_TRUE(d.BitBtn2->isDefault()) << step;
+            EXPECT_FALSE(d.CancelBtn->isDefault()) << step;
+            if (byMouse)
+                QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+            else
+                pressEnter(d);
+            ASSERT_EQ(d.Step, step + 1);
+            ASSERT_TRUE(d.isVisible());
+        }
+        EXPECT_TRUE(d.OKBtn->isDefault());
+        EXPECT_FALSE(d.CancelBtn->isDefault());
+        EXPECT_FALSE(d.BitBtn2->isDefault());
+        if (!byMouse) {
+            // Back and forth with the mouse leaves the focus on "Terug": Enter still goes on.
+            QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+            pressEnter(d);
+            ASSERT_EQ(d.Step, 7);
+            d.Wagwoord->setFocus();
+        }
+        keyClicks(d.Wagwoord, "een");
+        keyClicks(d.Edit2, "twee");
+        // Accepting with two different passwords: its message, and the wizard stays open.
+        pressEnter(d);
+        EXPECT_EQ(dlg.texts(), QStringList{"Wagwoorde is nie dieselfde nie - stel eers reg!"});
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.result(), QDialog::Rejected); // not closed, by Cancel or otherwise
+        EXPECT_EQ(d.Step, 7);
+    }
+}
+
+TEST_F(PayrollSetsForms, ThePeriodDatesTakeADateTypedInTheUsersShortDateFormat)
+{
+    sys::ScopedLocaleSettings locale;
+    sys::setShortDateFormat("dd/MM/yyyy");
+    TSkepDlg d(nullptr);
+    for (int i = 0; i < 5; ++i)
+        d.BitBtn2Click();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    for (auto [edit, typed, date] : {std::tuple{d.DateTimePicker1, "01/02/2026", QDate(2026, 2, 1)},
+                                     std::tuple{d.DateTimePicker2, "28/02/2026", QDate(2026, 2, 28)}}) {
+        EXPECT_EQ(edit->displayFormat(), "dd/MM/yyyy");
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(edit, typed);
+        EXPECT_EQ(edit->date(), date) << typed;
+    }
+}
+
+TEST_F(PayrollSetsForms, TheNamePageSaysHowLongANameMayBe)
+{
+    for (const bool eng : {false, true}) {
+        MainForm()->Eng = eng;
+        TSkepDlg d(nullptr);
+        EXPECT_EQ(d.MaxLengthLabel->text(), eng ? "At most 8 characters." : "Hoogstens 8 karakters.");
+        EXPECT_EQ(d.MaxLengthLabel->parentWidget(), d.Pages[0]);
+        EXPECT_EQ(d.Edit1->maxLength(), 8);
+        if (!eng) {
+            d.show();
+            EXPECT_TRUE(QFileInfo::exists(renderToPng(d, "TSkepDlg-name.png")));
+        }
+    }
 }
 
 TEST_F(PayrollSetsForms, TheEnglishWizardNamesTheCompany)

@@ -174,6 +174,7 @@ TEST_F(KeepsProgramFolder, AFailureBeforeTheNoticeLeavesSelectDisabled)
         startup::runFirstDisplay(host, dir.path(), dir.path(), dialogs);
         EXPECT_FALSE(host.steps.contains("select on"));
         EXPECT_FALSE(host.steps.contains("notice"));
+        EXPECT_EQ(host.steps.last(), "status "); // no "checking" left on the screen
         ASSERT_EQ(dialogs.texts(Dialogs::Kind::Error).size(), 1);
         EXPECT_TRUE(dialogs.texts(Dialogs::Kind::Error).first().startsWith("failed: " + QString(failAt)));
     }
@@ -185,7 +186,7 @@ TEST_F(KeepsProgramFolder, AFailureOfTheNoticeStillEnablesSelect)
     RecordingHost host;
     host.failAt = "notice";
     startup::runFirstDisplay(host, dir.path(), dir.path(), dialogs);
-    EXPECT_EQ(host.steps.last(), "select on");
+    EXPECT_EQ(host.steps.mid(host.steps.size() - 2), (QStringList{"status ", "select on"}));
     EXPECT_EQ(dialogs.texts(Dialogs::Kind::Error), QStringList{"failed: notice"});
 }
 

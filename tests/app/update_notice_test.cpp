@@ -170,8 +170,9 @@ TEST_F(UpdateNotice, WhatTheWindowShowsForEachVersionLine)
         {"2023a^Same* ",
          {"status: YOU ARE CURRENTLY WORKING ON THE LATEST VERSION OF VELDER LONE", "message hidden: [ ]"},
          {}},
-        {"2023^Older*Hi", {"message shown: [Hi]"}, {}},
-        {"2023A^Older* ", {"message hidden: [ ]"}, {}},
+        // Nothing newer and not the same: the status line has nothing to say once the check ends.
+        {"2023^Older*Hi", {"status: ", "message shown: [Hi]"}, {}},
+        {"2023A^Older* ", {"status: ", "message hidden: [ ]"}, {}},
         // Only a single blank hides the box: an empty message shows it empty.
         {"2023a^x*",
          {"status: YOU ARE CURRENTLY WORKING ON THE LATEST VERSION OF VELDER LONE", "message shown: []"},
@@ -180,7 +181,7 @@ TEST_F(UpdateNotice, WhatTheWindowShowsForEachVersionLine)
          {"status: YOU ARE CURRENTLY WORKING ON THE LATEST VERSION OF VELDER LONE", "message shown: [  ]"},
          {}},
         // A line without its separators carries no notice.
-        {"2023b", {}, {}},
+        {"2023b", {"status: "}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -197,14 +198,14 @@ TEST_F(UpdateNotice, NotificationsAreShownWithDoubleBlanksReduced)
 {
     writeAll(path(NotificationsFile), "New  SARS    tables\r\nline two\r\n");
     show();
-    EXPECT_EQ(view.calls, QStringList{"notifications: New SARS  tables\nline two"});
+    EXPECT_EQ(view.calls, (QStringList{"notifications: New SARS  tables\nline two", "status: "}));
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
-TEST_F(UpdateNotice, WithoutCopiesNothingChanges)
+TEST_F(UpdateNotice, WithoutCopiesOnlyTheStatusLineIsCleared)
 {
     show();
-    EXPECT_TRUE(view.calls.isEmpty());
+    EXPECT_EQ(view.calls, QStringList{"status: "});
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
@@ -274,13 +275,47 @@ TEST_F(UpdateFetch, AFailureOfTheNotificationsFileIsPassedOver)
     EXPECT_EQ(readAll(path(NotificationsFile)), "old notifications");
 }
 
-TEST_F(UpdateFetch, AStoredPasswordThatCannotBeOpenedCountsAsAFailedConnection)
+TEST_F(UpdateFetch, SettingsThatCannotBeReadAreShownAsTheirErrorAndNothingIsTried)
 {
-    TIniFile(dir.filePath("Update.ini"))
-        .WriteString("Update", "Password", "enc1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
-    RunVLReg(ftp, dir.path(), sys::SecretStore(dir.filePath("key/secret.key")), dialogs);
-    EXPECT_EQ(dialogs.texts(), QStringList{ConnectionFailed});
+    const QString ini = dir.filePath("Update.ini");
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        QString error; // in the one error shown
+    } cases[] = {
+        {"a stored password that cannot be opened",
+         "[Update]\r\nHost=updates.example\r\nPassword=enc1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n",
+         "password"},
+        {"a file in UTF-16", QByteArray("\xFF\xFE[\0U\0", 6), "Unable to read " + ini + ": it is UTF-16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(ini, c.bytes);
+        const auto before = dialogs.texts().size();
+        RunVLReg(ftp, dir.path(), sys::SecretStore(dir.filePath("key/secret.key")), dialogs);
+        const QStringList shown = dialogs.texts(Dialogs::Kind::Error).mid(before);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(c.error)) << shown[0].toStdString();
+        EXPECT_EQ(dialogs.texts().size(), before + 1) << "no \"Connection failed!\"";
+        EXPECT_TRUE(ftp.calls.isEmpty());
+        EXPECT_EQ(readAll(ini), c.bytes);
+    }
+}
+
+TEST_F(UpdateFetch, WithoutAHostNothingIsTriedAndNothingShown)
+{
+    for (const QString host : {"", "   "}) {
+        UpdateSettings settings = serverSettings();
+        settings.host = host;
+        fetchUpdateFiles(ftp, settings, dir.path(), dialogs);
+        TIniFile(dir.filePath("Update.ini")).WriteString("Update", "Host", host);
+        RunVLReg(ftp, dir.path(), sys::SecretStore(dir.filePath("key/secret.key")), dialogs);
+    }
     EXPECT_TRUE(ftp.calls.isEmpty());
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(readAll(path(VersionFile)), "old version");
+    EXPECT_EQ(readAll(path(NotificationsFile)), "old notifications");
 }
 
 // --- The fetch, against real servers ---
@@ -352,14 +387,15 @@ TEST_F(UpdateServerTest, ASilentServerCostsNoMoreThanTheConnectTimeout)
     EXPECT_EQ(readAll(local.filePath(NotificationsFile)), "old notifications");
 }
 
-TEST_F(UpdateServerTest, NoHostConfiguredFailsAtOnce)
+TEST_F(UpdateServerTest, NoHostConfiguredIsNoServerToTry)
 {
     settings.host.clear();
     QElapsedTimer clock;
     clock.start();
     fetchUpdateFiles(*ftp, settings, local.path(), dialogs);
     EXPECT_LT(clock.elapsed(), 1000);
-    EXPECT_EQ(dialogs.texts(), QStringList{ConnectionFailed});
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(readAll(local.filePath(VersionFile)), "old version");
 }
 
 // --- The settings and the protected password ---

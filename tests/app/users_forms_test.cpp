@@ -11,6 +11,8 @@
 #include "app/forms/TFormwagw.h"
 #include "app/forms/TPasswordDlg.h"
 #include "data/formdata.h"
+#include "data/globals.h"
+#include "platform/system/ini_file.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/db_navigator.h"
@@ -155,6 +157,24 @@ TEST_F(UsersFormsTest, TheTechnicianLogsInOnAnEmptyTable)
     EXPECT_EQ(MainForm()->Gebruiker(), "Velder Lone Technician");
     EXPECT_EQ(AccessLevel, 5);
     EXPECT_TRUE(users().isEmpty());
+}
+
+TEST_F(UsersFormsTest, WithTheTechnicianSettingEmptyEnterOnAnEmptyBoxIsRefused)
+{
+    const QString savedFolder = ProgramFolder;
+    ProgramFolder = folder();
+    TIniFile(installationSettingsFile()).WriteString("Passwords", "Technician", "");
+    TPasswordDlg d;
+    d.show();
+    keyClick(d.Password, Qt::Key_Return);
+    keyClicks(d.Password, "tilpad");
+    keyClick(d.Password, Qt::Key_Return);
+    ProgramFolder = savedFolder;
+    EXPECT_EQ(d.Tag, 2);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(dlg.texts(Dialogs::Kind::Error), QStringList(2, "Invalid password"));
+    EXPECT_EQ(MainForm()->Gebruiker(), "");
+    EXPECT_EQ(AccessLevel, 0);
 }
 
 TEST_F(UsersFormsTest, AConfirmationWithALevel1PasswordLowersTheLevelAndChangesTheUserShown)

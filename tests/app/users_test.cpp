@@ -128,6 +128,48 @@ TEST_F(UsersTest, TheBuiltInPasswordsAreSettingsWithTheShippedValuesAsDefaults)
     EXPECT_TRUE(installationSettingsFile().endsWith("/Installation.ini"));
 }
 
+TEST_F(UsersTest, AnEmptyTechnicianSettingTurnsThatLoginOffAndRefusesTheEmptyPassword)
+{
+    addUser("Anna", "abc", 3);
+    for (const QString setting : {"", "   "}) {
+        SCOPED_TRACE(setting.toStdString());
+        const QString ini = dir.filePath("Installation.ini");
+        TIniFile(ini).WriteString("Passwords", "Technician", setting);
+        const BuiltInPasswords off = readBuiltInPasswords(ini);
+        EXPECT_FALSE(off.technicianLoginOn());
+        for (const QString typed : {"", "   ", "tilpad"}) {
+            EXPECT_FALSE(findLoginUser(table, typed, off).has_value()) << typed.toStdString();
+            EXPECT_FALSE(passwordLogin(table, typed, off, dlg)) << typed.toStdString();
+        }
+        EXPECT_EQ(MainForm()->Gebruiker(), "");
+        EXPECT_EQ(AccessLevel, 0);
+        EXPECT_TRUE(passwordLogin(table, "abc", off, dlg)); // the users still get in
+        EXPECT_EQ(MainForm()->Gebruiker(), "Anna");
+        MainForm()->SetGebruiker(QString());
+        AccessLevel = 0;
+    }
+    EXPECT_EQ(dlg.texts(Dialogs::Kind::Error), QStringList(6, "Invalid password"));
+}
+
+TEST_F(UsersTest, AnUnreadableInstallationFileIsShownAndKeepsTheTechnicianOut)
+{
+    const QString ini = dir.filePath("Installation.ini");
+    const QByteArray utf16 = QByteArray("\xFF\xFE") +
+                             QByteArray::fromRawData(reinterpret_cast<const char*>(u"[Passwords]\r\n"), 26);
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(utf16);
+    f.close();
+
+    const BuiltInPasswords p = loadBuiltInPasswords(dlg, ini);
+    EXPECT_FALSE(p.technicianLoginOn());
+    EXPECT_EQ(p.DefaultUser, "Qom");
+    const QStringList errors = dlg.texts(Dialogs::Kind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Unable to read " + ini)) << errors[0].toStdString();
+    EXPECT_FALSE(passwordLogin(table, "tilpad", p, dlg));
+}
+
 // ---- login ----
 
 TEST_F(UsersTest, TheTechnicianPasswordLogsInOnAnEmptyTableWithoutTouchingIt)

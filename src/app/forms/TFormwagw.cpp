@@ -186,7 +186,7 @@ void TFormwagw::HelpBtnClick()
 
 void TFormwagw::OKBtnClick()
 {
-    const BuiltInPasswords builtIn = readBuiltInPasswords();
+    const BuiltInPasswords builtIn = loadBuiltInPasswords(dialogs());
     const bool finished =
         PendingEdit::writeAll(&users) && runShowingErrors([&] { finishPendingEdit(users); });
     if (!finished)

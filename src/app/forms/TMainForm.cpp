@@ -557,7 +557,7 @@ void TMainForm::selectPayrollClick()
         openBox.dataFolder = dataFolder;
         openBox.exec();
     } catch (const std::exception& e) {
-        // A payroll whose company file cannot be read stops the listing.
+        // The dialog names a damaged payroll itself; this is for what else may stop it.
         dialogs().error(QString::fromStdString(e.what()));
     }
 }

@@ -1,5 +1,7 @@
 #include "TOpenBoxdir.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
@@ -7,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -23,11 +26,12 @@
 #include "platform/system/locale_settings.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/progress_form.h"
+#include "platform/ui/language.h"
 
 namespace {
 constexpr int ListHeight = 370;
 constexpr int BackupsHeight = 730;
+constexpr int DamagedRole = Qt::UserRole;
 } // namespace
 
 TOpenBoxdir::TOpenBoxdir(TMainForm* mainForm, QWidget* parent)
@@ -103,12 +107,55 @@ TOpenBoxdir::TOpenBoxdir(TMainForm* mainForm, QWidget* parent)
 
 void TOpenBoxdir::FormCreate()
 {
-    StelList->clear();
-    TTable firma;
-    for (const payroll_open::PayrollEntry& e : payroll_open::listPayrolls(QDir::currentPath(), firma))
-        StelList->addTopLevelItem(new QTreeWidgetItem(StelList, {e.name, e.companyName}));
-    if (MainForm()->Eng)
+    const bool eng = MainForm()->Eng;
+    damageMessage = payroll_open::damagedPayrollsMessage(fillList(), eng);
+    if (eng)
         setWindowTitle(QStringLiteral("Select company to open"));
+}
+
+QList<payroll_open::PayrollEntry> TOpenBoxdir::fillList()
+{
+    StelList->clear();
+    const bool eng = MainForm()->Eng;
+    TTable firma;
+    const QList<payroll_open::PayrollEntry> payrolls = payroll_open::listPayrolls(QDir::currentPath(), firma);
+    for (const payroll_open::PayrollEntry& e : payrolls) {
+        if (!e.damaged()) {
+            StelList->addTopLevelItem(new QTreeWidgetItem(StelList, {e.name, e.companyName}));
+            continue;
+        }
+        // Listed all the same, so its backups can still be shown and restored.
+        auto* item = new QTreeWidgetItem(
+            StelList, {e.name, tr2(eng, QStringLiteral("(damaged)"), QStringLiteral("(beskadig)"))});
+        item->setData(0, DamagedRole, true);
+        for (int column = 0; column < 2; ++column) {
+            item->setForeground(column, QColor(Qt::red));
+            item->setToolTip(column, e.damage);
+        }
+        StelList->addTopLevelItem(item);
+    }
+    return payrolls;
+}
+
+void TOpenBoxdir::FormShow()
+{
+    const QString message = std::exchange(damageMessage, QString());
+    if (!message.isEmpty())
+        dialogs().warning(message);
+}
+
+void TOpenBoxdir::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // After the window is on screen, so the message stands over the list it speaks of.
+    if (!damageMessage.isEmpty())
+        QTimer::singleShot(0, this, [this] { FormShow(); });
+}
+
+bool TOpenBoxdir::selectedIsDamaged() const
+{
+    const QList<QTreeWidgetItem*> items = StelList->selectedItems();
+    return !items.isEmpty() && items.first()->data(0, DamagedRole).toBool();
 }
 
 QString TOpenBoxdir::selectedPayroll() const
@@ -131,7 +178,7 @@ void TOpenBoxdir::StelListSelectItem()
         StaticText1->setText(name);
         setBackupsShown(false);
     }
-    OpenBtn->setEnabled(selected);
+    OpenBtn->setEnabled(selected && !selectedIsDamaged());
     ShowBackupsBtn->setEnabled(selected);
 }
 
@@ -146,7 +193,7 @@ void TOpenBoxdir::closePayroll()
 void TOpenBoxdir::OpenBtnClick()
 {
     const QString name = selectedPayroll();
-    if (name.isEmpty())
+    if (name.isEmpty() || selectedIsDamaged())
         return;
     MainForm()->SetStelsel(name);
     StaticText1->setText(name);
@@ -251,4 +298,12 @@ void TOpenBoxdir::RestoreBtnClick()
         dialogs().error(QStringLiteral("Restore failed"));
     else
         dialogs().information(QStringLiteral("Restoring of selected payroll complete"));
+    // A payroll restored over a damaged one can be opened now.
+    const QString selected = selectedPayroll();
+    if (selectedIsDamaged()) {
+        fillList();
+        const QList<QTreeWidgetItem*> again = StelList->findItems(selected, Qt::MatchExactly, 0);
+        if (!again.isEmpty())
+            StelList->setCurrentItem(again.first());
+    }
 }

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include <QDialog>
+#include <QList>
 
 class QFrame;
 class QLabel;
@@ -9,6 +10,9 @@ class QPushButton;
 class QTreeWidget;
 class TMainForm;
 class TProgressBar;
+namespace payroll_open {
+struct PayrollEntry;
+}
 
 // The open dialog: the payroll folders below the current directory, the automatic backup and
 // login of the opening, and the list of the chosen payroll's backups with their restore.
@@ -38,6 +42,8 @@ class TOpenBoxdir : public QDialog
     std::function<void()> showBirthdays;
 
     void FormCreate();
+    // Names the payrolls whose company file could not be read, once, over the filled list.
+    void FormShow();
     void StelListSelectItem();
     void OpenBtnClick();
     void ShowBackupsBtnClick();
@@ -46,7 +52,13 @@ class TOpenBoxdir : public QDialog
 
     QString selectedPayroll() const;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    QList<payroll_open::PayrollEntry> fillList();
+    bool selectedIsDamaged() const;
+    QString damageMessage; // shown by FormShow, then cleared
     void setBackupsShown(bool shown);
     void closePayroll();
     TMainForm* mainForm;

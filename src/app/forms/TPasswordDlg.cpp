@@ -79,7 +79,7 @@ TPasswordDlg::~TPasswordDlg()
 
 void TPasswordDlg::FormCreate()
 {
-    builtIn = readBuiltInPasswords();
+    builtIn = loadBuiltInPasswords(dialogs());
     // A screen that asks for a confirmation keeps its own use of the table.
     if (!users.Active()) {
         users.Open();

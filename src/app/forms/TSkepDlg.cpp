@@ -20,7 +20,7 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
-#include "platform/system/locale_settings.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
@@ -68,6 +68,9 @@ TSkepDlg::TSkepDlg(TMainForm* mainForm, QWidget* parent) : QDialog(parent), main
     Edit1 = lineEdit(p, "Edit1", payroll_sets::MaxNameLength);
     Edit1->installEventFilter(this);
     Label1->setBuddy(Edit1);
+    MaxLengthLabel =
+        new QLabel(QStringLiteral("Hoogstens %1 karakters.").arg(payroll_sets::MaxNameLength), p);
+    MaxLengthLabel->setObjectName(QStringLiteral("MaxLengthLabel"));
     Label2 = new QLabel(QStringLiteral("Voorbeeld van 'n naam:  LONE2005"), p);
     Label3 = new QLabel(QStringLiteral("Moenie enige spasie, punte of kommas gebruik nie."), p);
     Label4 = new QLabel(QStringLiteral("Die naam/stelsel mag nie al reeds bestaan nie."), p);
@@ -76,7 +79,8 @@ TSkepDlg::TSkepDlg(TMainForm* mainForm, QWidget* parent) : QDialog(parent), main
                           "WEEKLIKS en MAANDELIKS betaal word, skep dan twee loonstelsels, bv. "
                           "LONE2005 en daarna SAL2005"));
     auto* l1 = new QVBoxLayout(p);
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Edit1, Label2, Label3, Label4, Label5})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Label1, Edit1, MaxLengthLabel, Label2, Label3, Label4, Label5})
         l1->addWidget(w);
     l1->addStretch();
 
@@ -157,10 +161,8 @@ TSkepDlg::TSkepDlg(TMainForm* mainForm, QWidget* parent) : QDialog(parent), main
     BetaalPeriode = comboBox(p, "BetaalPeriode", payroll_sets::payIntervals());
     DateTimePicker1 = new QDateEdit(p);
     DateTimePicker2 = new QDateEdit(p);
-    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(sys::shortDateFormat());
-    }
+    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2})
+        setUpDateEdit(*d);
     auto* f6 = new QFormLayout(p);
     f6->addRow(QStringLiteral("Betaalperiode"), BetaalPeriode);
     f6->addRow(QStringLiteral("Begin datum van eerste betaalperiode"), DateTimePicker1);
@@ -188,9 +190,12 @@ TSkepDlg::TSkepDlg(TMainForm* mainForm, QWidget* parent) : QDialog(parent), main
 
     BitBtn1 = new QPushButton(QStringLiteral("Terug"), this);
     BitBtn2 = new QPushButton(QStringLiteral("Volgende"), this);
-    BitBtn2->setDefault(true);
     OKBtn = new QPushButton(QStringLiteral("Aanvaar"), this);
     CancelBtn = new QPushButton(QStringLiteral("Kanselleer"), this);
+    // Enter goes to the page's default button only (showStep): a button that merely has the
+    // focus, as "Kanselleer" gets it when "Volgende" is disabled under it, must not take it.
+    for (QPushButton* b : {BitBtn1, BitBtn2, OKBtn, CancelBtn})
+        b->setAutoDefault(false);
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
 
@@ -221,6 +226,7 @@ void TSkepDlg::FormCreate()
     if (MainForm()->Eng) {
         setWindowTitle(QStringLiteral("Create a new company"));
         Label1->setText(QStringLiteral("Name of new company"));
+        MaxLengthLabel->setText(QStringLiteral("At most %1 characters.").arg(payroll_sets::MaxNameLength));
         Label2->setText(QStringLiteral("Example of a company name:  WAGE2019"));
         Label3->setText(QStringLiteral("Don't use any full stops or commas"));
         Label4->setText(QStringLiteral("The company must not already exist"));
@@ -234,12 +240,21 @@ void TSkepDlg::FormCreate()
 
 void TSkepDlg::showStep()
 {
+    const bool last = Step == 7;
+    QPushButton* forward = last ? OKBtn : BitBtn2;
+    const bool forwardHadFocus = BitBtn2->hasFocus() || OKBtn->hasFocus();
     for (int i = 0; i < Pages.size(); ++i)
         Pages[i]->setVisible(i + 1 == Step);
     BitBtn1->setEnabled(Step > 1);
-    BitBtn2->setEnabled(Step < 7);
-    OKBtn->setEnabled(Step == 7);
+    forward->setEnabled(true);
+    (last ? BitBtn2 : OKBtn)->setEnabled(false);
     CancelBtn->setEnabled(true);
+    // Enter moves on, or accepts on the last page.
+    (last ? BitBtn2 : OKBtn)->setDefault(false);
+    forward->setDefault(true);
+    QWidget* focused = focusWidget();
+    if (forwardHadFocus || (focused && (!focused->isEnabled() || !focused->isVisibleTo(this))))
+        forward->setFocus();
 }
 
 void TSkepDlg::BitBtn2Click()

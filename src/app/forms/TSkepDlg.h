@@ -30,6 +30,7 @@ class TSkepDlg : public QDialog
     QLabel* Label3;
     QLabel* Label4;
     QLabel* Label5;
+    QLabel* MaxLengthLabel; // how long a name may be
     // 2 "Maatskappy"
     QLineEdit* MaatskappyNo;
     QLineEdit* LBSnommer;

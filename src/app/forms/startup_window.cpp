@@ -9,12 +9,23 @@
 #include "app/startup.h"
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "platform/ui/data_errors.h"
 #include "platform/ui/progress_form.h"
 #include "platform/ui/qt_dialogs.h"
 
+namespace {
+// An error no handler caught is shown and the program goes on, rather than ending mid-work.
+class ProgramApplication : public QApplication
+{
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override { return notifyShowingErrors(receiver, event); }
+};
+} // namespace
+
 int runProgram(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     QtDialogs qtDialogs;
     ScopedDialogs installed(qtDialogs);
     try {

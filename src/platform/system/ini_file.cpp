@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QStringDecoder>
 
 #include "errors.h"
 #include "file_lookup.h"
@@ -57,9 +59,31 @@ QString nativePath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Reads the file; nothing when it is missing. Reads that fail count as missing for the
-// Read* calls (the original gives defaults); writes must not overwrite what they could
-// not read, so they ask for the error.
+// Why the file's bytes are not text this layer reads, or nothing when they are. Windows-1252
+// takes any byte, so only what is plainly something else is refused: UTF-16 (its byte order
+// mark, or the NULs that ASCII text in UTF-16 is full of), other binary data, and a file marked
+// as UTF-8 that is not.
+std::optional<QString> undecodable(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return QStringLiteral("it is UTF-16 text; save it as ANSI or UTF-8 text");
+    if (bytes.contains('\0'))
+        return QStringLiteral(
+            "it holds NUL bytes (UTF-16 text or binary data); save it as ANSI or UTF-8 text");
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8(bytes);
+        if (utf8.hasError())
+            return QStringLiteral("it is marked as UTF-8 text but is not valid UTF-8");
+    }
+    return std::nullopt;
+}
+
+// Reads the file; nothing when it is missing. A file that cannot be opened counts as missing
+// for the Read* calls (the original gives defaults); writes must not overwrite what they could
+// not read, so they ask for the error. A file that opens but is not text we can decode throws
+// for both: read as defaults it would pass for settings nobody made, and rewritten it would be
+// lost.
 std::optional<IniLines> load(const QString& fileName, bool throwOnError)
 {
     const QString found = sys::findNoCase(QString(), fileName);
@@ -72,8 +96,11 @@ std::optional<IniLines> load(const QString& fileName, bool throwOnError)
                 QStringLiteral("Unable to read %1: %2").arg(nativePath(found), file.errorString()));
         return std::nullopt;
     }
+    const QByteArray bytes = file.readAll();
+    if (const auto why = undecodable(bytes))
+        throw sys::SysError(QStringLiteral("Unable to read %1: %2.").arg(nativePath(found), *why));
     IniLines lines;
-    for (const QString& text : sys::splitLines(sys::decodeFileText(file.readAll(), sys::Encoding::Cp1252)))
+    for (const QString& text : sys::splitLines(sys::decodeFileText(bytes, sys::Encoding::Cp1252)))
         lines.push_back(parseLine(text));
     return lines;
 }
@@ -129,20 +156,30 @@ const IniLine* findKey(const IniLines& lines, const QString& section, const QStr
     return nullptr;
 }
 
+// What two names that sameName takes as one have in common.
+QString nameKey(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
 // The first line of each key of the section, in file order.
 std::vector<const IniLine*> sectionKeys(const IniLines& lines, const QString& section)
 {
     std::vector<const IniLine*> keys;
     const Range r = sectionRange(lines, section.trimmed());
-    for (size_t i = r.begin + 1; r.found && i < r.end; ++i) {
+    if (!r.found)
+        return keys;
+    // A set, not a search of the keys so far: sections with thousands of keys exist.
+    QSet<QString> seen;
+    for (size_t i = r.begin + 1; i < r.end; ++i) {
         const IniLine& line = lines[i];
         if (line.kind != IniLine::Key)
             continue;
-        bool seen = false;
-        for (const IniLine* k : keys)
-            seen = seen || sameName(k->name, line.name);
-        if (!seen)
-            keys.push_back(&line);
+        const QString key = nameKey(line.name);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        keys.push_back(&line);
     }
     return keys;
 }
@@ -307,9 +344,12 @@ QStringList TIniFile::ReadSections() const
     const auto lines = load(fileName, false);
     if (!lines)
         return sections;
+    QSet<QString> seen;
     for (const IniLine& line : *lines) {
-        if (line.kind == IniLine::Section && !sections.contains(line.name, Qt::CaseInsensitive))
-            sections.append(line.name);
+        if (line.kind != IniLine::Section || seen.contains(nameKey(line.name)))
+            continue;
+        seen.insert(nameKey(line.name));
+        sections.append(line.name);
     }
     return sections;
 }

@@ -4,9 +4,11 @@
 
 // A settings file with the original's Windows profile semantics: sections and keys ignore
 // case, keys and values lose surrounding blanks on reading, values are otherwise taken as
-// they stand (no quoting, no escapes), and whatever cannot be read gives the default.
-// The file is Windows-1252 text with CR LF line ends (LF-only files and a UTF-8 byte order
-// mark are accepted on reading). Each call reads the file afresh, so another program's
+// they stand (no quoting, no escapes), and a missing or unopenable file, section or key gives
+// the default. The file is Windows-1252 text with CR LF line ends (LF-only files and a UTF-8
+// byte order mark are accepted on reading). A file that is not such text (UTF-16, NUL bytes,
+// a UTF-8 mark over invalid UTF-8) makes every call, read or write, throw sys::SysError
+// naming the file, and is left as it is. Each call reads the file afresh, so another program's
 // changes are seen at once. Each write rewrites the file whole or not at all, keeping
 // every other line (comments included) and its order; a new key goes at the end of its
 // section, a new section at the end of the file. The file is created by the first write,

@@ -1,5 +1,7 @@
 #include "data_errors.h"
 
+#include <QApplication>
+
 #include "dialogs.h"
 #include "scripted_dialogs.h"
 #include "platform/system/errors.h"
@@ -22,4 +24,15 @@ bool runShowingErrors(const std::function<void()>& action)
         dialogs().error(QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+bool notifyShowingErrors(QObject* receiver, QEvent* event)
+{
+    bool handled = false;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    runShowingErrors([&] {
+        handled = app ? app->QApplication::notify(receiver, event)
+                      : QCoreApplication::instance()->QCoreApplication::notify(receiver, event);
+    });
+    return handled;
 }

@@ -1,4 +1,5 @@
 #include "db_controls.h"
+#include "date_edit.h"
 
 #include <QFile>
 #include <QFocusEvent>
@@ -359,7 +360,7 @@ void TDBCheckBox::nextCheckState()
 
 TDBDateEdit::TDBDateEdit(QWidget* parent) : QDateEdit(parent)
 {
-    setCalendarPopup(true);
+    setUpDateEdit(*this);
     // Day 0 of the tables stands for an empty date.
     setMinimumDate(QDate(1899, 12, 30));
     setSpecialValueText(QStringLiteral(" "));

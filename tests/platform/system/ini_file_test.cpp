@@ -1,5 +1,8 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "platform/system/errors.h"
@@ -226,4 +229,79 @@ TEST_F(IniFile, WritesThatCannotBeStoredThrowAndNameTheFile)
     EXPECT_THROW(ini.WriteString("A", "K=V", "x"), SysError);
     EXPECT_THROW(ini.WriteString("", "B", "x"), SysError);
     EXPECT_EQ(fileBytes(path()), QByteArray("[A]\r\nB=1\r\n"));
+}
+
+TEST_F(IniFile, ASectionOfManyKeysIsReadInOnePass)
+{
+    // 20,000 keys, each written twice in another case: a search of the keys read so far for
+    // every line takes seconds here, one pass a few milliseconds.
+    constexpr int count = 20000;
+    QByteArray text = "[Groot]\r\n";
+    for (int i = 0; i < count; ++i)
+        text += "Sleutel" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    for (int i = 0; i < count; ++i)
+        text += "SLEUTEL" + QByteArray::number(i) + "=copy\r\n";
+    for (int i = 0; i < count; ++i)
+        text += "[Deel" + QByteArray::number(i % (count / 2)) + "]\r\nK=1\r\n";
+    putBytes(path(), text);
+    const TIniFile ini(path());
+
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList keys = ini.ReadSection("groot");
+    const QStringList values = ini.ReadSectionValues("GROOT");
+    const QStringList sections = ini.ReadSections();
+    const qint64 elapsed = clock.elapsed();
+
+    ASSERT_EQ(keys.size(), count);
+    EXPECT_EQ(keys.first(), "Sleutel0");
+    EXPECT_EQ(keys.last(), "Sleutel19999");
+    ASSERT_EQ(values.size(), count);
+    EXPECT_EQ(values[12345], "Sleutel12345=12345");
+    ASSERT_EQ(sections.size(), 1 + count / 2);
+    EXPECT_EQ(sections[1], "Deel0");
+    EXPECT_LT(elapsed, 1500) << "ms";
+}
+
+TEST_F(IniFile, AFileThatIsNotTextWeReadThrowsNamingItAndIsLeftAsItIs)
+{
+    const QByteArray utf16 = QByteArray("\xFF\xFE") +
+                             QByteArray::fromRawData(reinterpret_cast<const char*>(u"[A]\r\nB=1\r\n"), 20);
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"UTF-16 with its byte order mark", utf16, "UTF-16"},
+        {"UTF-16 without one", utf16.mid(2), "NUL"},
+        {"a NUL in ANSI text", QByteArray("[A]\r\nB=1\0\r\n", 11), "NUL"},
+        {"a UTF-8 mark over Windows-1252", "\xEF\xBB\xBF[A]\r\nB=Ren\xE9\r\n", "UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        putBytes(path(), c.bytes);
+        TIniFile ini(path());
+        const std::function<void()> calls[] = {
+            [&] { ini.ReadString("A", "B", "1"); },
+            [&] { ini.ReadInteger("A", "B", 1); },
+            [&] { ini.ValueExists("A", "B"); },
+            [&] { ini.ReadSection("A"); },
+            [&] { ini.ReadSectionValues("A"); },
+            [&] { ini.ReadSections(); },
+            [&] { ini.WriteString("A", "B", "2"); },
+            [&] { ini.DeleteKey("A", "B"); },
+            [&] { ini.EraseSection("A"); },
+        };
+        for (const auto& call : calls) {
+            try {
+                call();
+                ADD_FAILURE() << "no error";
+            } catch (const SysError& e) {
+                EXPECT_TRUE(e.message().startsWith("Unable to read " + path() + ": ")) << e.what();
+                EXPECT_TRUE(e.message().contains(c.reason)) << e.what();
+            }
+        }
+        EXPECT_EQ(fileBytes(path()), c.bytes);
+    }
 }

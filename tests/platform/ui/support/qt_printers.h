@@ -1,6 +1,7 @@
 #pragma once
 #include <ostream>
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -13,4 +14,8 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
     for (qsizetype i = 0; i < l.size(); ++i)
         *os << (i ? ", \"" : "\"") << l[i].toStdString() << '"';
     *os << '}';
+}
+inline void PrintTo(const QDate& d, std::ostream* os)
+{
+    *os << (d.isValid() ? d.toString(Qt::ISODate).toStdString() : std::string("<no date>"));
 }
