@@ -1,0 +1,91 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "data/formdata.h"
+#include "data/globals.h"
+#include "data/main_state.h"
+#include "test_dialogs.h"
+
+// The program as the README starts it: the program file in its build folder, the current
+// directory a data folder of its own. Nothing is pointed anywhere by hand, so whatever a form or
+// command finds through its defaults is found as in the real program. At the end nothing may
+// have been written beside the program file.
+class ProgramStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        besideProgram = listing(CompanionFolder());
+        QDir::setCurrent(data.path());
+        startup::initProgramValues();
+        ASSERT_EQ(ProgramFolder, QDir(data.path()).canonicalPath());
+        ASSERT_NE(ProgramFolder, CompanionFolder());
+        startup::writeTemplates(ProgramFolder, dialogs);
+        previous = Formdata();
+        SetFormdata(&formdata);
+        MainForm()->Eng = true;
+        MainForm()->SetStelsel(QString());
+        MainForm()->SetGebruiker(QString());
+    }
+    void TearDown() override
+    {
+        formdata.closeAll();
+        SetFormdata(previous);
+        QDir::setCurrent(savedCurrent);
+        ProgramFolder = savedFolder;
+        MainForm()->Eng = false;
+        MainForm()->SetStelsel(QString());
+        MainForm()->SetGebruiker(QString());
+        EXPECT_EQ(listing(CompanionFolder()), besideProgram) << "written beside the program file";
+    }
+
+    static QStringList listing(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+    QString inData(const QString& name) const { return QDir(ProgramFolder).filePath(name); }
+
+    // Runs `act` on the next modal window of type W once it is shown, from the event loop of the
+    // modal window that is about to start. A window that never comes fails the test and closes
+    // whatever modal window is up, so nothing hangs.
+    template <class W>
+    static void whenShown(std::function<void(W&)> act, int timeoutMs = 10000)
+    {
+        auto deadline = std::make_shared<QDeadlineTimer>(timeoutMs);
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [act, deadline, poll] {
+            if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+                act(*w);
+                return;
+            }
+            if (deadline->hasExpired()) {
+                ADD_FAILURE() << "the expected window was never shown";
+                if (QWidget* other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            QTimer::singleShot(10, *poll);
+        };
+        QTimer::singleShot(0, *poll);
+    }
+
+    QTemporaryDir data;
+    QString savedCurrent = QDir::currentPath();
+    QString savedFolder = ProgramFolder;
+    QStringList besideProgram;
+    TestDialogs dialogs;
+    TFormdata formdata;
+    TFormdata* previous = nullptr;
+};
