@@ -173,15 +173,15 @@ TEST_F(SharingTest, WithoutANetworkDirectoryLocksLieInTheDataFolderForEveryUser)
     if (geteuid() != 0)
         return;
     TSession::SetDefaultLockFolder(data);
-    TSession clerk("Clerk");
-    TTable emp;
-    emp.SetSessionName("Clerk");
-    open(emp, "AANSTEL.DB");
-    emp.Edit(); // row 1
+    // Forked before we open anything: SQLite's files must not cross a fork. It starts at 'g'.
     Child second([&](int fd) {
         const gid_t group = getgid();
-        if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(65534) != 0)
+        if (readByte(fd) != 'g')
             return;
+        if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(65534) != 0) {
+            writeByte(fd, 's');
+            return;
+        }
         TSession s("Second");
         TTable t;
         t.SetSessionName("Second");
@@ -200,7 +200,15 @@ TEST_F(SharingTest, WithoutANetworkDirectoryLocksLieInTheDataFolderForEveryUser)
             writeByte(fd, 'L');
         }
     });
-    EXPECT_EQ(second.receive(), 'k') << "the second user cannot edit";
+    TSession clerk("Clerk");
+    TTable emp;
+    emp.SetSessionName("Clerk");
+    open(emp, "AANSTEL.DB");
+    emp.Edit(); // row 1
+    const char first = second.ask('g');
+    if (first == 's') // no right to become another user here
+        return;
+    EXPECT_EQ(first, 'k') << "the second user cannot edit";
     EXPECT_EQ(second.receive(), 'L') << "the second user does not see our lock";
     emp.Cancel();
 }
