@@ -814,6 +814,66 @@ void masterDetailCase(benchmark::State& state)
     runCase(state, "4", kMasterMoves, kMasterMoves, engine, raw);
 }
 
+// ---- case 6: editing in a transaction ----
+
+constexpr int kEditRows = kKeyedRows;
+
+// Every employee's rate changed in one transaction, as a posting run does: each Edit takes the
+// record lock, which the transaction keeps until it ends.
+void editCase(benchmark::State& state)
+{
+    const FilePair& f = employees();
+    const QString engineFile = QStringLiteral("EDIT.DB");
+    const QString rawFile = scratchPath(QStringLiteral("raw_EDIT.DB"));
+    Side engine{[&] { copyFile(f.engine, scratchPath(engineFile)); },
+                [&] {
+                    TTable t;
+                    openTable(t, engineFile);
+                    TField& tarief = t.FieldByName("Tarief");
+                    int rows = 0;
+                    SessionTransaction tx(TSession::Default());
+                    for (t.First(); !t.Eof(); t.Next()) {
+                        t.Edit();
+                        tarief.SetAsCurrency(tarief.AsCurrency() + 1);
+                        t.Post();
+                        ++rows;
+                    }
+                    tx.Commit();
+                    if (rows != kEditRows)
+                        throw std::runtime_error("edited rows: " + std::to_string(rows));
+                    return 0.0;
+                }};
+    Side raw{[&] { copyFile(f.raw, rawFile); },
+             [&] {
+                 RawDb db(rawFile);
+                 sqlite3_stmt* sel = db.prepare("SELECT Tarief FROM t WHERE _seq = ?");
+                 sqlite3_stmt* upd = db.prepare("UPDATE t SET Tarief = ? WHERE _seq = ?");
+                 sqlite3_stmt* keys = db.prepare("SELECT _seq FROM t ORDER BY Nommer, _seq");
+                 std::vector<qint64> seqs;
+                 while (sqlite3_step(keys) == SQLITE_ROW)
+                     seqs.push_back(sqlite3_column_int64(keys, 0));
+                 sqlite3_reset(keys);
+                 db.exec("BEGIN IMMEDIATE");
+                 for (qint64 seq : seqs) {
+                     sqlite3_bind_int64(sel, 1, seq);
+                     if (sqlite3_step(sel) != SQLITE_ROW)
+                         db.fail("row " + std::to_string(seq));
+                     const double v = sqlite3_column_double(sel, 0);
+                     sqlite3_reset(sel);
+                     sqlite3_bind_double(upd, 1, v + 1);
+                     sqlite3_bind_int64(upd, 2, seq);
+                     db.run(upd);
+                 }
+                 db.exec("COMMIT");
+                 return 0.0;
+             }};
+    runCase(state, "6", kEditRows, kEditRows, engine, raw);
+    const char* sum = "SELECT count(*) + total(Tarief) FROM t";
+    Result& r = results()["6"];
+    r.engineChecksum = RawDb(scratchPath(engineFile)).scalar(sum);
+    r.rawChecksum = RawDb(rawFile).scalar(sum);
+}
+
 // ---- summary ----
 
 struct Case
@@ -833,6 +893,8 @@ const std::vector<Case>& cases()
         {"3", "10,000 random FindKey, 10,000 rows", "per key", 3.0},
         {"4", "Master move + 25 detail rows, 1M table", "per move", 3.0},
         {"5", "Walk 1,000,000 rows: peak resident set", "peak RSS", 100.0, true},
+        // The engine also writes each row's record lock to the lock file; the raw side does not.
+        {"6", "Edit 10,000 rows in one transaction", "per row", 100.0},
     };
     return c;
 }
@@ -943,6 +1005,7 @@ int main(int argc, char** argv)
     timed(benchmark::RegisterBenchmark("3_findkey_10k_keys", findKeyCase), 9);
     timed(benchmark::RegisterBenchmark("4_master_1000_moves", masterDetailCase), 9);
     timed(benchmark::RegisterBenchmark("5_walk_1M_rows_memory", memoryCase), 1);
+    timed(benchmark::RegisterBenchmark("6_edit_10k_rows_in_transaction", editCase), 5);
 
     benchmark::RunSpecifiedBenchmarks();
     printSummary();

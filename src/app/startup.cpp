@@ -21,6 +21,7 @@ namespace startup {
 void initProgramValues()
 {
     InitProgramFolder();
+    TSession::SetDefaultLockFolder(ProgramFolder);
     VersionLabel = QStringLiteral("2023a");
 }
 

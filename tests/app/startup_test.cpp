@@ -26,11 +26,13 @@ class KeepsProgramFolder : public ::testing::Test
     {
         QDir::setCurrent(savedCurrent);
         ProgramFolder = savedFolder;
+        TSession::SetDefaultLockFolder(savedLockFolder);
         MainForm()->SetStelsel(QString());
         MainForm()->SetGebruiker(QString());
     }
     QString savedCurrent = QDir::currentPath();
     QString savedFolder = ProgramFolder;
+    QString savedLockFolder = TSession::DefaultLockFolder();
     QTemporaryDir dir;
 };
 
@@ -85,6 +87,7 @@ TEST_F(KeepsProgramFolder, ProgramValuesComeFromTheCurrentDirectory)
     startup::initProgramValues();
     EXPECT_EQ(ProgramFolder, QDir::currentPath());
     EXPECT_FALSE(ProgramFolder.endsWith('/'));
+    EXPECT_EQ(TSession::DefaultLockFolder(), ProgramFolder) << "record locks lie in the data folder";
     EXPECT_EQ(VersionLabel, "2023a");
 }
 

@@ -1355,16 +1355,12 @@ void TDataSet::Edit()
     const QString key = lockKey();
     TSession* s = session();
     if (!key.isEmpty() && s) {
-        if (s->InTransaction()) {
-            // Inside a transaction the file's write lock keeps other programs out; only look.
-            joinSessionTransaction();
-            if (s->locks().lockedByOther(key, curSeq, s->SessionName()))
-                throw ERecordLocked();
-        } else {
-            if (!s->locks().acquire(key, curSeq, s->SessionName()))
-                throw ERecordLocked();
-            lockHeld = true;
-        }
+        // Inside a transaction too: another program's edit would wait for the file and then
+        // overwrite what the transaction committed.
+        joinSessionTransaction();
+        if (!s->lockRecord(key, curSeq))
+            throw ERecordLocked();
+        lockHeld = true;
     }
     // Edit what is in the file now, not what was read earlier.
     Row fresh = readRow(curSeq);
@@ -1501,8 +1497,8 @@ void TDataSet::releaseLock()
     lockHeld = false;
     TSession* s = session();
     const QString key = lockKey();
-    if (s && !key.isEmpty() && s->Active())
-        s->locks().release(key, curSeq, s->SessionName());
+    if (s && !key.isEmpty())
+        s->unlockRecord(key, curSeq);
 }
 
 void TDataSet::Post()

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 
 #include <sqlite3.h>
@@ -26,7 +28,7 @@ constexpr int kBusyTimeoutMs = 5000;
 // Parameters ?3 and ?4 are the holder's host and pid in every statement; they are bound once.
 constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS locks(tbl TEXT NOT NULL, rec INTEGER NOT NULL, "
                                 "host TEXT NOT NULL, pid INTEGER NOT NULL, session TEXT NOT NULL, "
-                                "since REAL NOT NULL, PRIMARY KEY(tbl, rec))";
+                                "since REAL NOT NULL, PRIMARY KEY(tbl, rec)) WITHOUT ROWID";
 constexpr const char* kSelect =
     "SELECT host = ?3 AND pid = ?4 AND session = ?5, host = ?3, pid FROM locks WHERE tbl = ?1 AND rec = ?2";
 constexpr const char* kPut = "INSERT OR REPLACE INTO locks(tbl, rec, host, pid, session, since) "
@@ -189,10 +191,24 @@ struct RecordLockRegistry::Impl
 RecordLockRegistry::RecordLockRegistry(const QString& folder) : d(std::make_unique<Impl>())
 {
     d->folder = folder;
+    const bool newFolder = !folder.isEmpty() && !QFileInfo(folder).exists();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         throw EDatabaseError(
             QStringLiteral("Cannot use lock folder %1").arg(QDir::toNativeSeparators(folder)));
     d->file = QDir(folder).filePath(QStringLiteral("_locks.db"));
+    // Other users write the file and create its journal beside it; a folder that was there is
+    // left as its owner set it.
+    constexpr QFile::Permissions shared =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther;
+    if (newFolder)
+        QFile::setPermissions(folder, shared | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    if (!QFile::exists(d->file)) {
+        QFile f(d->file);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            f.close();
+    }
+    // Fails harmlessly when the file is another user's; its owner made it shared.
+    QFile::setPermissions(d->file, QFile::permissions(d->file) | shared);
     d->host = QSysInfo::machineHostName().toUtf8();
     if (d->host.isEmpty())
         d->host = "localhost";
@@ -210,6 +226,9 @@ RecordLockRegistry::RecordLockRegistry(const QString& folder) : d(std::make_uniq
     sqlite3_busy_timeout(d->db, kBusyTimeoutMs);
     // WAL needs shared memory, which network folders do not offer.
     d->exec("PRAGMA journal_mode=DELETE");
+    // Every Edit writes here, so no write waits for the disk. Only a crash of the computer itself
+    // can spoil a write, and the file holds nothing that outlives the programs using it.
+    d->exec("PRAGMA synchronous=OFF");
     d->exec(kSchema);
     d->sBegin = d->prepare("BEGIN IMMEDIATE");
     d->sCommit = d->prepare("COMMIT");
@@ -261,6 +280,23 @@ void RecordLockRegistry::release(const QString& table, qint64 record, const QStr
     std::lock_guard guard(d->mutex);
     d->drop(table, record, session);
     d->taken.erase({table, record, session});
+}
+
+void RecordLockRegistry::releaseMany(const std::vector<std::pair<QString, qint64>>& records,
+                                     const QString& session)
+{
+    std::lock_guard guard(d->mutex);
+    d->run(d->sBegin);
+    try {
+        for (const auto& [table, record] : records)
+            d->drop(table, record, session);
+        d->run(d->sCommit);
+    } catch (...) {
+        d->rollbackQuietly();
+        throw;
+    }
+    for (const auto& [table, record] : records)
+        d->taken.erase({table, record, session});
 }
 
 void RecordLockRegistry::releaseAll(const QString& session)

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <QString>
 
@@ -8,7 +10,8 @@ struct sqlite3;
 // Record locks shared by every program that works on the same folders: one small SQLite file
 // "_locks.db" in the session's network control directory. A lock belongs to a holder
 // (host, process, session); a holder never blocks itself. Locks of a process that no longer
-// runs on this host are taken over.
+// runs on this host are taken over. A folder or file created here is writable by the group, so
+// every user who shares the data can lock.
 class RecordLockRegistry
 {
 public:
@@ -26,6 +29,8 @@ public:
     // True when another live holder has the record (nothing is written).
     bool lockedByOther(const QString& table, qint64 record, const QString& session);
     void release(const QString& table, qint64 record, const QString& session);
+    // Releases several at once, in one write of the lock file.
+    void releaseMany(const std::vector<std::pair<QString, qint64>>& records, const QString& session);
     // Drops every lock of this process and session (a session that closes).
     void releaseAll(const QString& session);
 

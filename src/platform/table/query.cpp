@@ -57,7 +57,7 @@ void TQuery::openStore()
         sqlite3* db;
         ~Closer() { sqlite3_close_v2(db); }
     } closer{raw};
-    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_busy_timeout(raw, SqliteConnection::busyTimeout());
 
     static const QRegularExpression tableRef(QStringLiteral("\\{([^{}]+)\\}"));
     QString sql;

@@ -9,10 +9,17 @@
 #include "sqlite_connection.h"
 
 namespace {
+// Never destroyed: the default session is a static too and may be destroyed after it.
 QHash<QString, TSession*>& sessions()
 {
-    static QHash<QString, TSession*> all;
-    return all;
+    static auto* all = new QHash<QString, TSession*>;
+    return *all;
+}
+
+QString& defaultLockFolder()
+{
+    static QString folder;
+    return folder;
 }
 } // namespace
 
@@ -26,6 +33,8 @@ TSession::~TSession()
 {
     if (inTx)
         Rollback();
+    if (name.isEmpty())
+        return;
     auto& all = sessions();
     if (auto it = all.find(name.toLower()); it != all.end() && it.value() == this)
         all.erase(it);
@@ -63,14 +72,25 @@ TSession& TSession::ByName(const QString& n)
     return it == all.end() ? Default() : *it.value();
 }
 
+void TSession::SetDefaultLockFolder(const QString& folder)
+{
+    defaultLockFolder() = folder;
+}
+
+QString TSession::DefaultLockFolder()
+{
+    return defaultLockFolder();
+}
+
 QString TSession::lockFolder() const
 {
-    // A drive-letter path ("C:\BDESHARE") names no folder here; such sessions share the
-    // locks of this computer instead.
+    if (registry)
+        return registry->folder();
+    // A drive-letter path ("C:\BDESHARE") names no folder here; such sessions use the default.
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
     QString d = netDir.trimmed();
     if (d.isEmpty() || drive.match(d).hasMatch())
-        return QDir(QDir::tempPath()).filePath(QStringLiteral("velder-lone-locks"));
+        d = defaultLockFolder().isEmpty() ? QDir::currentPath() : defaultLockFolder();
     d.replace('\\', '/');
     return QDir::cleanPath(d);
 }
@@ -97,6 +117,37 @@ RecordLockRegistry& TSession::locks()
     if (!active)
         SetActive(true);
     return *registry;
+}
+
+bool TSession::lockRecord(const QString& table, qint64 record)
+{
+    if (!locks().acquire(table, record, name))
+        return false;
+    transactionLocks.erase({table, record});
+    return true;
+}
+
+void TSession::unlockRecord(const QString& table, qint64 record)
+{
+    if (!active)
+        return;
+    if (inTx)
+        transactionLocks.emplace(table, record);
+    else
+        registry->release(table, record, name);
+}
+
+void TSession::releaseTransactionLocks()
+{
+    std::set<std::pair<QString, qint64>> list;
+    list.swap(transactionLocks);
+    if (!registry || list.empty())
+        return;
+    // The work is done by now; a lock that cannot be dropped goes with the registry.
+    try {
+        registry->releaseMany({list.begin(), list.end()}, name);
+    } catch (const EDatabaseError&) {
+    }
 }
 
 void TSession::StartTransaction()
@@ -130,9 +181,11 @@ void TSession::Commit()
         } catch (...) {
             for (size_t j = i; j < list.size(); ++j)
                 list[j]->rollbackTransaction();
+            releaseTransactionLocks();
             throw;
         }
     }
+    releaseTransactionLocks();
 }
 
 void TSession::Rollback()
@@ -142,4 +195,5 @@ void TSession::Rollback()
     inTx = false;
     for (auto& c : list)
         c->rollbackTransaction();
+    releaseTransactionLocks();
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -36,6 +38,17 @@ public:
     RecordLockRegistry& locks();
     // The folder actually used for the record locks.
     QString lockFolder() const;
+    // Where a session without a usable network control directory keeps its record locks: the
+    // data folder, which every user who shares the data can write. Unset, the current directory
+    // at the session's activation.
+    static void SetDefaultLockFolder(const QString& folder);
+    static QString DefaultLockFolder();
+
+    // The record lock of one row of a table file; false when another holder has it. Inside a
+    // transaction a released lock is kept until Commit or Rollback, since the change is not
+    // visible to others before then.
+    bool lockRecord(const QString& table, qint64 record);
+    void unlockRecord(const QString& table, qint64 record);
 
     // All-or-nothing work over several tables: every table file touched joins with its write lock
     // held until Commit or Rollback.
@@ -46,6 +59,8 @@ public:
     void enlist(SqliteConnection& conn);
 
 private:
+    void releaseTransactionLocks();
+
     QString name;
     QString netDir;
     bool active = false;
@@ -53,6 +68,8 @@ private:
     std::unique_ptr<RecordLockRegistry> registry;
     // Held until the transaction ends, so closing a table inside it loses nothing.
     std::vector<std::shared_ptr<SqliteConnection>> enlisted;
+    // Locks released inside the transaction, dropped when it ends.
+    std::set<std::pair<QString, qint64>> transactionLocks;
 };
 
 // Rolls the session's transaction back unless Commit is called.

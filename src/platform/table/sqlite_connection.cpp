@@ -1,5 +1,7 @@
 #include "sqlite_connection.h"
 
+#include <atomic>
+
 #include <sqlite3.h>
 
 #include <QDir>
@@ -12,11 +14,14 @@
 
 namespace {
 
+// Never destroyed: a connection held by a static object may close after it would be.
 QHash<QString, std::weak_ptr<SqliteConnection>>& openFiles()
 {
-    static QHash<QString, std::weak_ptr<SqliteConnection>> files;
-    return files;
+    static auto* files = new QHash<QString, std::weak_ptr<SqliteConnection>>;
+    return *files;
 }
+
+std::atomic<int> busyTimeoutMs{5000};
 
 QString canonicalKey(const QString& path)
 {
@@ -87,15 +92,12 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    QString msg = QString::fromUtf8(sqlite3_errmsg(conn->db()));
+    // The message goes before reset() clears it.
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(conn->db()));
     sqlite3_reset(stmt);
-    if (rc == SQLITE_CONSTRAINT || (rc & 0xff) == SQLITE_CONSTRAINT)
+    if ((rc & 0xff) == SQLITE_CONSTRAINT)
         throw EKeyViolation();
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        throw EDatabaseError(QStringLiteral("Table is busy: %1 (%2)").arg(conn->path(), msg));
-    if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
-        throw EDatabaseError(QStringLiteral("Not a table file or damaged: %1").arg(conn->path()));
-    throw EDatabaseError(QStringLiteral("%1: %2").arg(conn->path(), msg));
+    conn->raiseFor(rc, msg);
 }
 
 int Statement::columnCount() const { return sqlite3_column_count(stmt); }
@@ -155,7 +157,7 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::configure()
 {
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
     sqlite3_extended_result_codes(handle, 0);
     // One file per closed table, and no WAL: it fails on network folders.
     execNoThrow("PRAGMA journal_mode=DELETE");
@@ -223,11 +225,9 @@ Statement SqliteConnection::prepare(const std::string& key)
         return Statement(*this, it->second);
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v3(handle, key.c_str(), int(key.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-    if (rc != SQLITE_OK) {
-        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
-            throw EDatabaseError(QStringLiteral("Not a table file or damaged: %1").arg(QDir::toNativeSeparators(filePath)));
-        raise(QStringLiteral("Cannot prepare \"%1\"").arg(QString::fromStdString(key)));
-    }
+    if (rc != SQLITE_OK)
+        raiseFor(rc, QStringLiteral("Cannot prepare \"%1\": %2")
+                         .arg(QString::fromStdString(key), QString::fromUtf8(sqlite3_errmsg(handle))));
     cache.emplace(key, s);
     return Statement(*this, s);
 }
@@ -238,15 +238,11 @@ void SqliteConnection::exec(const QString& sql)
     const QByteArray s = sql.toUtf8();
     int rc = sqlite3_exec(handle, s.constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        QString msg = err ? QString::fromUtf8(err) : QString();
+        const QString msg = err ? QString::fromUtf8(err) : QString();
         sqlite3_free(err);
-        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
-            throw EDatabaseError(QStringLiteral("Not a table file or damaged: %1").arg(QDir::toNativeSeparators(filePath)));
-        if ((rc & 0xff) == SQLITE_BUSY)
-            throw EDatabaseError(QStringLiteral("Table is busy: %1").arg(QDir::toNativeSeparators(filePath)));
         if ((rc & 0xff) == SQLITE_CONSTRAINT)
             throw EKeyViolation();
-        throw EDatabaseError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(filePath), msg));
+        raiseFor(rc, msg);
     }
 }
 
@@ -254,12 +250,20 @@ int SqliteConnection::changes() const { return sqlite3_changes(handle); }
 
 void SqliteConnection::execNoThrow(const char* sql) { sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
 
-void SqliteConnection::raise(const QString& context) const
+void SqliteConnection::raiseFor(int rc, const QString& context) const
 {
-    throw EDatabaseError(QStringLiteral("%1: %2 (%3)")
-                             .arg(context, QString::fromUtf8(sqlite3_errmsg(handle)),
-                                  QDir::toNativeSeparators(filePath)));
+    const QString where = QDir::toNativeSeparators(filePath);
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: throw EDatabaseError(QStringLiteral("Table is busy: %1").arg(where));
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: throw EDatabaseError(QStringLiteral("Not a table file or damaged: %1").arg(where));
+    default: throw EDatabaseError(QStringLiteral("%1: %2").arg(where, context));
+    }
 }
+
+void SqliteConnection::setBusyTimeout(int ms) { busyTimeoutMs = ms; }
+int SqliteConnection::busyTimeout() { return busyTimeoutMs; }
 
 qint64 SqliteConnection::dataVersion()
 {

@@ -63,6 +63,10 @@ public:
     static std::shared_ptr<SqliteConnection> openMemory();
     // True when this process holds the file open.
     static bool isFileOpen(const QString& path);
+    // How long a statement waits for a table file another program holds before it gives up with
+    // "Table is busy"; applies to files opened afterwards.
+    static void setBusyTimeout(int ms);
+    static int busyTimeout();
 
     sqlite3* db() const { return handle; }
     QString path() const { return filePath; }
@@ -74,7 +78,8 @@ public:
     void exec(const QString& sql);
     // Rows changed by the last statement.
     int changes() const;
-    [[noreturn]] void raise(const QString& context) const;
+    // The error for a failed call: a busy or damaged file in our words, else SQLite's message.
+    [[noreturn]] void raiseFor(int rc, const QString& context) const;
 
     // Changes made through this connection, and the file's version as other processes change it;
     // a dataset that saw other values reloads.

@@ -53,7 +53,7 @@ TEST_F(TableFilesTest, CompanionsExistExactlyWhenTheTableDoes)
 
 TEST_F(TableFilesTest, CopyFamilyReplacesTheTableUnderItsOwnSpelling)
 {
-    const QByteArray content("SQLite format 3\0\x01\x02\r\n\xFF", 24);
+    const QByteArray content = QByteArrayLiteral("SQLite format 3\0\x01\x02\r\n\xFF");
     putBytes(path("Firma.db"), content);
     const QString dst = sub("Maatskappy");
     putBytes(dst + "/FIRMA.DB", "old");

@@ -16,71 +16,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_process.h"
 #include "platform/table/errors.h"
 
 namespace {
 
 const QString kTable = QStringLiteral("/srv/payroll/ansatte.db");
-
-bool writeByte(int fd, char c)
-{
-    return send(fd, &c, 1, MSG_NOSIGNAL) == 1;
-}
-
-// '\0' when the other end has gone.
-char readByte(int fd)
-{
-    char c = 0;
-    return recv(fd, &c, 1, 0) == 1 ? c : '\0';
-}
-
-// A forked process running `body` on its end of a socket pair. Closing our end tells it to
-// finish; it is reaped when this goes away, even when a test assertion bails out early.
-class Child
-{
-  public:
-    template <typename Body> explicit Child(Body body)
-    {
-        int fds[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0 || (pid = fork()) < 0)
-            throw std::runtime_error("cannot start a child process");
-        if (pid == 0) {
-            close(fds[0]);
-            int code = 1;
-            try {
-                body(fds[1]);
-                code = 0;
-            } catch (...) {
-            }
-            _exit(code);
-        }
-        close(fds[1]);
-        sock = fds[0];
-    }
-    Child(const Child&) = delete;
-    ~Child()
-    {
-        close(sock);
-        if (pid > 0)
-            waitpid(pid, nullptr, 0);
-    }
-
-    bool send(char c) { return writeByte(sock, c); }
-    char receive() { return readByte(sock); }
-    char ask(char command) { return send(command) ? receive() : '\0'; }
-
-    // Dies holding whatever it holds; reaped so that its pid no longer exists.
-    void killHard()
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-
-  private:
-    pid_t pid = -1;
-    int sock = -1;
-};
 
 // Another program on this computer with its own registry on the same folder, one record:
 // 'a' acquires (answers '1' or '0'), 'r' releases (answers 'k').

@@ -1,0 +1,256 @@
+// Two programs on the same payroll folder.
+#include <optional>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <grp.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "child_process.h"
+#include "platform/table/errors.h"
+#include "platform/table/session.h"
+#include "platform/table/sqlite_connection.h"
+#include "table_fixture.h"
+
+namespace {
+
+const QString kLocked = QStringLiteral("Record locked by another user.");
+
+class SharingTest : public TableFixture
+{
+  protected:
+    void SetUp() override
+    {
+        createEmployees();
+        TTable emp;
+        open(emp, "AANSTEL.DB");
+        addEmployee(emp, 1, "Een");
+        addEmployee(emp, 2, "Twee");
+    }
+    void TearDown() override
+    {
+        TSession::SetDefaultLockFolder(savedLockFolder);
+        SqliteConnection::setBusyTimeout(savedTimeout);
+    }
+
+    QString share() const { return QDir(folder()).filePath("share"); }
+
+    // The message of what `fn` throws; empty when it throws nothing.
+    template <typename Fn> static QString errorOf(Fn fn)
+    {
+        try {
+            fn();
+        } catch (const EDatabaseError& e) {
+            return e.message();
+        }
+        return QString();
+    }
+
+    QString savedLockFolder = TSession::DefaultLockFolder();
+    int savedTimeout = SqliteConnection::busyTimeout();
+};
+
+// Another program running a transaction on AANSTEL.DB in its own session:
+// 'b' starts it, 'e' edits and posts row 1, 'f' tries to edit row 2, 'c' commits, 'r' rolls back.
+// It answers 'k', or 'L' when the record was locked, 'x' on any other error.
+Child transactionPeer(const QString& folder, const QString& share)
+{
+    return Child([=](int fd) {
+        TSession session("Posting");
+        session.SetNetFileDir(share);
+        TTable emp;
+        emp.SetSessionName("Posting");
+        emp.SetDatabaseName(folder);
+        emp.SetTableName("AANSTEL.DB");
+        emp.Open();
+        std::optional<SessionTransaction> tx;
+        for (char c = readByte(fd); c; c = readByte(fd)) {
+            char answer = 'k';
+            try {
+                switch (c) {
+                case 'b': tx.emplace(session); break;
+                case 'e':
+                    emp.First();
+                    emp.Edit();
+                    emp.FieldByName("Werkspan").SetAsString("POSTED");
+                    emp.Post();
+                    break;
+                case 'f':
+                    emp.Last();
+                    emp.Edit();
+                    emp.Cancel();
+                    break;
+                case 'c': tx->Commit(); break;
+                case 'r': tx.reset(); break;
+                }
+            } catch (const ERecordLocked&) {
+                answer = 'L';
+            } catch (...) {
+                answer = 'x';
+            }
+            writeByte(fd, answer);
+        }
+    });
+}
+
+// A row edited inside another program's transaction stays locked until that transaction ends,
+// so a plain Edit here cannot wait at Post and then overwrite what was committed.
+TEST_F(SharingTest, AnEditInsideATransactionLocksTheRowUntilTheTransactionEnds)
+{
+    const struct
+    {
+        char end;
+        QString werkspan; // what the row holds once the transaction has ended
+    } cases[] = {{'r', "A"}, {'c', "POSTED"}}; // the rollback first: a commit stays
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        Child peer = transactionPeer(folder(), share());
+        TSession clerk(QStringLiteral("Clerk%1").arg(c.end));
+        clerk.SetNetFileDir(share());
+        TTable emp;
+        emp.SetSessionName(clerk.SessionName());
+        open(emp, "AANSTEL.DB");
+
+        emp.Last();
+        emp.Edit(); // row 2, plainly
+        ASSERT_EQ(peer.ask('b'), 'k');
+        EXPECT_EQ(peer.ask('f'), 'L') << "the transaction's Edit ignored our lock";
+        emp.Cancel();
+
+        ASSERT_EQ(peer.ask('e'), 'k');
+        emp.First();
+        EXPECT_EQ(errorOf([&] { emp.Edit(); }), kLocked) << "the lock was dropped at Post";
+        EXPECT_EQ(emp.State(), TDataSetState::Browse);
+
+        ASSERT_EQ(peer.ask(c.end), 'k');
+        emp.Edit();
+        EXPECT_EQ(emp.FieldByName("Werkspan").AsString(), c.werkspan);
+        emp.FieldByName("Tarief").SetAsCurrency(12.5);
+        emp.Post();
+        emp.Close();
+
+        TTable check;
+        open(check, "AANSTEL.DB");
+        EXPECT_EQ(check.FieldByName("Werkspan").AsString(), c.werkspan);
+        EXPECT_EQ(check.FieldByName("Tarief").AsCurrency(), 12.5);
+    }
+}
+
+// Without a usable network control directory the locks lie in the data folder, in a file every
+// user of the group can write, whatever the creator's umask.
+TEST_F(SharingTest, WithoutANetworkDirectoryLocksLieInTheDataFolderForEveryUser)
+{
+    const QString data = QDir(folder()).filePath("data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    // A data folder the clerks share.
+    ASSERT_TRUE(QFile::setPermissions(folder(), QFile::permissions(folder()) | QFile::ExeGroup |
+                                                    QFile::ExeOther | QFile::ReadGroup));
+    ASSERT_EQ(chmod(QFile::encodeName(data).constData(), 0775), 0);
+    TSession::SetDefaultLockFolder(data);
+    const mode_t oldMask = umask(022);
+    int n = 0;
+    for (const QString& netDir : {QString(), QStringLiteral("C:\\BDESHARE")}) {
+        SCOPED_TRACE(netDir.toStdString());
+        TSession s(QStringLiteral("Clerk%1").arg(++n));
+        s.SetNetFileDir(netDir);
+        EXPECT_EQ(s.lockFolder(), data);
+        s.Open();
+    }
+    umask(oldMask);
+    const QString file = QDir(data).filePath("_locks.db");
+    ASSERT_TRUE(QFile::exists(file));
+    const auto mode = QFile::permissions(file);
+    EXPECT_TRUE(mode.testFlags(QFile::ReadGroup | QFile::WriteGroup)) << std::hex << int(mode);
+
+    TSession::SetDefaultLockFolder(QString());
+    TSession unset("Unset");
+    EXPECT_EQ(unset.lockFolder(), QDir::currentPath()) << "without a data folder: the current directory";
+
+    // The second user, when this test may become one: it edits a row, and a row we hold is
+    // refused to it as locked, not as an unusable lock folder.
+    if (geteuid() != 0)
+        return;
+    TSession::SetDefaultLockFolder(data);
+    // Forked before we open anything: SQLite's files must not cross a fork. It starts at 'g'.
+    Child second([&](int fd) {
+        const gid_t group = getgid();
+        if (readByte(fd) != 'g')
+            return;
+        if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(65534) != 0) {
+            writeByte(fd, 's');
+            return;
+        }
+        TSession s("Second");
+        TTable t;
+        t.SetSessionName("Second");
+        t.SetDatabaseName(folder());
+        t.SetTableName("AANSTEL.DB");
+        t.Open();
+        t.Last();
+        t.Edit();
+        t.Cancel();
+        writeByte(fd, 'k');
+        t.First();
+        try {
+            t.Edit();
+            writeByte(fd, 'e');
+        } catch (const ERecordLocked&) {
+            writeByte(fd, 'L');
+        }
+    });
+    TSession clerk("Clerk");
+    TTable emp;
+    emp.SetSessionName("Clerk");
+    open(emp, "AANSTEL.DB");
+    emp.Edit(); // row 1
+    const char first = second.ask('g');
+    if (first == 's') // no right to become another user here
+        return;
+    EXPECT_EQ(first, 'k') << "the second user cannot edit";
+    EXPECT_EQ(second.receive(), 'L') << "the second user does not see our lock";
+    emp.Cancel();
+}
+
+// A table held by another program's write says so in our words, after the busy timeout, and
+// the row waiting to be posted is still there to post.
+TEST_F(SharingTest, ATableHeldByAnotherProgramIsBusy)
+{
+    SqliteConnection::setBusyTimeout(150);
+    const QString path = QFileInfo(QDir(folder()).filePath("AANSTEL.DB")).canonicalFilePath();
+    const QString busy = QStringLiteral("Table is busy: ") + QDir::toNativeSeparators(path);
+    for (const char* hold : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+        SCOPED_TRACE(hold);
+        // 'h' takes the lock, 'r' lets it go.
+        Child writer([&](int fd) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                return;
+            for (char c = readByte(fd); c; c = readByte(fd)) {
+                const char* sql = c == 'h' ? hold : "ROLLBACK";
+                writeByte(fd, sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 'k' : 'x');
+            }
+            sqlite3_close(db);
+        });
+        TTable emp;
+        auto post = [&] {
+            if (!emp.Active())
+                open(emp, "AANSTEL.DB");
+            if (emp.State() != TDataSetState::Insert) {
+                emp.Append();
+                emp.FieldByName("Nommer").SetAsInteger(3);
+                emp.FieldByName("Van & voorletters").SetAsString("Drie");
+            }
+            emp.Post();
+        };
+        ASSERT_EQ(writer.ask('h'), 'k');
+        EXPECT_EQ(errorOf(post), busy);
+        ASSERT_EQ(writer.ask('r'), 'k');
+        EXPECT_EQ(errorOf(post), QString());
+        EXPECT_EQ(emp.RecordCount(), 3);
+        emp.Delete();
+    }
+}
+
+} // namespace
