@@ -51,9 +51,14 @@ protected:
         EXPECT_EQ(listing(CompanionFolder()), besideProgram) << "written beside the program file";
     }
 
+    // Other test programs of the run share this folder as their current directory, where their
+    // record locks go while they name no data folder; those files come and go on their own.
     static QStringList listing(const QString& folder)
     {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        QStringList names =
+            QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        names.removeIf([](const QString& n) { return n.startsWith(QLatin1String("_locks.db")); });
+        return names;
     }
     QString inData(const QString& name) const { return QDir(ProgramFolder).filePath(name); }
 
