@@ -68,22 +68,24 @@ protected:
     template <class W>
     static void whenShown(std::function<void(W&)> act, int timeoutMs = 10000)
     {
-        auto deadline = std::make_shared<QDeadlineTimer>(timeoutMs);
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [act, deadline, poll] {
-            if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        const QDeadlineTimer deadline(timeoutMs);
+        QObject::connect(poll, &QTimer::timeout, [poll, act, deadline] {
+            auto* w = dynamic_cast<W*>(QApplication::activeModalWidget());
+            if (w && w->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
                 act(*w);
-                return;
-            }
-            if (deadline->hasExpired()) {
+            } else if (deadline.hasExpired()) {
+                poll->stop();
+                poll->deleteLater();
                 ADD_FAILURE() << "the expected window was never shown";
                 if (QWidget* other = QApplication::activeModalWidget())
                     other->close();
-                return;
             }
-            QTimer::singleShot(10, *poll);
-        };
-        QTimer::singleShot(0, *poll);
+        });
+        poll->start();
     }
 
     QTemporaryDir data;

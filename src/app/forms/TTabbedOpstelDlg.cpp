@@ -429,7 +429,7 @@ TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& dataFolder,
     connect(TutorialLink, &QLabel::linkActivated, this, [this] { TutorialClick(); });
     connect(RedigeerBtn, &QPushButton::clicked, this, [this] { RedigeerClick(); });
     connect(TableList, &QListWidget::currentRowChanged, this, [this] { TableListClick(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         // Only a move within this window counts: the password prompt takes the focus too.
         if (unlocked && old && now && now->window() == this && PageControl1->isAncestorOf(old) &&
             !PageControl1->isAncestorOf(now))
@@ -442,6 +442,8 @@ TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& dataFolder,
 
 TTabbedOpstelDlg::~TTabbedOpstelDlg()
 {
+    // The children give up their focus while the window is taken down, when it is no longer one.
+    disconnect(focusWatch);
     FormDestroy();
 }
 

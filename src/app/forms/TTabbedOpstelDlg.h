@@ -156,6 +156,7 @@ class TTabbedOpstelDlg : public QDialog
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    QMetaObject::Connection focusWatch;
     void lockTables();
     void unlockTables();
     void showSettings();

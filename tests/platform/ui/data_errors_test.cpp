@@ -1,5 +1,5 @@
-#include <QKeyEvent>
-#include <QPushButton>
+#include <QEvent>
+#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,26 @@
 
 namespace {
 
-// Space pressed and released on the button, delivered as the program's application does.
-bool pressSpace(QPushButton& button)
+// A receiver whose handler runs on an event, delivered as the program's application does. The
+// handler throws straight out of our own code: Qt's own widgets are not exception safe, so a
+// throw through their event code would leave some of their memory behind.
+class Handler : public QObject
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
-    notifyShowingErrors(&button, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
-    return notifyShowingErrors(&button, &release);
+public:
+    std::function<void()> run;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        run();
+        return true;
+    }
+};
+
+bool deliver(Handler& handler)
+{
+    QEvent e(QEvent::User);
+    return notifyShowingErrors(&handler, &e);
 }
 
 } // namespace
@@ -24,24 +37,23 @@ bool pressSpace(QPushButton& button)
 TEST(DataErrorsTest, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn)
 {
     TestDialogs dlg;
-    QPushButton button("OK");
-    int clicks = 0;
-    std::function<void()> onClick;
-    QObject::connect(&button, &QPushButton::clicked, [&] {
-        ++clicks;
-        onClick();
-    });
+    Handler handler;
+    int runs = 0;
+    const std::function<void()> handlers[] = {
+        [] { throw sys::SysError("Unable to read /data/Update.ini: it is UTF-16 text."); },
+        [] { throw EDatabaseError("Record locked by another user."); },
+        [] { throw EAbort(); },
+        [] {},
+    };
+    for (const auto& h : handlers) {
+        handler.run = [&] {
+            ++runs;
+            h();
+        };
+        deliver(handler);
+    }
 
-    onClick = [] { throw sys::SysError("Unable to read /data/Update.ini: it is UTF-16 text."); };
-    pressSpace(button);
-    onClick = [] { throw EDatabaseError("Record locked by another user."); };
-    pressSpace(button);
-    onClick = [] { throw EAbort(); };
-    pressSpace(button);
-    onClick = [] {};
-    pressSpace(button);
-
-    EXPECT_EQ(clicks, 4);
+    EXPECT_EQ(runs, 4);
     EXPECT_EQ(dlg.texts(Dialogs::Kind::Error),
               (QStringList{"Unable to read /data/Update.ini: it is UTF-16 text.",
                            "Record locked by another user."}));
