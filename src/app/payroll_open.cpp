@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "data/formdata.h"
+#include "data/language.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/ini_file.h"
@@ -14,7 +15,6 @@
 #include "platform/table/query.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/language.h"
 
 namespace payroll_open {
 
@@ -82,13 +82,14 @@ QString damagedPayrollsMessage(const QList<PayrollEntry>& payrolls, bool eng)
     }
     if (lines.isEmpty())
         return QString();
-    return tr2(eng,
-               QStringLiteral("The company file (FIRMA.DB) of these payrolls cannot be read, so they "
-                              "cannot be opened:"),
-               QStringLiteral("Die maatskappylêer (FIRMA.DB) van hierdie loonstelsels kan nie gelees "
-                              "word nie, en hulle kan nie oopgemaak word nie:")) +
+    return byLanguage(eng,
+                      QStringLiteral("The company file (FIRMA.DB) of these payrolls cannot be read, so they "
+                                     "cannot be opened:"),
+                      QStringLiteral("Die maatskappylêer (FIRMA.DB) van hierdie loonstelsels kan nie gelees "
+                                     "word nie, en hulle kan nie oopgemaak word nie:")) +
            QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
-           tr2(eng,
+           byLanguage(
+               eng,
                QStringLiteral("The other payrolls are listed as usual. Repair a damaged one with "
                               "\"Rebuild corrupt data\" or restore one of its backups."),
                QStringLiteral("Die ander loonstelsels word soos gewoonlik gelys. Herstel 'n beskadigde "
@@ -230,13 +231,15 @@ QStringList birthdayLines(const QList<Birthday>& birthdays, bool eng)
     for (const Birthday& b : birthdays) {
         const QString date = sys::formatDate(b.date);
         const QString age = QString::number(b.age);
-        lines << (eng ? b.number + "  /  " + b.name + " :Birthday on " + date + ". " + age +
-                            " years old - HAPPY BIRTHDAY"
-                      : b.number + "  /  " + b.name + " :Verjaar op " + date + ". " + age +
-                            " jaar oud - BAIE GELUK ");
+        lines << byLanguage(eng,
+                            b.number + "  /  " + b.name + " :Birthday on " + date + ". " + age +
+                                " years old - HAPPY BIRTHDAY",
+                            b.number + "  /  " + b.name + " :Verjaar op " + date + ". " + age +
+                                " jaar oud - BAIE GELUK ");
     }
     if (lines.isEmpty())
-        lines << (eng ? QStringLiteral("NO BIRTHDAYS") : QStringLiteral("GEEN PERSONE WAT VERJAAR NIE"));
+        lines << byLanguage(eng, QStringLiteral("NO BIRTHDAYS"),
+                            QStringLiteral("GEEN PERSONE WAT VERJAAR NIE"));
     return lines;
 }
 

@@ -8,7 +8,7 @@
 #include "app/users.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
-#include "data/main_state.h"
+#include "data/language.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/table_files.h"
 #include "platform/table/query.h"
@@ -18,16 +18,6 @@
 namespace payroll_sets {
 
 namespace {
-
-bool eng()
-{
-    return MainForm()->Eng;
-}
-
-QString byLanguage(const char* english, const char* afrikaans)
-{
-    return eng() ? QString::fromUtf8(english) : QString::fromUtf8(afrikaans);
-}
 
 // An entry of `folder` named `name` in any spelling.
 bool entryExists(const QString& folder, const QString& name)
@@ -493,7 +483,7 @@ bool deletePayroll(const QString& programFolder, const QString& name, Dialogs& d
             if (!sub.isEmpty() && QFileInfo(sub).isDir() && !QDir(sub).removeRecursively())
                 throw Failure(english + sub + QLatin1Char('\''));
         }
-        deleteFiles(folder, eng() ? english : QStringLiteral("Daar was 'n fout met die uitwis van '"));
+        deleteFiles(folder, byLanguage(english, QStringLiteral("Daar was 'n fout met die uitwis van '")));
         removeFolder(folder);
     } catch (const std::exception& e) {
         dialogs.error(QString::fromStdString(e.what()));

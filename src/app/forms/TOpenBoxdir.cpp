@@ -22,11 +22,11 @@
 #include "app/startup.h"
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "data/language.h"
 #include "data/main_state.h"
 #include "platform/system/locale_settings.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/language.h"
 
 namespace {
 constexpr int ListHeight = 370;
@@ -116,7 +116,6 @@ void TOpenBoxdir::FormCreate()
 QList<payroll_open::PayrollEntry> TOpenBoxdir::fillList()
 {
     StelList->clear();
-    const bool eng = MainForm()->Eng;
     TTable firma;
     const QList<payroll_open::PayrollEntry> payrolls = payroll_open::listPayrolls(QDir::currentPath(), firma);
     for (const payroll_open::PayrollEntry& e : payrolls) {
@@ -126,7 +125,7 @@ QList<payroll_open::PayrollEntry> TOpenBoxdir::fillList()
         }
         // Listed all the same, so its backups can still be shown and restored.
         auto* item = new QTreeWidgetItem(
-            StelList, {e.name, tr2(eng, QStringLiteral("(damaged)"), QStringLiteral("(beskadig)"))});
+            StelList, {e.name, byLanguage(QStringLiteral("(damaged)"), QStringLiteral("(beskadig)"))});
         item->setData(0, DamagedRole, true);
         for (int column = 0; column < 2; ++column) {
             item->setForeground(column, QColor(Qt::red));

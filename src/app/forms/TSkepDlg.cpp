@@ -19,6 +19,7 @@
 #include "app/startup.h"
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "data/language.h"
 #include "data/main_state.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
@@ -273,8 +274,8 @@ bool TSkepDlg::Edit1KeyPress(QChar key)
 {
     if (payroll_sets::isNameCharacter(key))
         return true;
-    dialogs().warning(MainForm()->Eng ? QStringLiteral("Only use A-Z and 0-9")
-                                      : QStringLiteral("Gebruik slegs A-Z en 0-9"));
+    dialogs().warning(
+        byLanguage(QStringLiteral("Only use A-Z and 0-9"), QStringLiteral("Gebruik slegs A-Z en 0-9")));
     clearNameOnKeyUp = true;
     return false;
 }
@@ -322,7 +323,7 @@ void TSkepDlg::SpeedButton3Click()
 
 void TSkepDlg::SpeedButton4Click()
 {
-    if (!dialogs().yesNo(MainForm()->Eng ? QStringLiteral("Are you sure ?") : QStringLiteral("Is u seker ?")))
+    if (!dialogs().yesNo(byLanguage(QStringLiteral("Are you sure ?"), QStringLiteral("Is u seker ?"))))
         return;
     logo.clear();
     FirmaLogo->clear();

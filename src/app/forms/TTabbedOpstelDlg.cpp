@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "data/formdata.h"
+#include "data/language.h"
 #include "data/main_state.h"
 #include "platform/table/table.h"
 #include "platform/ui/data_errors.h"
@@ -28,7 +29,6 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/language.h"
 
 namespace {
 
@@ -603,25 +603,24 @@ void TTabbedOpstelDlg::closeEvent(QCloseEvent* event)
 
 void TTabbedOpstelDlg::BrowseFotoClick()
 {
-    const bool eng = MainForm()->Eng;
     const QString path = dialogs().openFile(
         QStringLiteral("Kies Firma Logo..."),
-        tr2(eng, QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.png *.gif);;All files (*)"),
-            QStringLiteral("Prente (*.bmp *.jpg *.jpeg *.png *.gif);;Alle lêers (*)")),
+        byLanguage(QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.png *.gif);;All files (*)"),
+                   QStringLiteral("Prente (*.bmp *.jpg *.jpeg *.png *.gif);;Alle lêers (*)")),
         folder);
     if (path.isEmpty())
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        dialogs().error(tr2(eng, QStringLiteral("The file \"%1\" could not be read."),
-                            QStringLiteral("Die lêer \"%1\" kon nie gelees word nie."))
+        dialogs().error(byLanguage(QStringLiteral("The file \"%1\" could not be read."),
+                                   QStringLiteral("Die lêer \"%1\" kon nie gelees word nie."))
                             .arg(path));
         return;
     }
     const QByteArray picture = file.readAll();
     if (QImage::fromData(picture).isNull()) {
-        dialogs().error(tr2(eng, QStringLiteral("The file \"%1\" is not a picture."),
-                            QStringLiteral("Die lêer \"%1\" is nie 'n prent nie."))
+        dialogs().error(byLanguage(QStringLiteral("The file \"%1\" is not a picture."),
+                                   QStringLiteral("Die lêer \"%1\" is nie 'n prent nie."))
                             .arg(path));
         return;
     }
@@ -630,9 +629,7 @@ void TTabbedOpstelDlg::BrowseFotoClick()
 
 void TTabbedOpstelDlg::ClearFotoClick()
 {
-    const QString question =
-        tr2(MainForm()->Eng, QStringLiteral("Are you sure ?"), QStringLiteral("Is u seker ?"));
-    if (!dialogs().yesNo(question))
+    if (!dialogs().yesNo(byLanguage(QStringLiteral("Are you sure ?"), QStringLiteral("Is u seker ?"))))
         return;
     runShowingErrors([] { storeCompanyLogo(Formdata()->Tablemagt, QByteArray()); });
 }
