@@ -6,6 +6,7 @@
 #include "platform/system/errors.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/ini_file.h"
+#include "platform/system/scope_exit.h"
 #include "platform/system/secret_store.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -178,16 +179,15 @@ void storeCompanyLogo(TDataSet& firma, const QByteArray& picture)
 {
     firma.First();
     firma.Edit();
-    try {
-        TField& logo = firma.FieldByName(QStringLiteral("FirmaLogo"));
-        if (picture.isEmpty())
-            logo.Clear();
-        else
-            logo.SetAsBlob(picture);
-        firma.Post();
-    } catch (...) {
+    // A change that could not be stored is not left pending in the record.
+    const sys::ScopeExit leaveEdit([&] {
         if (firma.State() != TDataSetState::Browse)
             firma.Cancel();
-        throw;
-    }
+    });
+    TField& logo = firma.FieldByName(QStringLiteral("FirmaLogo"));
+    if (picture.isEmpty())
+        logo.Clear();
+    else
+        logo.SetAsBlob(picture);
+    firma.Post();
 }
