@@ -24,11 +24,6 @@ QString generationName(const QString& payroll, int k)
     return k == 0 ? payroll + QStringLiteral(".ZIP") : payroll + QStringLiteral("_%1.ZIP").arg(k);
 }
 
-QString errorText(const std::exception& e)
-{
-    return QString::fromStdString(e.what());
-}
-
 } // namespace
 
 QList<Rename> generationShifts(const QString& payroll, const QStringList& existing)
@@ -175,7 +170,7 @@ Outcome backupPayrolls(const Setup& setup, const QStringList& payrolls, Dialogs&
                 QFile::remove(written);
             if (busy)
                 busy(false);
-            dialogs.error(QStringLiteral("Exception: ") + errorText(e));
+            showError(dialogs, e, QStringLiteral("Exception: "));
             outcome.failed = true;
             continue;
         }
@@ -187,7 +182,7 @@ Outcome backupPayrolls(const Setup& setup, const QStringList& payrolls, Dialogs&
                 QFile::remove(written);
                 if (busy)
                     busy(false);
-                dialogs.error(errorText(e));
+                showError(dialogs, e);
                 outcome.failed = true;
                 break;
             }
@@ -252,7 +247,7 @@ Outcome restoreArchives(const QString& place, const QStringList& archives, const
         try {
             restoreArchive(QDir(place).filePath(name), payrollFolder, hooks);
         } catch (const std::exception& e) {
-            dialogs.error(QStringLiteral("Exception: ") + errorText(e));
+            showError(dialogs, e, QStringLiteral("Exception: "));
             outcome.failed = true;
         }
     }

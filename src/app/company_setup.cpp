@@ -9,7 +9,6 @@
 #include "platform/system/scope_exit.h"
 #include "platform/system/secret_store.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/scripted_dialogs.h"
 
 CompanySetupInstallation readCompanySetupInstallation(const QString& folder)
 {
@@ -95,7 +94,7 @@ SetupSettings loadSetupSettings(const sys::SecretStore& secrets, Dialogs& dlg, c
         s.GmailReadable = false;
         s.Values.Gmail.Username = settingsFile(folder, QStringLiteral("Gmail.ini"))
                                       .ReadString(Email, QStringLiteral("Username"), {});
-        dlg.error(e.message());
+        showError(dlg, e);
     }
     try {
         s.Values.CustomEmail = readCustomEmailSettings(secrets, folder);
@@ -107,7 +106,7 @@ SetupSettings loadSetupSettings(const sys::SecretStore& secrets, Dialogs& dlg, c
         c.Port = ini.ReadString(Email, QStringLiteral("Port"), c.Port);
         c.Method = ini.ReadInteger(Email, QStringLiteral("Method"), c.Method);
         c.Username = ini.ReadString(Email, QStringLiteral("Username"), c.Username);
-        dlg.error(e.message());
+        showError(dlg, e);
     }
     s.Loaded = s.Values;
     return s;
@@ -166,8 +165,6 @@ bool reportTestMail(const std::function<void()>& send, Dialogs& dlg)
     try {
         send();
         sent = true;
-    } catch (const UnexpectedDialog&) {
-        throw; // a test's failure, not the user's
     } catch (const std::exception&) {
         // The routine's error may name the server; the user is told only that it failed.
     }

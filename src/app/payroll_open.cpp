@@ -123,7 +123,7 @@ bool autoBackup(const QString& dataFolder, const QString& rootFolder, Dialogs& d
         archive::createArchive(archivePath, folder, rootFolder);
         ini.WriteInteger(AutoBackupSection, QStringLiteral("TELLER"), number);
     } catch (const std::exception& e) {
-        dialogs.message(Dialogs::Kind::Error, QString::fromStdString(e.what()));
+        showError(dialogs, e);
         return false;
     }
     dialogs.message(Dialogs::Kind::Information, QStringLiteral("Auto backup complete"));

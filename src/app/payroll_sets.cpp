@@ -425,9 +425,9 @@ bool createPayroll(const QString& programFolder, const NewPayroll& v, Dialogs& d
     } catch (const std::exception& e) {
         if (hooks.showStatus)
             hooks.showStatus(QString());
-        dialogs.error(byLanguage("The new company could not be created: ",
-                                 "Die nuwe stelsel kon nie geskep word nie: ") +
-                      QString::fromStdString(e.what()));
+        showError(dialogs, e,
+                  byLanguage("The new company could not be created: ",
+                             "Die nuwe stelsel kon nie geskep word nie: "));
         return false;
     }
     if (hooks.closePayroll)
@@ -486,7 +486,7 @@ bool deletePayroll(const QString& programFolder, const QString& name, Dialogs& d
         deleteFiles(folder, byLanguage(english, QStringLiteral("Daar was 'n fout met die uitwis van '")));
         removeFolder(folder);
     } catch (const std::exception& e) {
-        dialogs.error(QString::fromStdString(e.what()));
+        showError(dialogs, e);
         return false;
     }
     dialogs.information("'" + name + "' was successfully deleted");

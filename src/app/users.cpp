@@ -125,7 +125,7 @@ BuiltInPasswords loadBuiltInPasswords(Dialogs& dlg, const QString& iniFile)
     try {
         return readBuiltInPasswords(iniFile);
     } catch (const std::exception& e) {
-        dlg.error(QString::fromStdString(e.what()));
+        showError(dlg, e);
     }
     BuiltInPasswords shipped;
     shipped.Technician.clear();

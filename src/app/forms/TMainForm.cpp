@@ -558,7 +558,7 @@ void TMainForm::selectPayrollClick()
         openBox.exec();
     } catch (const std::exception& e) {
         // The dialog names a damaged payroll itself; this is for what else may stop it.
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
     }
 }
 

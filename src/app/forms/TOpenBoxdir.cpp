@@ -199,7 +199,7 @@ void TOpenBoxdir::OpenBtnClick()
     try {
         payroll_open::writeOpeningPayroll(dataFolder, name);
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
         MainForm()->SetStelsel(QString());
         return;
     }
@@ -231,7 +231,7 @@ void TOpenBoxdir::OpenBtnClick()
     } catch (const std::exception& e) {
         // No half-open payroll is left behind.
         ProgressBar1->SetPosition(ProgressBar1->Min());
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
         closePayroll();
         return;
     }
@@ -289,7 +289,7 @@ void TOpenBoxdir::RestoreBtnClick()
             payroll_open::restoreBackup(QDir(dataFolder).filePath(file), ProgramFolder, hooks);
         } catch (const std::exception& e) {
             failed = true;
-            dialogs().error(QStringLiteral("Exception: ") + QString::fromStdString(e.what()));
+            showError(dialogs(), e, QStringLiteral("Exception: "));
         }
         setEnabled(true);
     }

@@ -74,7 +74,7 @@ void TSkillsForm::FormCreate()
         if (!wasOpen)
             items.Close();
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
     }
     LoadSdlSettings();
 }
@@ -87,7 +87,7 @@ void TSkillsForm::LoadSdlSettings()
             CheckListBox1->item(row)->setCheckState(s.rows[row] ? Qt::Checked : Qt::Unchecked);
         Edit1->setText(s.percentage);
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
     }
 }
 
@@ -105,7 +105,7 @@ void TSkillsForm::FormDestroy()
     try {
         SaveSdlSettings();
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
     }
 }
 
