@@ -37,6 +37,7 @@
 #include "data/main_state.h"
 #include "platform/system/secret_store.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/form_kit.h"
 
 namespace {
 
@@ -56,13 +57,6 @@ QFont boldFont(const QWidget* w, int pointSize)
     if (pointSize > 0)
         f.setPointSize(pointSize);
     return f;
-}
-
-QLabel* linkLabel(const QString& caption, QWidget* parent)
-{
-    auto* l = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(caption.toHtmlEscaped()), parent);
-    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    return l;
 }
 
 // The window's part in the first display's steps.
