@@ -217,7 +217,7 @@ QStringList payrollFolderIn(const QString& archivePath)
     return best;
 }
 
-QString restoreArchive(const QString& archivePath, const QString& payrollFolder, const RestoreHooks& hooks)
+QString restoreArchive(const QString& archivePath, const QString& programFolder, const RestoreHooks& hooks)
 {
     const QStringList stored = payrollFolderIn(archivePath);
     // Another name could land on one of the program's own folders or one no list shows.
@@ -225,7 +225,7 @@ QString restoreArchive(const QString& archivePath, const QString& payrollFolder,
         throw archive::ArchiveError(
             QStringLiteral("The archive \"%1\" was not restored: \"%2\" is not a payroll name.")
                 .arg(QDir::toNativeSeparators(archivePath), stored.last()));
-    const QString target = sys::resolveNoCase(payrollFolder, stored.last());
+    const QString target = sys::resolveNoCase(programFolder, stored.last());
     archive::ExtractOptions options;
     options.existing = archive::ExistingFiles::Replace;
     options.entryFolder = stored;
@@ -239,13 +239,13 @@ QString restoreArchive(const QString& archivePath, const QString& payrollFolder,
     return target;
 }
 
-Outcome restoreArchives(const QString& place, const QStringList& archives, const QString& payrollFolder,
+Outcome restoreArchives(const QString& place, const QStringList& archives, const QString& programFolder,
                         Dialogs& dialogs, const RestoreHooks& hooks)
 {
     Outcome outcome;
     for (const QString& name : archives) {
         try {
-            restoreArchive(QDir(place).filePath(name), payrollFolder, hooks);
+            restoreArchive(QDir(place).filePath(name), programFolder, hooks);
         } catch (const std::exception& e) {
             showError(dialogs, e, QStringLiteral("Exception: "));
             outcome.failed = true;

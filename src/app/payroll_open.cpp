@@ -1,5 +1,4 @@
 #include "payroll_open.h"
-#include "app/backup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -277,12 +276,6 @@ bool confirmRestore(Dialogs& dialogs)
                QStringLiteral("Final warning : The existing company or payroll will be replaced by the "
                               "selected backup - are you sure?"),
                Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
-}
-
-void restoreBackup(const QString& archivePath, const QString& programFolder,
-                   const backup::RestoreHooks& hooks)
-{
-    backup::restoreArchive(archivePath, programFolder, hooks);
 }
 
 } // namespace payroll_open

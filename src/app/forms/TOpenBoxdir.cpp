@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "TBackupProgressForm.h"
-#include "platform/ui/progress_form.h"
 #include "TFormVerjaarsdag.h"
 #include "TMainForm.h"
 #include "TPasswordDlg.h"
+#include "app/backup.h"
 #include "app/payroll_open.h"
 #include "app/startup.h"
 #include "data/formdata.h"
@@ -27,6 +27,7 @@
 #include "platform/system/locale_settings.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/progress_form.h"
 
 namespace {
 constexpr int ListHeight = 370;
@@ -286,7 +287,7 @@ void TOpenBoxdir::RestoreBtnClick()
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
         try {
-            payroll_open::restoreBackup(QDir(dataFolder).filePath(file), ProgramFolder, hooks);
+            backup::restoreArchive(QDir(dataFolder).filePath(file), ProgramFolder, hooks);
         } catch (const std::exception& e) {
             failed = true;
             showError(dialogs(), e, QStringLiteral("Exception: "));
