@@ -21,6 +21,7 @@
 #include "data/globals.h"
 #include "data/language.h"
 #include "data/main_state.h"
+#include "platform/system/clock.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 
@@ -221,8 +222,8 @@ TSkepDlg::TSkepDlg(TMainForm* mainForm, QWidget* parent) : QDialog(parent), main
 
 void TSkepDlg::FormCreate()
 {
-    DateTimePicker1->setDate(QDate::currentDate());
-    DateTimePicker2->setDate(QDate::currentDate());
+    DateTimePicker1->setDate(sys::Clock::today());
+    DateTimePicker2->setDate(sys::Clock::today());
     Step = 1;
     if (MainForm()->Eng) {
         setWindowTitle(QStringLiteral("Create a new company"));
