@@ -24,11 +24,6 @@ QString generationName(const QString& payroll, int k)
     return k == 0 ? payroll + QStringLiteral(".ZIP") : payroll + QStringLiteral("_%1.ZIP").arg(k);
 }
 
-QString errorText(const std::exception& e)
-{
-    return QString::fromStdString(e.what());
-}
-
 } // namespace
 
 QList<Rename> generationShifts(const QString& payroll, const QStringList& existing)
@@ -175,7 +170,7 @@ Outcome backupPayrolls(const Setup& setup, const QStringList& payrolls, Dialogs&
                 QFile::remove(written);
             if (busy)
                 busy(false);
-            dialogs.error(QStringLiteral("Exception: ") + errorText(e));
+            showError(dialogs, e, QStringLiteral("Exception: "));
             outcome.failed = true;
             continue;
         }
@@ -187,7 +182,7 @@ Outcome backupPayrolls(const Setup& setup, const QStringList& payrolls, Dialogs&
                 QFile::remove(written);
                 if (busy)
                     busy(false);
-                dialogs.error(errorText(e));
+                showError(dialogs, e);
                 outcome.failed = true;
                 break;
             }
@@ -222,7 +217,7 @@ QStringList payrollFolderIn(const QString& archivePath)
     return best;
 }
 
-QString restoreArchive(const QString& archivePath, const QString& payrollFolder, const RestoreHooks& hooks)
+QString restoreArchive(const QString& archivePath, const QString& programFolder, const RestoreHooks& hooks)
 {
     const QStringList stored = payrollFolderIn(archivePath);
     // Another name could land on one of the program's own folders or one no list shows.
@@ -230,7 +225,7 @@ QString restoreArchive(const QString& archivePath, const QString& payrollFolder,
         throw archive::ArchiveError(
             QStringLiteral("The archive \"%1\" was not restored: \"%2\" is not a payroll name.")
                 .arg(QDir::toNativeSeparators(archivePath), stored.last()));
-    const QString target = sys::resolveNoCase(payrollFolder, stored.last());
+    const QString target = sys::resolveNoCase(programFolder, stored.last());
     archive::ExtractOptions options;
     options.existing = archive::ExistingFiles::Replace;
     options.entryFolder = stored;
@@ -244,15 +239,15 @@ QString restoreArchive(const QString& archivePath, const QString& payrollFolder,
     return target;
 }
 
-Outcome restoreArchives(const QString& place, const QStringList& archives, const QString& payrollFolder,
+Outcome restoreArchives(const QString& place, const QStringList& archives, const QString& programFolder,
                         Dialogs& dialogs, const RestoreHooks& hooks)
 {
     Outcome outcome;
     for (const QString& name : archives) {
         try {
-            restoreArchive(QDir(place).filePath(name), payrollFolder, hooks);
+            restoreArchive(QDir(place).filePath(name), programFolder, hooks);
         } catch (const std::exception& e) {
-            dialogs.error(QStringLiteral("Exception: ") + errorText(e));
+            showError(dialogs, e, QStringLiteral("Exception: "));
             outcome.failed = true;
         }
     }

@@ -99,18 +99,19 @@ struct RestoreHooks
     archive::FreeSpace freeSpace;
 };
 
-// Extracts the archive's payroll folder into payrollFolder + its name (in the existing
-// spelling), replacing files; names on disk are matched without regard to case and take the
-// archive's spelling. Whole or nothing: an archive whose payroll folder is not a name a new
-// payroll may have, that holds two spellings of one name, an entry outside that folder or one
-// that is damaged, that would write through a link or needs more than the free space leaves
-// every file as it was. Returns the folder written.
-QString restoreArchive(const QString& archivePath, const QString& payrollFolder,
+// Extracts the archive's payroll folder into programFolder + its name (in the existing
+// spelling), wherever the archive was made (paths from the drive root included), replacing
+// files; names on disk are matched without regard to case and take the archive's spelling.
+// Whole or nothing: an archive whose payroll folder is not a name a new payroll may have, that
+// holds two spellings of one name, an entry outside that folder or one that is damaged, that
+// would write through a link or needs more than the free space leaves every file as it was.
+// Returns the folder written.
+QString restoreArchive(const QString& archivePath, const QString& programFolder,
                        const RestoreHooks& hooks = {});
 
-// Restores each archive of `place` in turn, "Exception: " + the error for one that fails;
-// ends with "Restore completed" or "Restore failed".
-Outcome restoreArchives(const QString& place, const QStringList& archives, const QString& payrollFolder,
+// Restores each archive of `place` into `programFolder` in turn, "Exception: " + the error for
+// one that fails; ends with "Restore completed" or "Restore failed".
+Outcome restoreArchives(const QString& place, const QStringList& archives, const QString& programFolder,
                         Dialogs& dialogs, const RestoreHooks& hooks = {});
 
 enum class MailResult { NoMethod, Sent, NotSent };

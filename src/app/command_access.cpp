@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "data/language.h"
 #include "data/main_state.h"
 
 namespace {
@@ -133,7 +134,8 @@ AccessDecision checkAccess(MainCommand command, int level, bool eng)
     decision.allowed = commandAllowed(command, level);
     decision.kind = rule.kind;
     if (!decision.allowed && rule.english)
-        decision.message = QString::fromUtf8(eng ? rule.english : rule.afrikaans);
+        decision.message =
+            byLanguage(eng, QString::fromUtf8(rule.english), QString::fromUtf8(rule.afrikaans));
     return decision;
 }
 

@@ -6,9 +6,9 @@
 #include "platform/system/errors.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/ini_file.h"
+#include "platform/system/scope_exit.h"
 #include "platform/system/secret_store.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/scripted_dialogs.h"
 
 CompanySetupInstallation readCompanySetupInstallation(const QString& folder)
 {
@@ -94,7 +94,7 @@ SetupSettings loadSetupSettings(const sys::SecretStore& secrets, Dialogs& dlg, c
         s.GmailReadable = false;
         s.Values.Gmail.Username = settingsFile(folder, QStringLiteral("Gmail.ini"))
                                       .ReadString(Email, QStringLiteral("Username"), {});
-        dlg.error(e.message());
+        showError(dlg, e);
     }
     try {
         s.Values.CustomEmail = readCustomEmailSettings(secrets, folder);
@@ -106,7 +106,7 @@ SetupSettings loadSetupSettings(const sys::SecretStore& secrets, Dialogs& dlg, c
         c.Port = ini.ReadString(Email, QStringLiteral("Port"), c.Port);
         c.Method = ini.ReadInteger(Email, QStringLiteral("Method"), c.Method);
         c.Username = ini.ReadString(Email, QStringLiteral("Username"), c.Username);
-        dlg.error(e.message());
+        showError(dlg, e);
     }
     s.Loaded = s.Values;
     return s;
@@ -165,8 +165,6 @@ bool reportTestMail(const std::function<void()>& send, Dialogs& dlg)
     try {
         send();
         sent = true;
-    } catch (const UnexpectedDialog&) {
-        throw; // a test's failure, not the user's
     } catch (const std::exception&) {
         // The routine's error may name the server; the user is told only that it failed.
     }
@@ -178,16 +176,15 @@ void storeCompanyLogo(TDataSet& firma, const QByteArray& picture)
 {
     firma.First();
     firma.Edit();
-    try {
-        TField& logo = firma.FieldByName(QStringLiteral("FirmaLogo"));
-        if (picture.isEmpty())
-            logo.Clear();
-        else
-            logo.SetAsBlob(picture);
-        firma.Post();
-    } catch (...) {
+    // A change that could not be stored is not left pending in the record.
+    const sys::ScopeExit leaveEdit([&] {
         if (firma.State() != TDataSetState::Browse)
             firma.Cancel();
-        throw;
-    }
+    });
+    TField& logo = firma.FieldByName(QStringLiteral("FirmaLogo"));
+    if (picture.isEmpty())
+        logo.Clear();
+    else
+        logo.SetAsBlob(picture);
+    firma.Post();
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/system/file_lookup.h"
+#include "platform/system/scope_exit.h"
 #include "platform/system/table_files.h"
 #include "platform/table/session.h"
 #include "platform/table/sqlite_connection.h"
@@ -112,7 +113,12 @@ FixResult fixTable(const QString& path, const QString& sessionName,
     }
     to.SetTableName(fi.fileName());
     from.SetTableName(RebuildBase + QStringLiteral(".db"));
-    try {
+    {
+        // Closed before the copy is deleted, whether the copy back went through or not.
+        const sys::ScopeExit closeTables([&] {
+            from.Close();
+            to.Close();
+        });
         SessionTransaction tx(TSession::ByName(sessionName));
         to.EmptyTable();
         to.Open();
@@ -133,13 +139,7 @@ FixResult fixTable(const QString& path, const QString& sessionName,
             if (progress)
                 progress(++done, total);
         }
-        from.Close();
-        to.Close();
         tx.Commit();
-    } catch (...) {
-        from.Close();
-        to.Close();
-        throw;
     }
     result.copyKept = !result.skipped.isEmpty();
     if (!result.copyKept)

@@ -1,10 +1,10 @@
 #include "payroll_open.h"
-#include "app/backup.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include "data/formdata.h"
+#include "data/language.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/ini_file.h"
@@ -14,7 +14,6 @@
 #include "platform/table/query.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/language.h"
 
 namespace payroll_open {
 
@@ -82,13 +81,14 @@ QString damagedPayrollsMessage(const QList<PayrollEntry>& payrolls, bool eng)
     }
     if (lines.isEmpty())
         return QString();
-    return tr2(eng,
-               QStringLiteral("The company file (FIRMA.DB) of these payrolls cannot be read, so they "
-                              "cannot be opened:"),
-               QStringLiteral("Die maatskappylêer (FIRMA.DB) van hierdie loonstelsels kan nie gelees "
-                              "word nie, en hulle kan nie oopgemaak word nie:")) +
+    return byLanguage(eng,
+                      QStringLiteral("The company file (FIRMA.DB) of these payrolls cannot be read, so they "
+                                     "cannot be opened:"),
+                      QStringLiteral("Die maatskappylêer (FIRMA.DB) van hierdie loonstelsels kan nie gelees "
+                                     "word nie, en hulle kan nie oopgemaak word nie:")) +
            QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
-           tr2(eng,
+           byLanguage(
+               eng,
                QStringLiteral("The other payrolls are listed as usual. Repair a damaged one with "
                               "\"Rebuild corrupt data\" or restore one of its backups."),
                QStringLiteral("Die ander loonstelsels word soos gewoonlik gelys. Herstel 'n beskadigde "
@@ -122,7 +122,7 @@ bool autoBackup(const QString& dataFolder, const QString& rootFolder, Dialogs& d
         archive::createArchive(archivePath, folder, rootFolder);
         ini.WriteInteger(AutoBackupSection, QStringLiteral("TELLER"), number);
     } catch (const std::exception& e) {
-        dialogs.message(Dialogs::Kind::Error, QString::fromStdString(e.what()));
+        showError(dialogs, e);
         return false;
     }
     dialogs.message(Dialogs::Kind::Information, QStringLiteral("Auto backup complete"));
@@ -230,13 +230,15 @@ QStringList birthdayLines(const QList<Birthday>& birthdays, bool eng)
     for (const Birthday& b : birthdays) {
         const QString date = sys::formatDate(b.date);
         const QString age = QString::number(b.age);
-        lines << (eng ? b.number + "  /  " + b.name + " :Birthday on " + date + ". " + age +
-                            " years old - HAPPY BIRTHDAY"
-                      : b.number + "  /  " + b.name + " :Verjaar op " + date + ". " + age +
-                            " jaar oud - BAIE GELUK ");
+        lines << byLanguage(eng,
+                            b.number + "  /  " + b.name + " :Birthday on " + date + ". " + age +
+                                " years old - HAPPY BIRTHDAY",
+                            b.number + "  /  " + b.name + " :Verjaar op " + date + ". " + age +
+                                " jaar oud - BAIE GELUK ");
     }
     if (lines.isEmpty())
-        lines << (eng ? QStringLiteral("NO BIRTHDAYS") : QStringLiteral("GEEN PERSONE WAT VERJAAR NIE"));
+        lines << byLanguage(eng, QStringLiteral("NO BIRTHDAYS"),
+                            QStringLiteral("GEEN PERSONE WAT VERJAAR NIE"));
     return lines;
 }
 
@@ -274,12 +276,6 @@ bool confirmRestore(Dialogs& dialogs)
                QStringLiteral("Final warning : The existing company or payroll will be replaced by the "
                               "selected backup - are you sure?"),
                Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
-}
-
-void restoreBackup(const QString& archivePath, const QString& programFolder,
-                   const backup::RestoreHooks& hooks)
-{
-    backup::restoreArchive(archivePath, programFolder, hooks);
 }
 
 } // namespace payroll_open

@@ -1,5 +1,4 @@
 #pragma once
-#include "app/backup.h"
 #include <functional>
 
 #include <QDate>
@@ -97,11 +96,5 @@ QList<BackupFile> listBackups(const QString& dataFolder, const QString& payroll,
 
 // The two questions before a restore; false as soon as one is answered No.
 bool confirmRestore(Dialogs& dialogs);
-
-// Extracts the archive's payroll folder into `programFolder` + its name, replacing files,
-// wherever the archive was made (paths from the drive root included); whole or nothing, as
-// backup::restoreArchive.
-void restoreBackup(const QString& archivePath, const QString& programFolder,
-                   const backup::RestoreHooks& hooks = {});
 
 } // namespace payroll_open

@@ -8,7 +8,7 @@
 #include "app/users.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
-#include "data/main_state.h"
+#include "data/language.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/table_files.h"
 #include "platform/table/query.h"
@@ -18,16 +18,6 @@
 namespace payroll_sets {
 
 namespace {
-
-bool eng()
-{
-    return MainForm()->Eng;
-}
-
-QString byLanguage(const char* english, const char* afrikaans)
-{
-    return eng() ? QString::fromUtf8(english) : QString::fromUtf8(afrikaans);
-}
 
 // An entry of `folder` named `name` in any spelling.
 bool entryExists(const QString& folder, const QString& name)
@@ -435,9 +425,9 @@ bool createPayroll(const QString& programFolder, const NewPayroll& v, Dialogs& d
     } catch (const std::exception& e) {
         if (hooks.showStatus)
             hooks.showStatus(QString());
-        dialogs.error(byLanguage("The new company could not be created: ",
-                                 "Die nuwe stelsel kon nie geskep word nie: ") +
-                      QString::fromStdString(e.what()));
+        showError(dialogs, e,
+                  byLanguage("The new company could not be created: ",
+                             "Die nuwe stelsel kon nie geskep word nie: "));
         return false;
     }
     if (hooks.closePayroll)
@@ -493,10 +483,10 @@ bool deletePayroll(const QString& programFolder, const QString& name, Dialogs& d
             if (!sub.isEmpty() && QFileInfo(sub).isDir() && !QDir(sub).removeRecursively())
                 throw Failure(english + sub + QLatin1Char('\''));
         }
-        deleteFiles(folder, eng() ? english : QStringLiteral("Daar was 'n fout met die uitwis van '"));
+        deleteFiles(folder, byLanguage(english, QStringLiteral("Daar was 'n fout met die uitwis van '")));
         removeFolder(folder);
     } catch (const std::exception& e) {
-        dialogs.error(QString::fromStdString(e.what()));
+        showError(dialogs, e);
         return false;
     }
     dialogs.information("'" + name + "' was successfully deleted");

@@ -30,7 +30,7 @@ void writeTemplates(const QString& programFolder, Dialogs& dialogs)
     try {
         catalogue::writeMissingTemplates(programFolder);
     } catch (const std::exception& e) {
-        dialogs.error(QString::fromStdString(e.what()));
+        showError(dialogs, e);
     }
 }
 
@@ -72,14 +72,14 @@ void runFirstDisplay(FirstDisplayHost& host, const QString& dataFolder, const QS
     } catch (const std::exception& e) {
         // No status line may go on saying that a check runs once it has stopped.
         host.setStatusLine(QString());
-        dialogs.error(QString::fromStdString(e.what()));
+        showError(dialogs, e);
         return;
     }
     try {
         host.showNotice();
     } catch (const std::exception& e) {
         host.setStatusLine(QString());
-        dialogs.error(QString::fromStdString(e.what()));
+        showError(dialogs, e);
     }
     host.setSelectPayrollEnabled(true);
 }

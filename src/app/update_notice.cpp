@@ -90,7 +90,7 @@ void RunVLReg(FtpTransfer& ftp, const QString& dataFolder, const sys::SecretStor
         // Its own words name the file or key to mend; "Connection failed!" would send the user
         // after the network.
         logFailure(VersionFile, e);
-        dialogs.error(QString::fromStdString(e.what()));
+        showError(dialogs, e);
         return;
     }
     fetchUpdateFiles(ftp, settings, dataFolder, dialogs);

@@ -12,12 +12,12 @@
 #include <openssl/rand.h>
 
 #include "data/globals.h"
+#include "data/language.h"
 #include "data/main_state.h"
 #include "platform/system/ini_file.h"
 #include "platform/table/dataset.h"
 #include "platform/table/errors.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/language.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ BuiltInPasswords loadBuiltInPasswords(Dialogs& dlg, const QString& iniFile)
     try {
         return readBuiltInPasswords(iniFile);
     } catch (const std::exception& e) {
-        dlg.error(QString::fromStdString(e.what()));
+        showError(dlg, e);
     }
     BuiltInPasswords shipped;
     shipped.Technician.clear();
@@ -199,8 +199,7 @@ bool passwordLogin(TDataSet& users, const QString& typed, const BuiltInPasswords
 {
     const auto user = findLoginUser(users, typed, builtIn);
     if (!user) {
-        dlg.error(
-            tr2(MainForm()->Eng, QStringLiteral("Invalid password"), QStringLiteral("Ongeldige wagwoord")));
+        dlg.error(byLanguage(QStringLiteral("Invalid password"), QStringLiteral("Ongeldige wagwoord")));
         return false;
     }
     MainForm()->SetGebruiker(user->Name);

@@ -9,7 +9,7 @@
 
 #include "data/formdata.h"
 #include "data/globals.h"
-#include "data/main_state.h"
+#include "data/language.h"
 #include "platform/system/errors.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/ini_file.h"
@@ -252,11 +252,11 @@ void ReportSkippedPaye()
         employees << QStringLiteral("%1  %2").arg(s.Nommer).arg(s.Naam);
     }
     skipped.clear();
-    const QString text =
-        MainForm()->Eng
-            ? QStringLiteral("No PAYE was calculated for these employees: the tax tables could not be loaded (%1).")
-            : QStringLiteral("Geen LBS is vir hierdie werknemers bereken nie: die belastingtabelle kon nie gelaai "
-                             "word nie (%1).");
+    const QString text = byLanguage(
+        QStringLiteral(
+            "No PAYE was calculated for these employees: the tax tables could not be loaded (%1)."),
+        QStringLiteral("Geen LBS is vir hierdie werknemers bereken nie: die belastingtabelle kon nie "
+                       "gelaai word nie (%1)."));
     dialogs().warning(text.arg(reasons.join(QStringLiteral("; "))) + QStringLiteral("\n\n") +
                       employees.join(QLatin1Char('\n')));
 }

@@ -6,6 +6,7 @@
 
 #include "file_helpers.h"
 
+#include "app/backup.h"
 #include "app/payroll_open.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
@@ -502,7 +503,7 @@ TEST(PayrollOpen, RestorePutsTheFilesBackWhereTheyWereStored)
         t.FieldByName("FirmaNaam").SetAsString("Nuut");
         t.Post();
     }
-    restoreBackup(dir.path() + "/VL/Plaas.zip", dir.path() + "/VL");
+    backup::restoreArchive(dir.path() + "/VL/Plaas.zip", dir.path() + "/VL");
     TTable t;
     openTable(t, dir.path() + "/VL/Plaas", "FIRMA.DB");
     EXPECT_EQ(t.FieldByName("FirmaNaam").AsString(), "Oud");
@@ -518,7 +519,7 @@ TEST(PayrollOpen, AHostileArchiveIsRefusedWithNothingWritten)
              storedZip(
                  {{"VL/Plaas/FIRMA.DB", "replaced"}, {"VL/Plaas/new.txt", "x"}, {"../outside.txt", "evil"}}));
     try {
-        restoreBackup(dir.path() + "/evil.zip", root);
+        backup::restoreArchive(dir.path() + "/evil.zip", root);
         ADD_FAILURE() << "the archive was not refused";
     } catch (const archive::ArchiveError& e) {
         EXPECT_TRUE(e.message().contains("../outside.txt")) << e.message().toStdString();

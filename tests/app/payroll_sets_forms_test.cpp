@@ -27,6 +27,7 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "platform/system/clock.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/locale_settings.h"
 #include "platform/table/table.h"
@@ -153,13 +154,14 @@ class PayrollSetsForms : public ::testing::Test
 
 TEST_F(PayrollSetsForms, TheWizardStepsThroughItsSevenPages)
 {
+    const sys::FixedClock clock(QDate(2019, 2, 28));
     TSkepDlg d(nullptr);
     EXPECT_EQ(d.windowTitle(), "Skep van 'n nuwe loonstelsel");
     EXPECT_EQ(d.Label1->text(), "Naam van nuwe loonstelsel of maatskappy");
     EXPECT_EQ(d.OKBtn->text(), "Aanvaar");
     EXPECT_EQ(d.CancelBtn->text(), "Kanselleer");
-    EXPECT_EQ(d.DateTimePicker1->date(), QDate::currentDate());
-    EXPECT_EQ(d.DateTimePicker2->date(), QDate::currentDate());
+    EXPECT_EQ(d.DateTimePicker1->date(), QDate(2019, 2, 28));
+    EXPECT_EQ(d.DateTimePicker2->date(), QDate(2019, 2, 28));
     EXPECT_EQ(d.Bankier->count(), 29);
     EXPECT_EQ(d.Wagwoord->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(d.Diplomatiek->isHidden());

@@ -41,7 +41,7 @@ void TFormVerjaarsdag::FormCreate()
         birthdays = payroll_open::periodBirthdays(d->Tablemagt, d->Table12, d->Table6);
     } catch (const std::exception& e) {
         // The list must still open; the reason is shown.
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
     }
     ListBox1->addItems(payroll_open::birthdayLines(birthdays, MainForm()->Eng));
 }
@@ -51,7 +51,7 @@ void TFormVerjaarsdag::SaveBtnClick()
     try {
         payroll_open::saveBirthdayLines(QDir::currentPath(), lines());
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
     }
 }
 

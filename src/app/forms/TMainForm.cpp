@@ -37,6 +37,7 @@
 #include "data/main_state.h"
 #include "platform/system/secret_store.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/form_kit.h"
 
 namespace {
 
@@ -56,13 +57,6 @@ QFont boldFont(const QWidget* w, int pointSize)
     if (pointSize > 0)
         f.setPointSize(pointSize);
     return f;
-}
-
-QLabel* linkLabel(const QString& caption, QWidget* parent)
-{
-    auto* l = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(caption.toHtmlEscaped()), parent);
-    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    return l;
 }
 
 // The window's part in the first display's steps.
@@ -558,7 +552,7 @@ void TMainForm::selectPayrollClick()
         openBox.exec();
     } catch (const std::exception& e) {
         // The dialog names a damaged payroll itself; this is for what else may stop it.
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
     }
 }
 

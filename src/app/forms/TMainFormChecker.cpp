@@ -88,7 +88,7 @@ void TMainFormChecker::FormCreate()
         }
     } catch (const std::exception& e) {
         FirmaTable.Close();
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
     }
 }
 
@@ -138,7 +138,7 @@ void TMainFormChecker::Button1Click()
             dialogs().information(QStringLiteral("Done"));
     } catch (const std::exception& e) {
         P->SetPosition(0);
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
     }
 }
 

@@ -14,19 +14,20 @@
 #include <QVBoxLayout>
 
 #include "TBackupProgressForm.h"
-#include "platform/ui/progress_form.h"
 #include "TFormVerjaarsdag.h"
 #include "TMainForm.h"
 #include "TPasswordDlg.h"
+#include "app/backup.h"
 #include "app/payroll_open.h"
 #include "app/startup.h"
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "data/language.h"
 #include "data/main_state.h"
 #include "platform/system/locale_settings.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/language.h"
+#include "platform/ui/progress_form.h"
 
 namespace {
 constexpr int ListHeight = 370;
@@ -116,7 +117,6 @@ void TOpenBoxdir::FormCreate()
 QList<payroll_open::PayrollEntry> TOpenBoxdir::fillList()
 {
     StelList->clear();
-    const bool eng = MainForm()->Eng;
     TTable firma;
     const QList<payroll_open::PayrollEntry> payrolls = payroll_open::listPayrolls(QDir::currentPath(), firma);
     for (const payroll_open::PayrollEntry& e : payrolls) {
@@ -126,7 +126,7 @@ QList<payroll_open::PayrollEntry> TOpenBoxdir::fillList()
         }
         // Listed all the same, so its backups can still be shown and restored.
         auto* item = new QTreeWidgetItem(
-            StelList, {e.name, tr2(eng, QStringLiteral("(damaged)"), QStringLiteral("(beskadig)"))});
+            StelList, {e.name, byLanguage(QStringLiteral("(damaged)"), QStringLiteral("(beskadig)"))});
         item->setData(0, DamagedRole, true);
         for (int column = 0; column < 2; ++column) {
             item->setForeground(column, QColor(Qt::red));
@@ -200,7 +200,7 @@ void TOpenBoxdir::OpenBtnClick()
     try {
         payroll_open::writeOpeningPayroll(dataFolder, name);
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
         MainForm()->SetStelsel(QString());
         return;
     }
@@ -232,7 +232,7 @@ void TOpenBoxdir::OpenBtnClick()
     } catch (const std::exception& e) {
         // No half-open payroll is left behind.
         ProgressBar1->SetPosition(ProgressBar1->Min());
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
         closePayroll();
         return;
     }
@@ -287,10 +287,10 @@ void TOpenBoxdir::RestoreBtnClick()
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
         try {
-            payroll_open::restoreBackup(QDir(dataFolder).filePath(file), ProgramFolder, hooks);
+            backup::restoreArchive(QDir(dataFolder).filePath(file), ProgramFolder, hooks);
         } catch (const std::exception& e) {
             failed = true;
-            dialogs().error(QStringLiteral("Exception: ") + QString::fromStdString(e.what()));
+            showError(dialogs(), e, QStringLiteral("Exception: "));
         }
         setEnabled(true);
     }

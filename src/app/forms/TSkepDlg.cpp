@@ -19,7 +19,9 @@
 #include "app/startup.h"
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "data/language.h"
 #include "data/main_state.h"
+#include "platform/system/clock.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 
@@ -220,8 +222,8 @@ TSkepDlg::TSkepDlg(TMainForm* mainForm, QWidget* parent) : QDialog(parent), main
 
 void TSkepDlg::FormCreate()
 {
-    DateTimePicker1->setDate(QDate::currentDate());
-    DateTimePicker2->setDate(QDate::currentDate());
+    DateTimePicker1->setDate(sys::Clock::today());
+    DateTimePicker2->setDate(sys::Clock::today());
     Step = 1;
     if (MainForm()->Eng) {
         setWindowTitle(QStringLiteral("Create a new company"));
@@ -273,8 +275,8 @@ bool TSkepDlg::Edit1KeyPress(QChar key)
 {
     if (payroll_sets::isNameCharacter(key))
         return true;
-    dialogs().warning(MainForm()->Eng ? QStringLiteral("Only use A-Z and 0-9")
-                                      : QStringLiteral("Gebruik slegs A-Z en 0-9"));
+    dialogs().warning(
+        byLanguage(QStringLiteral("Only use A-Z and 0-9"), QStringLiteral("Gebruik slegs A-Z en 0-9")));
     clearNameOnKeyUp = true;
     return false;
 }
@@ -322,7 +324,7 @@ void TSkepDlg::SpeedButton3Click()
 
 void TSkepDlg::SpeedButton4Click()
 {
-    if (!dialogs().yesNo(MainForm()->Eng ? QStringLiteral("Are you sure ?") : QStringLiteral("Is u seker ?")))
+    if (!dialogs().yesNo(byLanguage(QStringLiteral("Are you sure ?"), QStringLiteral("Is u seker ?"))))
         return;
     logo.clear();
     FirmaLogo->clear();

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "data/formdata.h"
+#include "data/language.h"
 #include "data/main_state.h"
 #include "platform/table/table.h"
 #include "platform/ui/data_errors.h"
@@ -28,7 +29,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/language.h"
+#include "platform/ui/form_kit.h"
 
 namespace {
 
@@ -73,29 +74,6 @@ const QStringList bankNames = {
     "TymeBank",
 };
 
-TDBEdit* dbEdit(QWidget* parent, TDataSource* source, const char* field)
-{
-    auto* e = new TDBEdit(parent);
-    e->SetDataSource(source);
-    e->SetDataField(QString::fromLatin1(field));
-    return e;
-}
-
-QLabel* addRow(QFormLayout* form, const QString& label, QWidget* field)
-{
-    auto* l = new QLabel(label);
-    l->setBuddy(field);
-    form->addRow(l, field);
-    return l;
-}
-
-QLabel* link(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()), parent);
-    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    return l;
-}
-
 QPlainTextEdit* helpText(const char* text, QWidget* parent)
 {
     auto* m = new QPlainTextEdit(QString::fromUtf8(text), parent);
@@ -130,30 +108,47 @@ TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& dataFolder,
     // ---- Company ----
     CompanyPages = new QTabWidget;
     auto* mandatory = new QWidget;
-    DBEditFirmaNaam = dbEdit(mandatory, firma, "FirmaNaam");
+    auto* identity = new QFormLayout;
+    DbEditRows identityRows(identity, firma, mandatory);
+    DBEditFirmaNaam =
+        identityRows.add(QStringLiteral("2010:Naam van onderneming"), "FirmaNaam", &LabelFirmaNaam);
     DBEditFirmaNaam->SetReadOnly(true);
-    DBEditComplexNo = dbEdit(mandatory, firma, "ComplexNo");
-    DBEditComplex = dbEdit(mandatory, firma, "Complex");
-    DBEditAdreslyn1 = dbEdit(mandatory, firma, "Adreslyn1");
-    DBEditAdreslyn2 = dbEdit(mandatory, firma, "Adreslyn2");
-    DBEditAdreslyn3 = dbEdit(mandatory, firma, "Adreslyn3");
-    DBEditAdreslyn4 = dbEdit(mandatory, firma, "Adreslyn4");
-    DBEditPoskode = dbEdit(mandatory, firma, "Poskode");
-    DBEditDiplomatiek = dbEdit(mandatory, firma, "Diplomatiek");
-    DBEditLBSnommer = dbEdit(mandatory, firma, "LBSnommer");
-    DBEditSDLRefNo = dbEdit(mandatory, firma, "SDLRefNo");
-    DBEditUIFRefNo = dbEdit(mandatory, firma, "UIFRefNo");
-    DBEditEpos = dbEdit(mandatory, firma, "Epos");
-    DBEditTradeClass = dbEdit(mandatory, firma, "TradeClass");
-    DBEditSIC = dbEdit(mandatory, firma, "SIC");
+    DBEditComplexNo = identityRows.add(QStringLiteral("2061:Complex Nr"), "ComplexNo");
+    DBEditComplex = identityRows.add(QStringLiteral("2062:Complex Name"), "Complex");
+    DBEditAdreslyn1 = identityRows.add(QStringLiteral("2063:Streetnr"), "Adreslyn1");
+    DBEditAdreslyn2 = identityRows.add(QStringLiteral("2064:Street"), "Adreslyn2");
+    DBEditAdreslyn3 = identityRows.add(QStringLiteral("2065:Suburb"), "Adreslyn3");
+    DBEditAdreslyn4 = identityRows.add(QStringLiteral("2066:City"), "Adreslyn4");
+    DBEditPoskode = identityRows.add(QStringLiteral("2080:Postal code"), "Poskode");
+    DBEditDiplomatiek = dbEdit(firma, "Diplomatiek", mandatory);
+    auto* country = new QHBoxLayout;
+    country->addWidget(DBEditDiplomatiek);
+    country->addWidget(new QLabel(QStringLiteral("(ZA for South Africa)"), mandatory));
+    auto* countryBox = new QWidget(mandatory);
+    countryBox->setLayout(country);
+    country->setContentsMargins(0, 0, 0, 0);
+    addLabelledRow(identity, QStringLiteral("2081 : Country Code"), countryBox)->setBuddy(DBEditDiplomatiek);
+    auto* numbers = new QFormLayout;
+    DbEditRows numberRows(numbers, firma, mandatory);
+    DBEditLBSnommer = numberRows.add(QStringLiteral("2020:PAYE Nommer"), "LBSnommer", &LabelLBSnommer);
+    DBEditSDLRefNo = numberRows.add(QStringLiteral("2022:SDL Reference Nr"), "SDLRefNo");
+    DBEditUIFRefNo = numberRows.add(QStringLiteral("2024:UIF Reference Nr"), "UIFRefNo");
+    DBEditEpos = numberRows.add(QStringLiteral("2027:Epos adres"), "Epos");
+    DBEditTradeClass = numberRows.add(QStringLiteral("2035 : Trade Classification"), "TradeClass");
+    DBEditSIC = numberRows.add(QStringLiteral("2082 : Employer Industry Classification code"), "SIC");
+    numbers->addRow(QString(), new QLabel(QStringLiteral("Use the 5-digit sub-class"), mandatory));
+    numbers->addRow(new QLabel(
+        QStringLiteral("2083 : Employer Industry Classification code : Defaulted to ZAR"), mandatory));
     DBComboDiplomatic = new TDBComboBox(mandatory);
     DBComboDiplomatic->SetStyle(TDBComboBox::csDropDownList);
     DBComboDiplomatic->SetItems({QStringLiteral("Y"), QStringLiteral("N")});
     DBComboDiplomatic->SetDataSource(firma);
     DBComboDiplomatic->SetDataField(QStringLiteral("Diplomatic"));
-    DBEditSkepperAdreslyn1 = dbEdit(mandatory, skepper, "Adreslyn1");
-    DBEditSkepperAdreslyn2 = dbEdit(mandatory, skepper, "Adreslyn2");
-    DBEditSkepperPoskode = dbEdit(mandatory, skepper, "Poskode");
+    auto* postal = new QFormLayout;
+    DbEditRows postalRows(postal, skepper, mandatory);
+    DBEditSkepperAdreslyn1 = postalRows.add(QStringLiteral("Adreslyn1"), "Adreslyn1");
+    DBEditSkepperAdreslyn2 = postalRows.add(QStringLiteral("Adreslyn2"), "Adreslyn2");
+    DBEditSkepperPoskode = postalRows.add(QStringLiteral("Poskode"), "Poskode");
     const QList<TDBNavigator::Button> firstPostCancel = {TDBNavigator::nbFirst, TDBNavigator::nbPost,
                                                          TDBNavigator::nbCancel};
     DBNavigatorFirma = new TDBNavigator(mandatory);
@@ -164,51 +159,20 @@ TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& dataFolder,
     DBNavigatorSkepper->SetDataSource(skepper);
     IndustryCodesLine =
         new QLabel(QStringLiteral("Mandotory field = Standard Industry Codes are available on "), mandatory);
-    IndustryCodesLink = link(QString(), mandatory);
+    IndustryCodesLink = linkLabel(QString(), mandatory);
     InfoBtn = new QPushButton(QStringLiteral("i"), mandatory);
     InfoBtn->setFixedWidth(28);
     DiplomaticHelp = helpText(diplomaticHelpText, mandatory);
     DiplomaticHelp->hide();
 
-    auto* identity = new QFormLayout;
-    LabelFirmaNaam = addRow(identity, QStringLiteral("2010:Naam van onderneming"), DBEditFirmaNaam);
-    addRow(identity, QStringLiteral("2061:Complex Nr"), DBEditComplexNo);
-    addRow(identity, QStringLiteral("2062:Complex Name"), DBEditComplex);
-    addRow(identity, QStringLiteral("2063:Streetnr"), DBEditAdreslyn1);
-    addRow(identity, QStringLiteral("2064:Street"), DBEditAdreslyn2);
-    addRow(identity, QStringLiteral("2065:Suburb"), DBEditAdreslyn3);
-    addRow(identity, QStringLiteral("2066:City"), DBEditAdreslyn4);
-    addRow(identity, QStringLiteral("2080:Postal code"), DBEditPoskode);
-    auto* country = new QHBoxLayout;
-    country->addWidget(DBEditDiplomatiek);
-    country->addWidget(new QLabel(QStringLiteral("(ZA for South Africa)"), mandatory));
-    auto* countryBox = new QWidget(mandatory);
-    countryBox->setLayout(country);
-    country->setContentsMargins(0, 0, 0, 0);
-    addRow(identity, QStringLiteral("2081 : Country Code"), countryBox)->setBuddy(DBEditDiplomatiek);
-    auto* numbers = new QFormLayout;
-    LabelLBSnommer = addRow(numbers, QStringLiteral("2020:PAYE Nommer"), DBEditLBSnommer);
-    addRow(numbers, QStringLiteral("2022:SDL Reference Nr"), DBEditSDLRefNo);
-    addRow(numbers, QStringLiteral("2024:UIF Reference Nr"), DBEditUIFRefNo);
-    addRow(numbers, QStringLiteral("2027:Epos adres"), DBEditEpos);
-    addRow(numbers, QStringLiteral("2035 : Trade Classification"), DBEditTradeClass);
-    addRow(numbers, QStringLiteral("2082 : Employer Industry Classification code"), DBEditSIC);
-    numbers->addRow(QString(), new QLabel(QStringLiteral("Use the 5-digit sub-class"), mandatory));
-    numbers->addRow(new QLabel(
-        QStringLiteral("2083 : Employer Industry Classification code : Defaulted to ZAR"), mandatory));
     auto* diplomatic = new QHBoxLayout;
     diplomatic->addWidget(DBComboDiplomatic, 1);
     diplomatic->addWidget(InfoBtn);
     auto* diplomaticBox = new QWidget(mandatory);
     diplomaticBox->setLayout(diplomatic);
     diplomatic->setContentsMargins(0, 0, 0, 0);
-    LabelDiplomatic = addRow(numbers, QStringLiteral("2037 Diplomatieke vrywaring"), diplomaticBox);
+    LabelDiplomatic = addLabelledRow(numbers, QStringLiteral("2037 Diplomatieke vrywaring"), diplomaticBox);
     LabelDiplomatic->setBuddy(DBComboDiplomatic);
-
-    auto* postal = new QFormLayout;
-    addRow(postal, QStringLiteral("Adreslyn1"), DBEditSkepperAdreslyn1);
-    addRow(postal, QStringLiteral("Adreslyn2"), DBEditSkepperAdreslyn2);
-    addRow(postal, QStringLiteral("Poskode"), DBEditSkepperPoskode);
     postal->addRow(DBNavigatorSkepper);
 
     auto* columns = new QGridLayout;
@@ -232,16 +196,23 @@ TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& dataFolder,
     DBComboBankier->SetItems(bankNames);
     DBComboBankier->SetDataSource(firma);
     DBComboBankier->SetDataField(QStringLiteral("Bankier"));
-    DBEditBankrek = dbEdit(rest, firma, "Bankrek");
-    DBEditBanktak = dbEdit(rest, firma, "Banktak");
-    DBEditBankadres1 = dbEdit(rest, firma, "Bankadres1");
-    DBEditBankadres2 = dbEdit(rest, firma, "Bankadres2");
-    DBEditTelefoon = dbEdit(rest, firma, "Telefoon");
-    DBEditFaks = dbEdit(rest, firma, "Faks");
-    DBEditMaatskappyNo = dbEdit(rest, firma, "MaatskappyNo");
-    DBEditVraesteller = dbEdit(rest, firma, "Vraesteller");
-    DBEditWVFNommer = dbEdit(rest, firma, "WVFNommer");
-    DBEditWebadres = dbEdit(rest, firma, "Webadres");
+    GroupBank = new QGroupBox(QStringLiteral("Bank"), rest);
+    auto* bank = new QFormLayout(GroupBank);
+    LabelBankier = addLabelledRow(bank, QStringLiteral("Bankier"), DBComboBankier);
+    DbEditRows bankRows(bank, firma, rest);
+    DBEditBankrek = bankRows.add(QStringLiteral("Bank Rekening nr"), "Bankrek", &LabelBankrek);
+    DBEditBanktak = bankRows.add(QStringLiteral("Bank Takkode"), "Banktak", &LabelBanktak);
+    DBEditBankadres1 = bankRows.add(QStringLiteral("Bankadres 1"), "Bankadres1", &LabelBankadres1);
+    DBEditBankadres2 = bankRows.add(QStringLiteral("Bankadres 2"), "Bankadres2", &LabelBankadres2);
+    GroupFirma = new QGroupBox(QStringLiteral("Firma"), rest);
+    auto* company = new QFormLayout(GroupFirma);
+    DbEditRows companyRows(company, firma, rest);
+    DBEditTelefoon = companyRows.add(QStringLiteral("Tel"), "Telefoon", &LabelTelefoon);
+    DBEditFaks = companyRows.add(QStringLiteral("Faks"), "Faks", &LabelFaks);
+    DBEditMaatskappyNo = companyRows.add(QStringLiteral("Maatskappy Nommer"), "MaatskappyNo");
+    DBEditVraesteller = companyRows.add(QStringLiteral("Personeel Bestuurder"), "Vraesteller");
+    DBEditWVFNommer = companyRows.add(QStringLiteral("WVF Nommer"), "WVFNommer");
+    DBEditWebadres = companyRows.add(QStringLiteral("Webadres"), "Webadres");
     DBImageFirmaLogo = new TDBImage(rest);
     DBImageFirmaLogo->SetDataSource(firma);
     DBImageFirmaLogo->SetDataField(QStringLiteral("FirmaLogo"));
@@ -255,21 +226,6 @@ TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& dataFolder,
     DBNavigatorRest->SetHint(TDBNavigator::nbCancel, QStringLiteral("Kanselleer inskrywing"));
     DBNavigatorRest->SetDataSource(firma);
 
-    GroupBank = new QGroupBox(QStringLiteral("Bank"), rest);
-    auto* bank = new QFormLayout(GroupBank);
-    LabelBankier = addRow(bank, QStringLiteral("Bankier"), DBComboBankier);
-    LabelBankrek = addRow(bank, QStringLiteral("Bank Rekening nr"), DBEditBankrek);
-    LabelBanktak = addRow(bank, QStringLiteral("Bank Takkode"), DBEditBanktak);
-    LabelBankadres1 = addRow(bank, QStringLiteral("Bankadres 1"), DBEditBankadres1);
-    LabelBankadres2 = addRow(bank, QStringLiteral("Bankadres 2"), DBEditBankadres2);
-    GroupFirma = new QGroupBox(QStringLiteral("Firma"), rest);
-    auto* company = new QFormLayout(GroupFirma);
-    LabelTelefoon = addRow(company, QStringLiteral("Tel"), DBEditTelefoon);
-    LabelFaks = addRow(company, QStringLiteral("Faks"), DBEditFaks);
-    addRow(company, QStringLiteral("Maatskappy Nommer"), DBEditMaatskappyNo);
-    addRow(company, QStringLiteral("Personeel Bestuurder"), DBEditVraesteller);
-    addRow(company, QStringLiteral("WVF Nommer"), DBEditWVFNommer);
-    addRow(company, QStringLiteral("Webadres"), DBEditWebadres);
     auto* logo = new QVBoxLayout;
     logo->addWidget(new QLabel(QStringLiteral("Firma Logo"), rest));
     logo->addWidget(DBImageFirmaLogo, 1);
@@ -297,7 +253,7 @@ TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& dataFolder,
     auto* emailPage = new QWidget;
     EmailMethod = new QComboBox(emailPage);
     EmailMethod->addItems({QStringLiteral("Gmail"), QStringLiteral("Custom Email")});
-    TutorialLink = link(QStringLiteral("Email Setup Tutorial"), emailPage);
+    TutorialLink = linkLabel(QStringLiteral("Email Setup Tutorial"), emailPage);
     EmailPages = new QTabWidget(emailPage);
 
     auto* gmailPageWidget = new QWidget;
@@ -307,8 +263,8 @@ TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& dataFolder,
     GmailPassword = passwordBox(gmailFields);
     GmailTestBtn = new QPushButton(QStringLiteral("Send Test Email"), gmailFields);
     auto* gmailForm = new QFormLayout(gmailFields);
-    addRow(gmailForm, QStringLiteral("Email"), GmailUsername);
-    addRow(gmailForm, QStringLiteral("Password"), GmailPassword);
+    addLabelledRow(gmailForm, QStringLiteral("Email"), GmailUsername);
+    addLabelledRow(gmailForm, QStringLiteral("Password"), GmailPassword);
     gmailForm->addRow(QString(), GmailTestBtn);
     GmailHelp = helpText(gmailHelpText, gmailPageWidget);
     GmailStack->addWidget(gmailFields);
@@ -334,16 +290,16 @@ TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& dataFolder,
         serverGroup);
     CustomTlsHint->setWordWrap(true);
     auto* serverForm = new QFormLayout(serverGroup);
-    addRow(serverForm, QStringLiteral("Server"), CustomServer);
-    addRow(serverForm, QStringLiteral("Port"), CustomPort);
-    addRow(serverForm, QStringLiteral("Method"), CustomTls);
+    addLabelledRow(serverForm, QStringLiteral("Server"), CustomServer);
+    addLabelledRow(serverForm, QStringLiteral("Port"), CustomPort);
+    addLabelledRow(serverForm, QStringLiteral("Method"), CustomTls);
     serverForm->addRow(QString(), CustomTlsHint);
     auto* accountGroup = new QGroupBox(QStringLiteral("Email"), customFields);
     CustomUsername = new QLineEdit(accountGroup);
     CustomPassword = passwordBox(accountGroup);
     auto* accountForm = new QFormLayout(accountGroup);
-    addRow(accountForm, QStringLiteral("Email"), CustomUsername);
-    addRow(accountForm, QStringLiteral("Password"), CustomPassword);
+    addLabelledRow(accountForm, QStringLiteral("Email"), CustomUsername);
+    addLabelledRow(accountForm, QStringLiteral("Password"), CustomPassword);
     CustomTestBtn = new QPushButton(QStringLiteral("Send Test Email"), customFields);
     auto* customFieldsLayout = new QVBoxLayout(customFields);
     customFieldsLayout->addWidget(serverGroup);
@@ -364,8 +320,8 @@ TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& dataFolder,
     UIFAddress = new QLineEdit(recipients);
     VelderLoneAddress = new QLineEdit(recipients);
     auto* recipientsForm = new QFormLayout(recipients);
-    addRow(recipientsForm, QStringLiteral("UIF Declarations"), UIFAddress);
-    addRow(recipientsForm, QStringLiteral("Velder Lone Support"), VelderLoneAddress);
+    addLabelledRow(recipientsForm, QStringLiteral("UIF Declarations"), UIFAddress);
+    addLabelledRow(recipientsForm, QStringLiteral("Velder Lone Support"), VelderLoneAddress);
     EmailPages->addTab(recipients, QStringLiteral("Setup"));
 
     auto* methodRow = new QHBoxLayout;
@@ -451,8 +407,7 @@ void TTabbedOpstelDlg::FormCreate()
 {
     installation = readCompanySetupInstallation(folder);
     Route = testMailRoute(folder);
-    IndustryCodesLink->setText(
-        QStringLiteral("<a href=\"#\">%1</a>").arg(installation.IndustryCodesText.toHtmlEscaped()));
+    setLinkCaption(IndustryCodesLink, installation.IndustryCodesText);
     TutorialLink->setEnabled(!installation.TutorialVideo.isEmpty());
 
     settings = loadSetupSettings(secrets, dialogs(), folder);
@@ -605,25 +560,24 @@ void TTabbedOpstelDlg::closeEvent(QCloseEvent* event)
 
 void TTabbedOpstelDlg::BrowseFotoClick()
 {
-    const bool eng = MainForm()->Eng;
     const QString path = dialogs().openFile(
         QStringLiteral("Kies Firma Logo..."),
-        tr2(eng, QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.png *.gif);;All files (*)"),
-            QStringLiteral("Prente (*.bmp *.jpg *.jpeg *.png *.gif);;Alle lêers (*)")),
+        byLanguage(QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.png *.gif);;All files (*)"),
+                   QStringLiteral("Prente (*.bmp *.jpg *.jpeg *.png *.gif);;Alle lêers (*)")),
         folder);
     if (path.isEmpty())
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        dialogs().error(tr2(eng, QStringLiteral("The file \"%1\" could not be read."),
-                            QStringLiteral("Die lêer \"%1\" kon nie gelees word nie."))
+        dialogs().error(byLanguage(QStringLiteral("The file \"%1\" could not be read."),
+                                   QStringLiteral("Die lêer \"%1\" kon nie gelees word nie."))
                             .arg(path));
         return;
     }
     const QByteArray picture = file.readAll();
     if (QImage::fromData(picture).isNull()) {
-        dialogs().error(tr2(eng, QStringLiteral("The file \"%1\" is not a picture."),
-                            QStringLiteral("Die lêer \"%1\" is nie 'n prent nie."))
+        dialogs().error(byLanguage(QStringLiteral("The file \"%1\" is not a picture."),
+                                   QStringLiteral("Die lêer \"%1\" is nie 'n prent nie."))
                             .arg(path));
         return;
     }
@@ -632,9 +586,7 @@ void TTabbedOpstelDlg::BrowseFotoClick()
 
 void TTabbedOpstelDlg::ClearFotoClick()
 {
-    const QString question =
-        tr2(MainForm()->Eng, QStringLiteral("Are you sure ?"), QStringLiteral("Is u seker ?"));
-    if (!dialogs().yesNo(question))
+    if (!dialogs().yesNo(byLanguage(QStringLiteral("Are you sure ?"), QStringLiteral("Is u seker ?"))))
         return;
     runShowingErrors([] { storeCompanyLogo(Formdata()->Tablemagt, QByteArray()); });
 }

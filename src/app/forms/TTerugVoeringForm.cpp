@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "data/main_state.h"
+#include "data/language.h"
 
 TTerugVoeringForm::TTerugVoeringForm(QWidget* parent) : QDialog(parent)
 {
@@ -17,16 +17,15 @@ TTerugVoeringForm::TTerugVoeringForm(QWidget* parent) : QDialog(parent)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setPlainText(
-        MainForm()->Eng
-            ? QStringLiteral("Should you experience any problem with VELDER LONE, please visit the program's "
-                             "forum, where your question will be answered.\n\n"
-                             "Please also send us your suggestions for improvements, new reports and "
-                             "functions that you would like to see.")
-            : QStringLiteral("Indien u enige probleem met VELDER LONE ondervind, besoek asseblief die program "
-                             "se forum, waar u vraag beantwoord sal word.\n\n"
-                             "Stuur ook gerus u voorstelle vir verbeterings, nuwe verslae en funksies wat u "
-                             "graag wil sien aan ons."));
+    Memo1->setPlainText(byLanguage(
+        QStringLiteral("Should you experience any problem with VELDER LONE, please visit the program's "
+                       "forum, where your question will be answered.\n\n"
+                       "Please also send us your suggestions for improvements, new reports and "
+                       "functions that you would like to see."),
+        QStringLiteral("Indien u enige probleem met VELDER LONE ondervind, besoek asseblief die "
+                       "program se forum, waar u vraag beantwoord sal word.\n\n"
+                       "Stuur ook gerus u voorstelle vir verbeterings, nuwe verslae en funksies wat "
+                       "u graag wil sien aan ons.")));
     column->addWidget(Memo1, 1);
 
     BitBtn1 = new QPushButton(QStringLiteral("Gaan Terug"), this);

@@ -104,7 +104,7 @@ void TUitwisDlg::OKButtonClick()
             return runLogin() == 1;
         } catch (const std::exception& e) {
             // A folder without users cannot confirm a deletion.
-            dialogs().error(QString::fromStdString(e.what()));
+            showError(dialogs(), e);
             return false;
         }
     };

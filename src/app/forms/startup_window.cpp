@@ -62,7 +62,7 @@ int runProgram(int argc, char* argv[])
         SetFormdata(nullptr);
         return result;
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
         return 1;
     }
 }

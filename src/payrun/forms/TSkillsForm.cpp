@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "data/formdata.h"
-#include "data/main_state.h"
+#include "data/language.h"
 #include "payrun/skills_settings.h"
 #include "platform/ui/dialogs.h"
 
@@ -48,14 +48,14 @@ TSkillsForm::~TSkillsForm() { FormDestroy(); }
 
 void TSkillsForm::FormCreate()
 {
-    const bool eng = MainForm()->Eng;
-    setWindowTitle(eng ? QStringLiteral("Skills Development") : QStringLiteral("Vaardigheidsontwikkeling Heffing"));
-    Label1->setText(eng ? QStringLiteral("Select all accounts applicable")
-                        : QStringLiteral("Merk alle rekeninge wat van toepassing is:"));
-    Label2->setText(eng ? QStringLiteral("Account") : QStringLiteral("Rekening"));
-    Label3->setText(eng ? QStringLiteral("Percentage") : QStringLiteral("Persentasie:"));
-    BitBtn1->setText(eng ? QStringLiteral("Accept") : QStringLiteral("Gaan Voort"));
-    BitBtn2->setText(eng ? QStringLiteral("Cancel") : QStringLiteral("Kanselleer"));
+    setWindowTitle(
+        byLanguage(QStringLiteral("Skills Development"), QStringLiteral("Vaardigheidsontwikkeling Heffing")));
+    Label1->setText(byLanguage(QStringLiteral("Select all accounts applicable"),
+                               QStringLiteral("Merk alle rekeninge wat van toepassing is:")));
+    Label2->setText(byLanguage(QStringLiteral("Account"), QStringLiteral("Rekening")));
+    Label3->setText(byLanguage(QStringLiteral("Percentage"), QStringLiteral("Persentasie:")));
+    BitBtn1->setText(byLanguage(QStringLiteral("Accept"), QStringLiteral("Gaan Voort")));
+    BitBtn2->setText(byLanguage(QStringLiteral("Cancel"), QStringLiteral("Kanselleer")));
 
     TTable& items = Formdata()->Table1;
     folder = items.DatabaseName();
@@ -74,7 +74,7 @@ void TSkillsForm::FormCreate()
         if (!wasOpen)
             items.Close();
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
     }
     LoadSdlSettings();
 }
@@ -87,7 +87,7 @@ void TSkillsForm::LoadSdlSettings()
             CheckListBox1->item(row)->setCheckState(s.rows[row] ? Qt::Checked : Qt::Unchecked);
         Edit1->setText(s.percentage);
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
     }
 }
 
@@ -105,7 +105,7 @@ void TSkillsForm::FormDestroy()
     try {
         SaveSdlSettings();
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "layout_state.h"
 #include "platform/system/clock.h"
 #include "platform/system/locale_settings.h"
+#include "platform/system/scope_exit.h"
 #include "platform/table/dataset.h"
 #include "report.h"
 #include "text_metrics.h"
@@ -128,7 +129,11 @@ class Layout
         dateText = sys::formatDate(sys::Clock::today());
         timeText = sys::Clock::time().toString(QStringLiteral("HH:mm:ss"));
         saveDesign();
-        try {
+        {
+            const sys::ScopeExit restore([&] {
+                restoreDesign(nullptr);
+                restoreDataSets();
+            });
             prepare();
             startPage();
             for (Band* m : report.masters)
@@ -136,16 +141,7 @@ class Layout
             if (summary)
                 printBody(*summary);
             finishPage();
-        } catch (...) {
-            restoreDesign(nullptr);
-            try {
-                restoreDataSets();
-            } catch (...) {
-            }
-            throw;
         }
-        restoreDesign(nullptr);
-        restoreDataSets();
         if (totalUsed)
             fillTotalPages();
         return std::move(doc);

@@ -194,7 +194,7 @@ void PreviewWindow::print()
     try {
         printDocument(doc, printer, dialogs, windowTitle());
     } catch (const ReportError& e) {
-        dialogs.error(e.message());
+        showError(dialogs, e);
     }
 }
 
@@ -216,9 +216,9 @@ void PreviewWindow::saveAsPdf()
     try {
         writePdf(doc, path);
     } catch (const sys::SysError& e) {
-        dialogs.error(e.message());
+        showError(dialogs, e);
     } catch (const ReportError& e) {
-        dialogs.error(e.message());
+        showError(dialogs, e);
     }
 }
 
@@ -231,7 +231,7 @@ void PreviewWindow::exportCsv()
     try {
         rpt::exportCsv(doc, path);
     } catch (const sys::SysError& e) {
-        dialogs.error(e.message());
+        showError(dialogs, e);
     }
 }
 
@@ -244,7 +244,7 @@ void PreviewWindow::exportText()
     try {
         rpt::exportText(doc, path);
     } catch (const sys::SysError& e) {
-        dialogs.error(e.message());
+        showError(dialogs, e);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "batch_move.h"
 
 #include "errors.h"
+#include "platform/system/scope_exit.h"
 #include "session.h"
 #include "sqlite_connection.h"
 #include "table.h"
@@ -16,48 +17,38 @@ void TBatchMove::Execute()
     Destination->Open();
     Source->DisableControls();
     Destination->DisableControls();
-    auto restore = [&] {
+    const sys::ScopeExit restore([&] {
         Destination->EnableControls();
         Source->EnableControls();
         if (!dstWasActive)
             Destination->Close();
         if (!srcWasActive)
             Source->Close();
-    };
-    try {
-        const int n = std::min(Source->storedCount, Destination->storedCount);
-        // One write transaction for speed; on a failure the rows before it are kept.
-        TSession* s = static_cast<TDataSet*>(Destination)->session();
-        const bool ownTx = s && !s->InTransaction();
-        if (ownTx)
-            s->StartTransaction();
-        try {
-            Source->First();
-            while (!Source->Eof()) {
-                Destination->Append();
-                for (int i = 0; i < n; ++i) {
-                    TField& to = Destination->Field(i);
-                    const TField& from = Source->Field(i);
-                    if (to.DataType() == TFieldType::AutoInc && from.DataType() != TFieldType::AutoInc)
-                        continue;
-                    to.setValue(from.value());
-                }
-                Destination->Post();
-                ++moved;
-                Source->Next();
-            }
-        } catch (...) {
-            if (Destination->State() == TDataSetState::Insert)
-                Destination->Cancel();
-            if (ownTx)
-                s->Commit();
-            throw;
-        }
+    });
+    const int n = std::min(Source->storedCount, Destination->storedCount);
+    // One write transaction for speed; on a failure the rows before it are kept.
+    TSession* s = static_cast<TDataSet*>(Destination)->session();
+    const bool ownTx = s && !s->InTransaction();
+    if (ownTx)
+        s->StartTransaction();
+    const sys::ScopeExit finish([&] {
+        if (Destination->State() == TDataSetState::Insert)
+            Destination->Cancel();
         if (ownTx)
             s->Commit();
-    } catch (...) {
-        restore();
-        throw;
+    });
+    Source->First();
+    while (!Source->Eof()) {
+        Destination->Append();
+        for (int i = 0; i < n; ++i) {
+            TField& to = Destination->Field(i);
+            const TField& from = Source->Field(i);
+            if (to.DataType() == TFieldType::AutoInc && from.DataType() != TFieldType::AutoInc)
+                continue;
+            to.setValue(from.value());
+        }
+        Destination->Post();
+        ++moved;
+        Source->Next();
     }
-    restore();
 }

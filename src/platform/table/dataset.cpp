@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "filter.h"
 #include "lock_registry.h"
+#include "platform/system/scope_exit.h"
 #include "session.h"
 #include "sqlite_connection.h"
 #include "table_storage.h"
@@ -714,16 +715,12 @@ bool TDataSet::rowVisible(const Row& row)
         const TDataSetState savedState = state;
         activeBuffer = &temp;
         state = TDataSetState::Filter;
-        bool accept = true;
-        try {
-            OnFilterRecord(*this, accept);
-        } catch (...) {
+        const sys::ScopeExit putBack([&] {
             activeBuffer = saved;
             state = savedState;
-            throw;
-        }
-        activeBuffer = saved;
-        state = savedState;
+        });
+        bool accept = true;
+        OnFilterRecord(*this, accept);
         return accept;
     }
     return true;
@@ -1037,13 +1034,8 @@ void TDataSet::runCalc()
         return;
     const TDataSetState saved = state;
     state = TDataSetState::CalcFields;
-    try {
-        OnCalcFields(*this);
-    } catch (...) {
-        state = saved;
-        throw;
-    }
-    state = saved;
+    const sys::ScopeExit putBack([&] { state = saved; });
+    OnCalcFields(*this);
 }
 
 void TDataSet::moveTo(int index)
@@ -1327,14 +1319,9 @@ void TDataSet::withRecordAt(int index, const std::function<void()>& fn)
         temp[i] = source[i];
     Row* saved = activeBuffer;
     activeBuffer = &temp;
-    try {
-        runCalc();
-        fn();
-    } catch (...) {
-        activeBuffer = saved;
-        throw;
-    }
-    activeBuffer = saved;
+    const sys::ScopeExit putBack([&] { activeBuffer = saved; });
+    runCalc();
+    fn();
 }
 
 // ---- changing rows ----

@@ -3,8 +3,6 @@
 #include <QApplication>
 
 #include "dialogs.h"
-#include "scripted_dialogs.h"
-#include "platform/system/errors.h"
 #include "platform/table/errors.h"
 
 bool runShowingErrors(const std::function<void()>& action)
@@ -14,14 +12,8 @@ bool runShowingErrors(const std::function<void()>& action)
         return true;
     } catch (const EAbort&) {
         return false;
-    } catch (const UnexpectedDialog&) {
-        throw; // a test's failure, not the user's
-    } catch (const EDatabaseError& e) {
-        dialogs().error(e.message());
-    } catch (const sys::SysError& e) {
-        dialogs().error(e.message());
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromUtf8(e.what()));
+        showError(dialogs(), e);
     }
     return false;
 }

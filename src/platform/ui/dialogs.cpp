@@ -17,6 +17,11 @@ void setDialogs(Dialogs* d) { current = d; }
 
 Dialogs* installedDialogs() { return current; }
 
+void showError(Dialogs& dialogs, const std::exception& e, const QString& lead)
+{
+    dialogs.error(lead + QString::fromUtf8(e.what()));
+}
+
 QString Dialogs::kindName(Kind kind)
 {
     switch (kind) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <exception>
+
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,10 @@ public:
     static QString buttonsName(Buttons buttons);
     static QString answerName(Answer answer);
 };
+
+// Shows a failure to the user as an error message: the exception's own text (every failure of
+// ours words it for the user), after `lead` when one is given.
+void showError(Dialogs& dialogs, const std::exception& e, const QString& lead = QString());
 
 // The program's Dialogs; tests install a scripted one.
 Dialogs& dialogs();

@@ -1,5 +1,7 @@
 #include "scripted_dialogs.h"
 
+#include <QDebug>
+
 namespace {
 bool offers(Dialogs::Buttons buttons, Dialogs::Answer a)
 {
@@ -150,10 +152,13 @@ QString ScriptedDialogs::describe(const Entry& e)
 void ScriptedDialogs::fail(const QString& text)
 {
     failed << text;
-    if (onFailure)
+    if (onFailure) {
         onFailure(text);
-    else
-        throw UnexpectedDialog(text);
+        return;
+    }
+    // A test runner names an exception of another kind without its text.
+    qCritical("Unexpected dialog: %s", qUtf8Printable(text));
+    throw UnexpectedDialog(text);
 }
 
 bool ScriptedDialogs::matches(const Entry& e, Prompt prompt, const QString& text, const QString& caption,

@@ -1,18 +1,18 @@
 #pragma once
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 #include <QList>
 
 #include "dialogs.h"
 
 // Thrown for a question nobody scripted when no failure handler is set, so a test cannot pass
-// over it; the controls that show errors let it through.
-class UnexpectedDialog : public std::logic_error
+// over it. Not a std::exception: the program's handlers catch those to show them or carry on,
+// and this one must reach the test without any of them knowing it.
+class UnexpectedDialog
 {
 public:
-    explicit UnexpectedDialog(const QString& text) : std::logic_error(text.toStdString()), msg(text) {}
+    explicit UnexpectedDialog(const QString& text) : msg(text) {}
     QString text() const { return msg; }
 
 private:

@@ -58,3 +58,23 @@ TEST(DataErrorsTest, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn)
               (QStringList{"Unable to read /data/Update.ini: it is UTF-16 text.",
                            "Record locked by another user."}));
 }
+
+TEST(DataErrorsTest, AnUnscriptedQuestionReachesTheTestThroughHandlersThatShowErrors)
+{
+    ScriptedDialogs script; // no failure handler: an unscripted question throws
+    ScopedDialogs installed(script);
+    // The shape of the program's own handlers, which show a failure and carry on.
+    auto handler = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            showError(dialogs(), e);
+        }
+    };
+    auto ask = [] { dialogs().yesNo("Print to LPT1 ?"); };
+
+    EXPECT_THROW(runShowingErrors(ask), UnexpectedDialog);
+    EXPECT_THROW(handler(ask), UnexpectedDialog);
+    EXPECT_EQ(script.texts(Dialogs::Kind::Error), QStringList());
+    EXPECT_EQ(script.failures().size(), 2);
+}
