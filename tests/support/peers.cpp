@@ -75,7 +75,7 @@ PeerProcess::PeerProcess(const QString& script, const QStringList& arguments)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(VL_PYTHON),
-                    QStringList{QStringLiteral(VL_NET_PEERS "/") + script} + arguments);
+                    QStringList{QStringLiteral(VL_TEST_SUPPORT "/") + script} + arguments);
     QDeadlineTimer deadline(15000);
     QByteArray line;
     while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
