@@ -26,8 +26,9 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/render.h"
-#include "smtp_peer_support.h"
+#include "peers.h"
 #include "test_dialogs.h"
+#include "test_files.h"
 
 namespace {
 
@@ -106,16 +107,8 @@ class CompanySetupFormsTest : public ::testing::Test
         return std::make_unique<TTabbedOpstelDlg>(nullptr, program, secrets);
     }
 
-    void put(const QString& name, const QByteArray& bytes) const
-    {
-        QFile f(program + '/' + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-    }
-    QByteArray bytes(const QString& name) const
-    {
-        QFile f(program + '/' + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    void put(const QString& name, const QByteArray& bytes) const { putBytes(program + '/' + name, bytes); }
+    QByteArray bytes(const QString& name) const { return fileBytes(program + '/' + name); }
     // The file without its password line, and the password it stores, opened.
     QByteArray withoutPassword(const QString& name, QString* password) const
     {
@@ -380,8 +373,8 @@ class CompanySetupTestMailTest : public CompanySetupFormsTest
         auto d = openDialog();
         d->Route.Gmail.host = "localhost";
         d->Route.Gmail.port = port();
-        d->Route.Gmail.tls.caFile = SmtpTestCertificates::get().caFile;
-        d->Route.CustomCaFile = SmtpTestCertificates::get().caFile;
+        d->Route.Gmail.tls.caFile = TestCertificates::get().caFile;
+        d->Route.CustomCaFile = TestCertificates::get().caFile;
         return d;
     }
     void typeCustom(TTabbedOpstelDlg& d, const QString& portText, const QString& user) const

@@ -7,7 +7,7 @@
 
 #include "app/mail_routine.h"
 #include "platform/net/mail.h"
-#include "smtp_peer_support.h"
+#include "peers.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class MailRoutineTest : public ::testing::Test
     {
         net::TlsOptions tls;
         tls.minimum = minimum;
-        tls.caFile = SmtpTestCertificates::get().caFile;
+        tls.caFile = TestCertificates::get().caFile;
         return tls;
     }
 

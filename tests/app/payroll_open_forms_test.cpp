@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
+#include "test_files.h"
 
 #include "app/forms/TBackupProgressForm.h"
 #include "app/forms/TFormVerjaarsdag.h"
@@ -183,8 +183,8 @@ TEST_F(OpenDialog, ListsThePayrollsAndEnablesOpenOnceOneIsSelected)
 TEST_F(OpenDialog, ADamagedPayrollIsMarkedAndNamedOnceTheListIsShown)
 {
     makePayroll("Aarde", {"Aarde BK"});
-    writeAll(payrollFolder("Kaas") + "/FIRMA.DB", "damaged");
-    writeAll(programFolder() + "/Kaas.zip", "x");
+    putBytes(payrollFolder("Kaas") + "/FIRMA.DB", "damaged");
+    putBytes(programFolder() + "/Kaas.zip", "x");
     for (const bool eng : {true, false}) {
         SCOPED_TRACE(eng ? "English" : "Afrikaans");
         MainForm()->Eng = eng;
@@ -223,7 +223,7 @@ TEST_F(OpenDialog, ADamagedPayrollIsMarkedAndNamedOnceTheListIsShown)
 TEST_F(OpenDialog, ARestoreOverADamagedPayrollMakesItOpenable)
 {
     archive::createArchive(programFolder() + "/Kaas.zip", payrollFolder("Kaas"), dir.path());
-    writeAll(payrollFolder("Kaas") + "/FIRMA.DB", "damaged");
+    putBytes(payrollFolder("Kaas") + "/FIRMA.DB", "damaged");
     TestDialogs dlg;
     auto box = makeBox();
     select(*box, "Kaas");
@@ -248,9 +248,9 @@ TEST_F(OpenDialog, TheAfrikaansCaptionIsOpen)
 
 TEST_F(OpenDialog, ShowBackupsListsThePayrollsArchivesOnly)
 {
-    writeAll(programFolder() + "/Plaas.zip", "x");
-    writeAll(programFolder() + "/Plaas_autobk_3.zip", "x");
-    writeAll(programFolder() + "/Kaas.zip", "x");
+    putBytes(programFolder() + "/Plaas.zip", "x");
+    putBytes(programFolder() + "/Plaas_autobk_3.zip", "x");
+    putBytes(programFolder() + "/Kaas.zip", "x");
     auto box = makeBox();
     select(*box, "Plaas");
     box->ShowBackupsBtn->click();
@@ -269,8 +269,8 @@ TEST_F(OpenDialog, ShowBackupsListsThePayrollsArchivesOnly)
 
 TEST_F(OpenDialog, RestoreAnsweredNoChangesNothing)
 {
-    writeAll(programFolder() + "/Plaas.zip", "not even an archive");
-    const QByteArray before = readAll(payrollFolder("Plaas") + "/FIRMA.DB");
+    putBytes(programFolder() + "/Plaas.zip", "not even an archive");
+    const QByteArray before = fileBytes(payrollFolder("Plaas") + "/FIRMA.DB");
     auto box = makeBox();
     select(*box, "Plaas");
     box->ShowBackupsBtn->click();
@@ -283,17 +283,17 @@ TEST_F(OpenDialog, RestoreAnsweredNoChangesNothing)
     box->RestoreBtn->click();
     EXPECT_EQ(dlg.texts(), QStringList{"Restore selected company - are you sure?"});
     EXPECT_FALSE(box->RestoreBtn->isEnabled());
-    EXPECT_EQ(readAll(payrollFolder("Plaas") + "/FIRMA.DB"), before);
+    EXPECT_EQ(fileBytes(payrollFolder("Plaas") + "/FIRMA.DB"), before);
 }
 
 TEST_F(OpenDialog, RestoreReplacesThePayrollFromTheCheckedArchive)
 {
     archive::createArchive(programFolder() + "/Plaas.zip", payrollFolder("Plaas"), dir.path());
-    const QByteArray kaas = readAll(payrollFolder("Kaas") + "/FIRMA.DB");
+    const QByteArray kaas = fileBytes(payrollFolder("Kaas") + "/FIRMA.DB");
     auto box = makeBox();
     select(*box, "Plaas");
     box->ShowBackupsBtn->click();
-    writeAll(payrollFolder("Plaas") + "/FIRMA.DB", "damaged");
+    putBytes(payrollFolder("Plaas") + "/FIRMA.DB", "damaged");
     box->StelselList1->topLevelItem(0)->setCheckState(0, Qt::Checked);
     box->StelselList1Click();
 
@@ -308,7 +308,7 @@ TEST_F(OpenDialog, RestoreReplacesThePayrollFromTheCheckedArchive)
     t.SetTableName("FIRMA.DB");
     t.Open();
     EXPECT_EQ(t.RecordCount(), 3);
-    EXPECT_EQ(readAll(payrollFolder("Kaas") + "/FIRMA.DB"), kaas);
+    EXPECT_EQ(fileBytes(payrollFolder("Kaas") + "/FIRMA.DB"), kaas);
     EXPECT_TRUE(box->isEnabled());
 }
 
@@ -318,9 +318,9 @@ TEST_F(OpenDialog, TheProgressWindowMovesWhileALargeTableIsRestored)
     QByteArray big(4 << 20, '\0');
     QRandomGenerator random(11);
     random.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
-    writeAll(payrollFolder("Plaas") + "/BIG.DB", big);
+    putBytes(payrollFolder("Plaas") + "/BIG.DB", big);
     archive::createArchive(programFolder() + "/Plaas.zip", payrollFolder("Plaas"), dir.path());
-    writeAll(payrollFolder("Plaas") + "/BIG.DB", "damaged");
+    putBytes(payrollFolder("Plaas") + "/BIG.DB", "damaged");
     auto box = makeBox();
     select(*box, "Plaas");
     box->ShowBackupsBtn->click();
@@ -344,14 +344,14 @@ TEST_F(OpenDialog, TheProgressWindowMovesWhileALargeTableIsRestored)
     watch.stop();
 
     EXPECT_EQ(dlg.texts().last(), "Restoring of selected payroll complete");
-    EXPECT_EQ(readAll(payrollFolder("Plaas") + "/BIG.DB"), big);
+    EXPECT_EQ(fileBytes(payrollFolder("Plaas") + "/BIG.DB"), big);
     EXPECT_GE(positions.size(), 5) << "the bar stood still while BIG.DB was written";
 }
 
 TEST_F(OpenDialog, AFailedRestoreSaysSoAndLeavesThePayroll)
 {
-    writeAll(programFolder() + "/Plaas.zip", "not even an archive");
-    const QByteArray before = readAll(payrollFolder("Plaas") + "/FIRMA.DB");
+    putBytes(programFolder() + "/Plaas.zip", "not even an archive");
+    const QByteArray before = fileBytes(payrollFolder("Plaas") + "/FIRMA.DB");
     auto box = makeBox();
     select(*box, "Plaas");
     box->ShowBackupsBtn->click();
@@ -366,7 +366,7 @@ TEST_F(OpenDialog, AFailedRestoreSaysSoAndLeavesThePayroll)
     ASSERT_EQ(texts.size(), 4) << texts.join("\n").toStdString();
     EXPECT_TRUE(texts[2].startsWith("Exception: The archive")) << texts[2].toStdString();
     EXPECT_EQ(texts[3], "Restore failed");
-    EXPECT_EQ(readAll(payrollFolder("Plaas") + "/FIRMA.DB"), before);
+    EXPECT_EQ(fileBytes(payrollFolder("Plaas") + "/FIRMA.DB"), before);
     EXPECT_TRUE(box->isEnabled());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,43 @@ class PeerProcess
   private:
     QProcess m_process;
     int m_port = 0;
+};
+
+// The SMTP peer (smtp_peer.py) with one login `user`/`password`. Each accepted message lands in
+// `out` as message-<n>.json, each login attempt as a line of out/events.log. It offers STARTTLS
+// with the test certificate up to TLS `maxTls` ("1.1" makes a server of old); an empty `maxTls`
+// makes it speak plain text only.
+class SmtpPeer
+{
+  public:
+    SmtpPeer(const QString& out, const QString& user, const QString& password, const QString& maxTls = "1.3");
+    SmtpPeer(const SmtpPeer&) = delete;
+    SmtpPeer& operator=(const SmtpPeer&) = delete;
+
+    QStringList received() const; // the message files, in order
+    QJsonObject message(int n) const;
+    QStringList events() const;
+
+  private:
+    QString out;
+    PeerProcess process;
+
+  public:
+    const int port;
+};
+
+// The FTP peer (ftp_peer.py) with one user who has full rights on `home`; with `tls` the control
+// and data connections must be secured.
+class FtpPeer
+{
+  public:
+    FtpPeer(const QString& home, const QString& user, const QString& password, bool tls = false);
+
+  private:
+    PeerProcess process;
+
+  public:
+    const int port;
 };
 
 // Accepts TCP connections (the kernel completes them) but never says a word.

@@ -1,25 +1,18 @@
 #pragma once
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-// Small file helpers for the tests: what a user would find on disk, byte for byte.
-inline void putBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write test file %s", qPrintable(path));
-}
+// Whole files for the tests: what a user or a peer would find on disk, byte for byte.
 
-inline QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+// Writes `bytes` to `path`, making any missing folders, dated `modified` when one is given. A file
+// that cannot be written fails the test.
+void putBytes(const QString& path, const QByteArray& bytes, const QDateTime& modified = QDateTime());
 
-inline QStringList dirEntries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
+// The bytes of `path`; "<missing>" when there is no such file, so a missing file never compares
+// equal to an empty one.
+QByteArray fileBytes(const QString& path);
+
+// The names of the files in `dir`, hidden ones too, by name.
+QStringList dirEntries(const QString& dir);
