@@ -138,7 +138,8 @@ TEST(Backup, TenBackupsKeepTheNewestNineAndSendDataNamesTheLastArchive)
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                   .filter(QRegularExpression("^\\.")),
               QStringList{});
-    EXPECT_EQ(fileBytes(f.program() + "/SendData.inf"), "ZIP" + (f.program() + "/PAY2.ZIP").toUtf8() + "\r\n");
+    EXPECT_EQ(fileBytes(f.program() + "/SendData.inf"),
+              "ZIP" + (f.program() + "/PAY2.ZIP").toUtf8() + "\r\n");
 
     // The newest is the tenth run, the oldest kept the second.
     for (const auto& [archive, run] : {std::pair{"PAY1.ZIP", "10"}, {"PAY1_1.ZIP", "9"}, {"PAY1_8.ZIP", "2"}}) {
@@ -162,7 +163,8 @@ TEST(Backup, DriveBackupReplacesItsArchiveWithoutGenerations)
     }
     EXPECT_EQ(zipNames(drive.path()), QStringList{"pay1.zip"});
     EXPECT_EQ(zipNames(f.program()), QStringList{});
-    EXPECT_EQ(fileBytes(f.program() + "/SendData.inf"), "ZIP" + (drive.path() + "/pay1.zip").toUtf8() + "\r\n");
+    EXPECT_EQ(fileBytes(f.program() + "/SendData.inf"),
+              "ZIP" + (drive.path() + "/pay1.zip").toUtf8() + "\r\n");
 }
 
 TEST(Backup, ArchiverFailureIsReportedAsFailure)

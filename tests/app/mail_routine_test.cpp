@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/mail_routine.h"
-#include "platform/net/mail.h"
 #include "peers.h"
+#include "platform/net/mail.h"
 
 namespace {
 
