@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "payroll_builder.h"
 #include "test_files.h"
 
 #include "app/forms/TBackupProgressForm.h"
@@ -38,24 +39,12 @@
 
 namespace {
 
-// A program folder (also the program file's folder) with the payrolls Plaas and Kaas, and the
-// data module installed.
+// A program folder (also the program file's folder) with the payrolls Plaas and Kaas (their
+// company records, the employee notes table the list looks for beside them, empty employee and
+// period tables), and the data module installed.
 class OpenDialog : public ::testing::Test
 {
   protected:
-    // The empty tables are written once and copied for each payroll.
-    static void SetUpTestSuite()
-    {
-        templates = new QTemporaryDir;
-        catalogue::writeMissingTemplates(templates->path());
-        if (sys::findNoCase(templates->path(), "AANSTEL1.DB").isEmpty())
-            catalogue::createTable(templates->path(), "AANSTEL1.DB");
-    }
-    static void TearDownTestSuite()
-    {
-        delete templates;
-        templates = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -89,21 +78,14 @@ class OpenDialog : public ::testing::Test
 
     void makePayroll(const QString& name, const QStringList& companies)
     {
-        const QString folder = payrollFolder(name);
-        QDir().mkpath(folder);
-        const QDir from(templates->path());
-        for (const QString& file : from.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(file), QDir(folder).filePath(file)));
-        TTable t;
-        t.SetDatabaseName(folder);
-        t.SetTableName("FIRMA.DB");
-        t.Open();
-        for (const QString& c : companies) {
-            t.Append();
-            t.FieldByName("FirmaNaam").SetAsString(c);
-            t.FieldByName("Periode").SetAsInteger(1);
-            t.Post();
-        }
+        QList<PayrollBuilder::Row> rows;
+        for (const QString& c : companies)
+            rows << PayrollBuilder::Row{{"FirmaNaam", c}, {"Periode", 1}};
+        PayrollBuilder(payrollFolder(name))
+            .table("FIRMA.DB", rows)
+            .table("AANSTEL.DB")
+            .table("AANSTEL1.DB")
+            .table("PERIODES.DB");
     }
 
     std::unique_ptr<TOpenBoxdir> makeBox(TMainForm* main = nullptr)
@@ -147,7 +129,6 @@ class OpenDialog : public ::testing::Test
         EXPECT_FALSE(data.CDS_StelselNaam.Active());
     }
 
-    static inline QTemporaryDir* templates = nullptr;
     QTemporaryDir dir;
     TFormdata data;
     TFormdata* previous = nullptr;

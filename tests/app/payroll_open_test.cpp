@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foreign_zip.h"
+#include "payroll_builder.h"
 #include "test_files.h"
 
 #include "app/payroll_open.h"
@@ -207,7 +208,7 @@ TEST(PayrollOpen, EveryDatasetIsPointedAtThePayrollAndOpenOnesAreNamed)
 {
     QTemporaryDir dir;
     makePayroll(dir.path() + "/Plaas", {"Plaas"});
-    catalogue::writeMissingTemplates(dir.path() + "/Plaas");
+    PayrollBuilder(dir.path() + "/Plaas").table("AANSTEL.DB");
     TFormdata data;
     data.setDatabaseName(dir.path() + "/Plaas");
     data.Tablemagt.Open();
