@@ -5,11 +5,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "app/backup.h"
+#include "foreign_zip.h"
 #include "platform/system/secret_store.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "test_files.h"
 
 namespace {
 
@@ -28,20 +29,6 @@ struct BackupFolders
     }
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // Every file below `folder` with its bytes, by relative path.
 QMap<QString, QByteArray> contents(const QString& folder)
 {
@@ -49,7 +36,7 @@ QMap<QString, QByteArray> contents(const QString& folder)
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), readFile(path));
+        files.insert(QDir(folder).relativeFilePath(path), fileBytes(path));
     }
     return files;
 }
@@ -75,7 +62,7 @@ QMap<QString, QByteArray> everything(const QString& folder)
         entries.insert(QDir(folder).relativeFilePath(path), info.isSymLink()
                                                                 ? "-> " + info.symLinkTarget().toUtf8()
                                                             : info.isDir() ? QByteArray("<folder>")
-                                                                           : readFile(path));
+                                                                           : fileBytes(path));
     }
     return entries;
 }
@@ -85,17 +72,12 @@ QMap<QString, QByteArray> everything(const QString& folder)
 void writeZip(const QString& path, const QList<std::pair<QByteArray, QByteArray>>& entries,
               bool stored = false)
 {
-    int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    ASSERT_NE(za, nullptr);
-    for (const auto& [name, data] : entries) {
-        zip_source_t* src = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
-        const zip_int64_t index = zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8);
-        ASSERT_GE(index, 0);
-        if (stored)
-            zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
-    }
-    ASSERT_EQ(zip_close(za), 0);
+    ForeignZip zip;
+    if (stored)
+        zip.stored();
+    for (const auto& [name, data] : entries)
+        zip.file(name, data);
+    zip.write(path);
 }
 
 } // namespace
@@ -137,8 +119,8 @@ TEST(Backup, TenBackupsKeepTheNewestNineAndSendDataNamesTheLastArchive)
 {
     BackupFolders f;
     for (int run = 1; run <= 10; ++run) {
-        writeFile(f.payrolls() + "/PAY1/run.txt", QByteArray::number(run));
-        writeFile(f.payrolls() + "/PAY2/run.txt", "two");
+        putBytes(f.payrolls() + "/PAY1/run.txt", QByteArray::number(run));
+        putBytes(f.payrolls() + "/PAY2/run.txt", "two");
         ScriptedDialogs d;
         const backup::Outcome out = backup::backupPayrolls(f.setup(), {"PAY1", "PAY2"}, d);
         EXPECT_EQ(d.texts(), QStringList{"Backup complete"});
@@ -156,13 +138,14 @@ TEST(Backup, TenBackupsKeepTheNewestNineAndSendDataNamesTheLastArchive)
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                   .filter(QRegularExpression("^\\.")),
               QStringList{});
-    EXPECT_EQ(readFile(f.program() + "/SendData.inf"), "ZIP" + (f.program() + "/PAY2.ZIP").toUtf8() + "\r\n");
+    EXPECT_EQ(fileBytes(f.program() + "/SendData.inf"),
+              "ZIP" + (f.program() + "/PAY2.ZIP").toUtf8() + "\r\n");
 
     // The newest is the tenth run, the oldest kept the second.
     for (const auto& [archive, run] : {std::pair{"PAY1.ZIP", "10"}, {"PAY1_1.ZIP", "9"}, {"PAY1_8.ZIP", "2"}}) {
         QTemporaryDir target;
         backup::restoreArchive(f.program() + "/" + archive, target.path());
-        EXPECT_EQ(readFile(target.path() + "/PAY1/run.txt"), run) << archive;
+        EXPECT_EQ(fileBytes(target.path() + "/PAY1/run.txt"), run) << archive;
     }
 }
 
@@ -170,8 +153,8 @@ TEST(Backup, DriveBackupReplacesItsArchiveWithoutGenerations)
 {
     BackupFolders f;
     QTemporaryDir drive;
-    writeFile(drive.path() + "/pay1.zip", "old");
-    writeFile(f.payrolls() + "/PAY1/FIRMA.DB", "firma");
+    putBytes(drive.path() + "/pay1.zip", "old");
+    putBytes(f.payrolls() + "/PAY1/FIRMA.DB", "firma");
     for (int run = 0; run < 2; ++run) {
         ScriptedDialogs d;
         const backup::Outcome out = backup::backupPayrolls(f.setup(drive.path()), {"PAY1"}, d);
@@ -180,13 +163,14 @@ TEST(Backup, DriveBackupReplacesItsArchiveWithoutGenerations)
     }
     EXPECT_EQ(zipNames(drive.path()), QStringList{"pay1.zip"});
     EXPECT_EQ(zipNames(f.program()), QStringList{});
-    EXPECT_EQ(readFile(f.program() + "/SendData.inf"), "ZIP" + (drive.path() + "/pay1.zip").toUtf8() + "\r\n");
+    EXPECT_EQ(fileBytes(f.program() + "/SendData.inf"),
+              "ZIP" + (drive.path() + "/pay1.zip").toUtf8() + "\r\n");
 }
 
 TEST(Backup, ArchiverFailureIsReportedAsFailure)
 {
     BackupFolders f;
-    writeFile(f.payrolls() + "/PAY1/FIRMA.DB", "firma");
+    putBytes(f.payrolls() + "/PAY1/FIRMA.DB", "firma");
     ScriptedDialogs d;
     const backup::Outcome out =
         backup::backupPayrolls(f.setup(f.dir.path() + "/no such drive"), {"NOPAY", "PAY1"}, d);
@@ -203,15 +187,15 @@ TEST(Backup, RestoreIntoEmptiedPayrollGivesBackTheSameFiles)
 {
     BackupFolders f;
     const QString pay = f.payrolls() + "/PAY1";
-    writeFile(pay + "/FIRMA.DB", QByteArray("firma\0bytes", 11));
-    writeFile(pay + "/AANSTEL1.DB", "employees");
-    writeFile(pay + "/PDF/slip.pdf", "pdf");
+    putBytes(pay + "/FIRMA.DB", QByteArray("firma\0bytes", 11));
+    putBytes(pay + "/AANSTEL1.DB", "employees");
+    putBytes(pay + "/PDF/slip.pdf", "pdf");
     const auto before = contents(pay);
     ScriptedDialogs d;
     backup::backupPayrolls(f.setup(), {"PAY1"}, d);
     ASSERT_TRUE(QDir(pay).removeRecursively());
     QDir().mkpath(pay);
-    writeFile(pay + "/FIRMA.DB", "changed since");
+    putBytes(pay + "/FIRMA.DB", "changed since");
 
     ScriptedDialogs r;
     EXPECT_FALSE(backup::restoreArchives(f.program(), {"PAY1.ZIP"}, f.payrolls(), r).failed);
@@ -237,7 +221,7 @@ TEST(Backup, ArchiveWithPathsFromTheDriveRootRestoresIntoThePayrollFolder)
     for (const Case& c : cases) {
         BackupFolders f;
         for (auto it = c.before.begin(); it != c.before.end(); ++it)
-            writeFile(f.payrolls() + "/" + it.key(), it.value());
+            putBytes(f.payrolls() + "/" + it.key(), it.value());
         writeZip(f.program() + "/PAY1.ZIP", {{"Velder Lone\\PAY1\\FIRMA.DB", "firma"},
                                              {"Velder Lone\\PAY1\\PDF\\a.pdf", "pdf"}});
         ScriptedDialogs d;
@@ -305,19 +289,19 @@ TEST(Backup, HostileRestoresLeaveEveryPayrollFileAsItWas)
         SCOPED_TRACE(c.name);
         BackupFolders f;
         const QString pay = f.payrolls() + "/PAY1";
-        writeFile(pay + "/FIRMA.DB", "current firma");
-        writeFile(pay + "/AANSTEL1.DB", "current staff");
-        writeFile(f.dir.path() + "/elsewhere/slip.pdf", "not the payroll's");
+        putBytes(pay + "/FIRMA.DB", "current firma");
+        putBytes(pay + "/AANSTEL1.DB", "current staff");
+        putBytes(f.dir.path() + "/elsewhere/slip.pdf", "not the payroll's");
         if (c.linkedPdf)
             ASSERT_TRUE(QFile::link(f.dir.path() + "/elsewhere", pay + "/PDF"));
         else
-            writeFile(pay + "/PDF/slip.pdf", "current slip");
+            putBytes(pay + "/PDF/slip.pdf", "current slip");
         const QString zip = f.program() + "/PAY1.ZIP";
         writeZip(zip, c.entries, c.damaged);
         if (c.damaged) {
-            QByteArray bytes = readFile(zip);
+            QByteArray bytes = fileBytes(zip);
             ASSERT_EQ(bytes.count("RESTORED STAFF"), 1);
-            writeFile(zip, bytes.replace("RESTORED STAFF", "RESTORED STAFX"));
+            putBytes(zip, bytes.replace("RESTORED STAFF", "RESTORED STAFX"));
         }
         const QMap<QString, QByteArray> before = everything(f.dir.path());
 
@@ -340,14 +324,14 @@ TEST(Backup, HostileRestoresLeaveEveryPayrollFileAsItWas)
 TEST(Backup, AFailedBackupKeepsEveryGeneration)
 {
     const auto generations = [](const QString& folder) {
-        writeFile(folder + "/PAY1.ZIP", "current");
+        putBytes(folder + "/PAY1.ZIP", "current");
         for (int k = 1; k <= 8; ++k)
-            writeFile(folder + QString("/PAY1_%1.ZIP").arg(k), "generation " + QByteArray::number(k));
+            putBytes(folder + QString("/PAY1_%1.ZIP").arg(k), "generation " + QByteArray::number(k));
     };
     {
         BackupFolders f;
         generations(f.program());
-        writeFile(f.payrolls() + "/PAY1/FIRMA.DB", "firma");
+        putBytes(f.payrolls() + "/PAY1/FIRMA.DB", "firma");
         ASSERT_TRUE(QFile::link(f.payrolls() + "/PAY1/gone.DB", f.payrolls() + "/PAY1/unreadable.DB"));
         QMap<QString, QByteArray> before = everything(f.program());
         ScriptedDialogs d;
@@ -383,7 +367,7 @@ TEST(Backup, ArchivesAreFoundWithoutRegardToCase)
 {
     QTemporaryDir dir;
     for (const char* name : {"PAY1.ZIP", "pay1_autobk_3.zip", "PAY1_2.Zip", "notes.txt", "zip"})
-        writeFile(dir.path() + "/" + name, "x");
+        putBytes(dir.path() + "/" + name, "x");
     EXPECT_EQ(zipNames(dir.path()), QStringList({"PAY1.ZIP", "PAY1_2.Zip", "pay1_autobk_3.zip"}));
 }
 

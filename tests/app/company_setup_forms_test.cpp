@@ -20,14 +20,16 @@
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/main_state.h"
+#include "payroll_builder.h"
+#include "peers.h"
 #include "platform/system/secret_store.h"
 #include "platform/table/table.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/render.h"
-#include "smtp_peer_support.h"
 #include "test_dialogs.h"
+#include "test_files.h"
 
 namespace {
 
@@ -49,17 +51,18 @@ class CompanySetupFormsTest : public ::testing::Test
 
     void SetUp() override
     {
-        ASSERT_TRUE(QDir().mkpath(payroll) && QDir().mkpath(program));
-        for (const char* t : {"FIRMA.DB", "SKULD1.DB", "SKEPPER.DB", "AANSTEL.DB", "BSTAAT.DB", "BANK.DB",
-                              "ATProjek.DB", "ATAktiw.DB", "REKENING.DB", "PERIODES.DB"})
-            catalogue::createTable(payroll, t);
-        catalogue::createTable(program, "KODES.DB", "Kodes.db");
-        append("FIRMA.DB", {{"FirmaNaam", "Plaas Boerdery"},
-                            {"Adreslyn1", "12"},
-                            {"Adreslyn2", "Kerkstraat"},
-                            {"Diplomatic", "N"},
-                            {"Bankier", "Nedbank"}});
-        append("SKEPPER.DB", {{"Adreslyn1", "Posbus 5"}, {"Adreslyn2", "Worcester"}});
+        PayrollBuilder tables(payroll);
+        tables
+            .table("FIRMA.DB", {{{"FirmaNaam", "Plaas Boerdery"},
+                                 {"Adreslyn1", "12"},
+                                 {"Adreslyn2", "Kerkstraat"},
+                                 {"Diplomatic", "N"},
+                                 {"Bankier", "Nedbank"}}})
+            .table("SKEPPER.DB", {{{"Adreslyn1", "Posbus 5"}, {"Adreslyn2", "Worcester"}}});
+        for (const char* t : {"SKULD1.DB", "AANSTEL.DB", "BSTAAT.DB", "BANK.DB", "ATProjek.DB", "ATAktiw.DB",
+                              "REKENING.DB", "PERIODES.DB"})
+            tables.table(t);
+        PayrollBuilder(program).table("KODES.DB", {}, "Kodes.db");
         previous = Formdata();
         SetFormdata(&data);
         data.setDatabaseName(payroll);
@@ -70,18 +73,6 @@ class CompanySetupFormsTest : public ::testing::Test
         data.closeAll();
         SetFormdata(previous);
         MainForm()->Eng = false;
-    }
-
-    void append(const QString& file, const QList<std::pair<QString, QString>>& values) const
-    {
-        TTable t;
-        t.SetDatabaseName(payroll);
-        t.SetTableName(file);
-        t.Open();
-        t.Append();
-        for (const auto& [field, value] : values)
-            t.FieldByName(field).SetAsString(value);
-        t.Post();
     }
 
     QString firma(const QString& field) const
@@ -106,16 +97,8 @@ class CompanySetupFormsTest : public ::testing::Test
         return std::make_unique<TTabbedOpstelDlg>(nullptr, program, secrets);
     }
 
-    void put(const QString& name, const QByteArray& bytes) const
-    {
-        QFile f(program + '/' + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-    }
-    QByteArray bytes(const QString& name) const
-    {
-        QFile f(program + '/' + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    void put(const QString& name, const QByteArray& bytes) const { putBytes(program + '/' + name, bytes); }
+    QByteArray bytes(const QString& name) const { return fileBytes(program + '/' + name); }
     // The file without its password line, and the password it stores, opened.
     QByteArray withoutPassword(const QString& name, QString* password) const
     {
@@ -380,8 +363,8 @@ class CompanySetupTestMailTest : public CompanySetupFormsTest
         auto d = openDialog();
         d->Route.Gmail.host = "localhost";
         d->Route.Gmail.port = port();
-        d->Route.Gmail.tls.caFile = SmtpTestCertificates::get().caFile;
-        d->Route.CustomCaFile = SmtpTestCertificates::get().caFile;
+        d->Route.Gmail.tls.caFile = TestCertificates::get().caFile;
+        d->Route.CustomCaFile = TestCertificates::get().caFile;
         return d;
     }
     void typeCustom(TTabbedOpstelDlg& d, const QString& portText, const QString& user) const

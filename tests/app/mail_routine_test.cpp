@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/mail_routine.h"
+#include "peers.h"
 #include "platform/net/mail.h"
-#include "smtp_peer_support.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class MailRoutineTest : public ::testing::Test
     {
         net::TlsOptions tls;
         tls.minimum = minimum;
-        tls.caFile = SmtpTestCertificates::get().caFile;
+        tls.caFile = TestCertificates::get().caFile;
         return tls;
     }
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
+#include "test_files.h"
 
 #include "app/forms/TMainForm.h"
 #include "app/forms/TTerugVoeringForm.h"
@@ -293,7 +293,7 @@ TEST_F(MainWindowCommands, StartPanelHelpLinksAndTheRepairTool)
     form->backupHelpButton->click();
     ASSERT_EQ(dialogs.texts(Dialogs::Kind::Error).size(), 1);
     EXPECT_TRUE(dialogs.texts().first().contains("BackupRestoreProcedure.pdf"));
-    writeAll(dir.filePath("BackupRestoreProcedure.pdf"), "%PDF-1.4\n");
+    putBytes(dir.filePath("BackupRestoreProcedure.pdf"), "%PDF-1.4\n");
     form->backupHelpButton->click();
     EXPECT_EQ(dialogs.texts().size(), 1);
 

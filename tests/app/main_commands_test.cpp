@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
+#include "test_files.h"
 
 #include "app/main_commands.h"
 #include "data/catalogue.h"
@@ -340,7 +340,7 @@ TEST(RepairTool, StartsTheProgramThatToolsIniInTheDataFolderNames)
 
     const QString tool = toolDir.filePath("tools/repair.sh");
     QDir().mkpath(toolDir.filePath("tools"));
-    writeAll(tool, "#!/bin/sh\necho \"$#\" > started.tmp\nmv started.tmp started.txt\n");
+    putBytes(tool, "#!/bin/sh\necho \"$#\" > started.tmp\nmv started.tmp started.txt\n");
     QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     TIniFile(dataDir.filePath("Tools.ini")).WriteString("Repair", "Program", tool);
     EXPECT_EQ(repairToolProgram(dataDir.path()), tool);
@@ -371,7 +371,7 @@ TEST(BackupHelp, OpensTheHelpFileOrSaysItIsMissing)
         EXPECT_TRUE(dialogs.texts().first().contains("BackupRestoreProcedure.pdf"));
         EXPECT_TRUE(opened.isEmpty());
     }
-    writeAll(dir.filePath("BackupRestoreProcedure.pdf"), "%PDF-1.4\n");
+    putBytes(dir.filePath("BackupRestoreProcedure.pdf"), "%PDF-1.4\n");
     TestDialogs dialogs;
     EXPECT_TRUE(openBackupHelp(dir.path(), opener, dialogs));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("BackupRestoreProcedure.pdf"))});

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
+#include "test_files.h"
 
 #include "app/forms/TLaai.h"
 #include "app/forms/TMainForm.h"
@@ -67,7 +67,7 @@ class MainWindow : public ::testing::Test
     // A host in Update.ini that UnreachableFtp cannot reach.
     void configureUnreachableServer() const
     {
-        writeAll(dir.filePath("Update.ini"), "[Update]\r\nHost=updates.example\r\n");
+        putBytes(dir.filePath("Update.ini"), "[Update]\r\nHost=updates.example\r\n");
     }
     static bool menuShown(const TMainForm& form, const QString& caption)
     {
@@ -218,7 +218,7 @@ TEST_F(MainWindow, CreationClearsUserPayrollAndTheEmployeeFormFlag)
 TEST_F(MainWindow, SessionFileSetsTheWindowsOwnSession)
 {
     const QString locks = dir.filePath("locks");
-    writeAll(dir.filePath("BDESession.txt"), (locks + "\r\n").toUtf8());
+    putBytes(dir.filePath("BDESession.txt"), (locks + "\r\n").toUtf8());
     auto form = makeForm();
     EXPECT_EQ(form->Session1.SessionName(), "Session1_1");
     EXPECT_EQ(&TSession::ByName("Session1_1"), &form->Session1);
@@ -236,8 +236,8 @@ TEST_F(MainWindow, WithoutSessionFileTheSessionKeepsItsDesignDirectory)
 TEST_F(MainWindow, FirstDisplayWithoutServerShowsTheCopiesAndEnablesSelect)
 {
     configureUnreachableServer();
-    writeAll(dir.filePath("loneweergawe.txt"), "2023b^New tax tables*Please update before 1 March\r\n");
-    writeAll(dir.filePath("notifications.txt"), "Tax tables  2024    are out\r\n");
+    putBytes(dir.filePath("loneweergawe.txt"), "2023b^New tax tables*Please update before 1 March\r\n");
+    putBytes(dir.filePath("notifications.txt"), "Tax tables  2024    are out\r\n");
     auto form = makeForm();
     dialogs.expect(Dialogs::Kind::Information, "Connection failed!", Dialogs::Answer::Ok)
         .expect(Dialogs::Kind::Information, update::NewUpdateMessage, Dialogs::Answer::Ok);
@@ -256,7 +256,7 @@ TEST_F(MainWindow, FirstDisplayWithoutServerShowsTheCopiesAndEnablesSelect)
 TEST_F(MainWindow, FirstDisplayOnTheLatestVersionWithoutMessage)
 {
     configureUnreachableServer();
-    writeAll(dir.filePath("loneweergawe.txt"), "2023a^Current* \r\n");
+    putBytes(dir.filePath("loneweergawe.txt"), "2023a^Current* \r\n");
     auto form = makeForm();
     form->FormShow();
     EXPECT_EQ(dialogs.texts(), QStringList{"Connection failed!"});
@@ -302,7 +302,7 @@ TEST_F(MainWindow, TheUpdateStatusLineIsClearedWhenTheCheckEnds)
         if (c.server)
             configureUnreachableServer();
         if (!c.versionLine.isEmpty())
-            writeAll(dir.filePath("loneweergawe.txt"), c.versionLine);
+            putBytes(dir.filePath("loneweergawe.txt"), c.versionLine);
         auto form = makeForm();
         const auto before = dialogs.texts().size();
         form->FormShow();

@@ -14,7 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
+#include "payroll_builder.h"
+#include "test_files.h"
 
 #include "app/forms/TBackupProgressForm.h"
 #include "app/forms/TFormVerjaarsdag.h"
@@ -38,24 +39,12 @@
 
 namespace {
 
-// A program folder (also the program file's folder) with the payrolls Plaas and Kaas, and the
-// data module installed.
+// A program folder (also the program file's folder) with the payrolls Plaas and Kaas (their
+// company records, the employee notes table the list looks for beside them, empty employee and
+// period tables), and the data module installed.
 class OpenDialog : public ::testing::Test
 {
   protected:
-    // The empty tables are written once and copied for each payroll.
-    static void SetUpTestSuite()
-    {
-        templates = new QTemporaryDir;
-        catalogue::writeMissingTemplates(templates->path());
-        if (sys::findNoCase(templates->path(), "AANSTEL1.DB").isEmpty())
-            catalogue::createTable(templates->path(), "AANSTEL1.DB");
-    }
-    static void TearDownTestSuite()
-    {
-        delete templates;
-        templates = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -89,21 +78,14 @@ class OpenDialog : public ::testing::Test
 
     void makePayroll(const QString& name, const QStringList& companies)
     {
-        const QString folder = payrollFolder(name);
-        QDir().mkpath(folder);
-        const QDir from(templates->path());
-        for (const QString& file : from.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(file), QDir(folder).filePath(file)));
-        TTable t;
-        t.SetDatabaseName(folder);
-        t.SetTableName("FIRMA.DB");
-        t.Open();
-        for (const QString& c : companies) {
-            t.Append();
-            t.FieldByName("FirmaNaam").SetAsString(c);
-            t.FieldByName("Periode").SetAsInteger(1);
-            t.Post();
-        }
+        QList<PayrollBuilder::Row> rows;
+        for (const QString& c : companies)
+            rows << PayrollBuilder::Row{{"FirmaNaam", c}, {"Periode", 1}};
+        PayrollBuilder(payrollFolder(name))
+            .table("FIRMA.DB", rows)
+            .table("AANSTEL.DB")
+            .table("AANSTEL1.DB")
+            .table("PERIODES.DB");
     }
 
     std::unique_ptr<TOpenBoxdir> makeBox(TMainForm* main = nullptr)
@@ -147,7 +129,6 @@ class OpenDialog : public ::testing::Test
         EXPECT_FALSE(data.CDS_StelselNaam.Active());
     }
 
-    static inline QTemporaryDir* templates = nullptr;
     QTemporaryDir dir;
     TFormdata data;
     TFormdata* previous = nullptr;
@@ -183,8 +164,8 @@ TEST_F(OpenDialog, ListsThePayrollsAndEnablesOpenOnceOneIsSelected)
 TEST_F(OpenDialog, ADamagedPayrollIsMarkedAndNamedOnceTheListIsShown)
 {
     makePayroll("Aarde", {"Aarde BK"});
-    writeAll(payrollFolder("Kaas") + "/FIRMA.DB", "damaged");
-    writeAll(programFolder() + "/Kaas.zip", "x");
+    putBytes(payrollFolder("Kaas") + "/FIRMA.DB", "damaged");
+    putBytes(programFolder() + "/Kaas.zip", "x");
     for (const bool eng : {true, false}) {
         SCOPED_TRACE(eng ? "English" : "Afrikaans");
         MainForm()->Eng = eng;
@@ -223,7 +204,7 @@ TEST_F(OpenDialog, ADamagedPayrollIsMarkedAndNamedOnceTheListIsShown)
 TEST_F(OpenDialog, ARestoreOverADamagedPayrollMakesItOpenable)
 {
     archive::createArchive(programFolder() + "/Kaas.zip", payrollFolder("Kaas"), dir.path());
-    writeAll(payrollFolder("Kaas") + "/FIRMA.DB", "damaged");
+    putBytes(payrollFolder("Kaas") + "/FIRMA.DB", "damaged");
     TestDialogs dlg;
     auto box = makeBox();
     select(*box, "Kaas");
@@ -248,9 +229,9 @@ TEST_F(OpenDialog, TheAfrikaansCaptionIsOpen)
 
 TEST_F(OpenDialog, ShowBackupsListsThePayrollsArchivesOnly)
 {
-    writeAll(programFolder() + "/Plaas.zip", "x");
-    writeAll(programFolder() + "/Plaas_autobk_3.zip", "x");
-    writeAll(programFolder() + "/Kaas.zip", "x");
+    putBytes(programFolder() + "/Plaas.zip", "x");
+    putBytes(programFolder() + "/Plaas_autobk_3.zip", "x");
+    putBytes(programFolder() + "/Kaas.zip", "x");
     auto box = makeBox();
     select(*box, "Plaas");
     box->ShowBackupsBtn->click();
@@ -269,8 +250,8 @@ TEST_F(OpenDialog, ShowBackupsListsThePayrollsArchivesOnly)
 
 TEST_F(OpenDialog, RestoreAnsweredNoChangesNothing)
 {
-    writeAll(programFolder() + "/Plaas.zip", "not even an archive");
-    const QByteArray before = readAll(payrollFolder("Plaas") + "/FIRMA.DB");
+    putBytes(programFolder() + "/Plaas.zip", "not even an archive");
+    const QByteArray before = fileBytes(payrollFolder("Plaas") + "/FIRMA.DB");
     auto box = makeBox();
     select(*box, "Plaas");
     box->ShowBackupsBtn->click();
@@ -283,17 +264,17 @@ TEST_F(OpenDialog, RestoreAnsweredNoChangesNothing)
     box->RestoreBtn->click();
     EXPECT_EQ(dlg.texts(), QStringList{"Restore selected company - are you sure?"});
     EXPECT_FALSE(box->RestoreBtn->isEnabled());
-    EXPECT_EQ(readAll(payrollFolder("Plaas") + "/FIRMA.DB"), before);
+    EXPECT_EQ(fileBytes(payrollFolder("Plaas") + "/FIRMA.DB"), before);
 }
 
 TEST_F(OpenDialog, RestoreReplacesThePayrollFromTheCheckedArchive)
 {
     archive::createArchive(programFolder() + "/Plaas.zip", payrollFolder("Plaas"), dir.path());
-    const QByteArray kaas = readAll(payrollFolder("Kaas") + "/FIRMA.DB");
+    const QByteArray kaas = fileBytes(payrollFolder("Kaas") + "/FIRMA.DB");
     auto box = makeBox();
     select(*box, "Plaas");
     box->ShowBackupsBtn->click();
-    writeAll(payrollFolder("Plaas") + "/FIRMA.DB", "damaged");
+    putBytes(payrollFolder("Plaas") + "/FIRMA.DB", "damaged");
     box->StelselList1->topLevelItem(0)->setCheckState(0, Qt::Checked);
     box->StelselList1Click();
 
@@ -308,7 +289,7 @@ TEST_F(OpenDialog, RestoreReplacesThePayrollFromTheCheckedArchive)
     t.SetTableName("FIRMA.DB");
     t.Open();
     EXPECT_EQ(t.RecordCount(), 3);
-    EXPECT_EQ(readAll(payrollFolder("Kaas") + "/FIRMA.DB"), kaas);
+    EXPECT_EQ(fileBytes(payrollFolder("Kaas") + "/FIRMA.DB"), kaas);
     EXPECT_TRUE(box->isEnabled());
 }
 
@@ -318,9 +299,9 @@ TEST_F(OpenDialog, TheProgressWindowMovesWhileALargeTableIsRestored)
     QByteArray big(4 << 20, '\0');
     QRandomGenerator random(11);
     random.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
-    writeAll(payrollFolder("Plaas") + "/BIG.DB", big);
+    putBytes(payrollFolder("Plaas") + "/BIG.DB", big);
     archive::createArchive(programFolder() + "/Plaas.zip", payrollFolder("Plaas"), dir.path());
-    writeAll(payrollFolder("Plaas") + "/BIG.DB", "damaged");
+    putBytes(payrollFolder("Plaas") + "/BIG.DB", "damaged");
     auto box = makeBox();
     select(*box, "Plaas");
     box->ShowBackupsBtn->click();
@@ -344,14 +325,14 @@ TEST_F(OpenDialog, TheProgressWindowMovesWhileALargeTableIsRestored)
     watch.stop();
 
     EXPECT_EQ(dlg.texts().last(), "Restoring of selected payroll complete");
-    EXPECT_EQ(readAll(payrollFolder("Plaas") + "/BIG.DB"), big);
+    EXPECT_EQ(fileBytes(payrollFolder("Plaas") + "/BIG.DB"), big);
     EXPECT_GE(positions.size(), 5) << "the bar stood still while BIG.DB was written";
 }
 
 TEST_F(OpenDialog, AFailedRestoreSaysSoAndLeavesThePayroll)
 {
-    writeAll(programFolder() + "/Plaas.zip", "not even an archive");
-    const QByteArray before = readAll(payrollFolder("Plaas") + "/FIRMA.DB");
+    putBytes(programFolder() + "/Plaas.zip", "not even an archive");
+    const QByteArray before = fileBytes(payrollFolder("Plaas") + "/FIRMA.DB");
     auto box = makeBox();
     select(*box, "Plaas");
     box->ShowBackupsBtn->click();
@@ -366,7 +347,7 @@ TEST_F(OpenDialog, AFailedRestoreSaysSoAndLeavesThePayroll)
     ASSERT_EQ(texts.size(), 4) << texts.join("\n").toStdString();
     EXPECT_TRUE(texts[2].startsWith("Exception: The archive")) << texts[2].toStdString();
     EXPECT_EQ(texts[3], "Restore failed");
-    EXPECT_EQ(readAll(payrollFolder("Plaas") + "/FIRMA.DB"), before);
+    EXPECT_EQ(fileBytes(payrollFolder("Plaas") + "/FIRMA.DB"), before);
     EXPECT_TRUE(box->isEnabled());
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
+#include "foreign_zip.h"
+#include "payroll_builder.h"
+#include "test_files.h"
 
 #include "app/backup.h"
 #include "app/payroll_open.h"
@@ -46,51 +48,6 @@ void makePayroll(const QString& folder, const QStringList& companies, const QStr
     }
 }
 
-quint32 crc32(const QByteArray& data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char ch : data) {
-        crc ^= quint8(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A ZIP of stored entries with the names exactly as given, as a hostile sender could write it.
-QByteArray storedZip(const QList<QPair<QByteArray, QByteArray>>& entries)
-{
-    QByteArray out, central;
-    auto u16 = [](QByteArray& b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
-    auto u32 = [&](QByteArray& b, quint32 v) {
-        u16(b, quint16(v & 0xFFFF));
-        u16(b, quint16(v >> 16));
-    };
-    for (const auto& [name, data] : entries) {
-        const quint32 offset = quint32(out.size());
-        const quint32 crc = crc32(data);
-        u32(out, 0x04034b50);
-        u16(out, 20), u16(out, 0), u16(out, 0), u16(out, 0), u16(out, 0x21);
-        u32(out, crc), u32(out, quint32(data.size())), u32(out, quint32(data.size()));
-        u16(out, quint16(name.size())), u16(out, 0);
-        out.append(name).append(data);
-        u32(central, 0x02014b50);
-        u16(central, 20), u16(central, 20), u16(central, 0), u16(central, 0), u16(central, 0),
-            u16(central, 0x21);
-        u32(central, crc), u32(central, quint32(data.size())), u32(central, quint32(data.size()));
-        u16(central, quint16(name.size())), u16(central, 0), u16(central, 0), u16(central, 0),
-            u16(central, 0);
-        u32(central, 0), u32(central, offset);
-        central.append(name);
-    }
-    const quint32 centralOffset = quint32(out.size());
-    out.append(central);
-    u32(out, 0x06054b50);
-    u16(out, 0), u16(out, 0), u16(out, quint16(entries.size())), u16(out, quint16(entries.size()));
-    u32(out, quint32(central.size())), u32(out, centralOffset), u16(out, 0);
-    return out;
-}
-
 } // namespace
 
 TEST(PayrollOpen, ListsOnlyFoldersHoldingBothFilesWithoutADot)
@@ -104,7 +61,7 @@ TEST(PayrollOpen, ListsOnlyFoldersHoldingBothFilesWithoutADot)
     makePayroll(root + "/Ou.bak", {"Ou"});
     makePayroll(root + "/.versteek", {"Versteek"});
     QDir().mkpath(root + "/Leeg");
-    writeAll(root + "/Lêer", "not a folder");
+    putBytes(root + "/Lêer", "not a folder");
 
     TTable firma;
     const QList<PayrollEntry> list = listPayrolls(root, firma);
@@ -135,7 +92,7 @@ TEST(PayrollOpen, ADamagedCompanyFileIsListedWithItsErrorAndTheOthersAsUsual)
     makePayroll(dir.path() + "/Kaas", {"Kaasmakery"});
     makePayroll(dir.path() + "/Plaas", {"Plaas Boerdery"});
     makePayroll(dir.path() + "/Vuur", {"Vuur en Vlam"});
-    writeAll(dir.path() + "/Kaas/FIRMA.DB", "not a table at all");
+    putBytes(dir.path() + "/Kaas/FIRMA.DB", "not a table at all");
     QFile::remove(dir.path() + "/Vuur/FIRMA.DB");
     QDir().mkdir(dir.path() + "/Vuur/FIRMA.DB"); // a folder where the table should be
 
@@ -208,7 +165,7 @@ TEST_F(AutoBackup, After98Come99And1ReplacingTheOldArchive)
     TestDialogs dlg;
     TIniFile(ini()).WriteInteger("AUTOBACKUP", "TELLER", 98);
     writeOpeningPayroll(dataFolder(), "Plaas");
-    writeAll(dataFolder() + "/Plaas_autobk_1.zip", "old archive");
+    putBytes(dataFolder() + "/Plaas_autobk_1.zip", "old archive");
 
     ASSERT_TRUE(autoBackup(dataFolder(), dir.path(), dlg));
     EXPECT_EQ(teller(), 99);
@@ -239,11 +196,11 @@ TEST_F(AutoBackup, AFailedArchiveLeavesTheOldArchiveOfItsNumber)
     TestDialogs dlg;
     TIniFile(ini()).WriteInteger("AUTOBACKUP", "TELLER", 5);
     writeOpeningPayroll(dataFolder(), "Plaas");
-    writeAll(dataFolder() + "/Plaas_autobk_6.zip", "the archive of an earlier round");
+    putBytes(dataFolder() + "/Plaas_autobk_6.zip", "the archive of an earlier round");
     ASSERT_TRUE(QFile::link(dataFolder() + "/Plaas/gone.DB", dataFolder() + "/Plaas/unreadable.DB"));
     EXPECT_FALSE(autoBackup(dataFolder(), dir.path(), dlg));
     EXPECT_EQ(teller(), 5);
-    EXPECT_EQ(readAll(dataFolder() + "/Plaas_autobk_6.zip"), "the archive of an earlier round");
+    EXPECT_EQ(fileBytes(dataFolder() + "/Plaas_autobk_6.zip"), "the archive of an earlier round");
     EXPECT_EQ(QDir(dataFolder()).entryList({"*autobk*"}, QDir::Files | QDir::Hidden),
               QStringList{"Plaas_autobk_6.zip"});
 }
@@ -252,7 +209,7 @@ TEST(PayrollOpen, EveryDatasetIsPointedAtThePayrollAndOpenOnesAreNamed)
 {
     QTemporaryDir dir;
     makePayroll(dir.path() + "/Plaas", {"Plaas"});
-    catalogue::writeMissingTemplates(dir.path() + "/Plaas");
+    PayrollBuilder(dir.path() + "/Plaas").table("AANSTEL.DB");
     TFormdata data;
     data.setDatabaseName(dir.path() + "/Plaas");
     data.Tablemagt.Open();
@@ -443,7 +400,7 @@ TEST(PayrollOpen, ShowBackupsListsThePayrollsArchivesButNotTheAutomaticOnes)
     QTemporaryDir dir;
     for (const char* f :
          {"Plaas.zip", "Plaas_autobk_3.zip", "Plaas.zip.bak", "Plaasie.zip", "Kaas.zip", "Plaas.txt"})
-        writeAll(dir.path() + "/" + f, "x");
+        putBytes(dir.path() + "/" + f, "x");
     QDir().mkpath(dir.path() + "/Plaas");
     TestDialogs dlg;
     QStringList names;
@@ -514,10 +471,14 @@ TEST(PayrollOpen, AHostileArchiveIsRefusedWithNothingWritten)
     QTemporaryDir dir;
     const QString root = dir.path() + "/root";
     QDir().mkpath(root + "/VL/Plaas");
-    writeAll(root + "/VL/Plaas/FIRMA.DB", "current");
-    writeAll(dir.path() + "/evil.zip",
-             storedZip(
-                 {{"VL/Plaas/FIRMA.DB", "replaced"}, {"VL/Plaas/new.txt", "x"}, {"../outside.txt", "evil"}}));
+    putBytes(root + "/VL/Plaas/FIRMA.DB", "current");
+    ForeignZip()
+        .dos()
+        .stored()
+        .file("VL/Plaas/FIRMA.DB", "replaced")
+        .file("VL/Plaas/new.txt", "x")
+        .file("../outside.txt", "evil")
+        .write(dir.path() + "/evil.zip");
     try {
         backup::restoreArchive(dir.path() + "/evil.zip", root);
         ADD_FAILURE() << "the archive was not refused";

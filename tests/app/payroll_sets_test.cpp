@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
+#include "test_files.h"
 
 #include "app/payroll_sets.h"
 #include "app/users.h"
@@ -30,7 +30,7 @@ QStringList tree(const QString& folder, const QString& prefix = QString())
         if (fi.isDir())
             out += tree(fi.filePath(), prefix + fi.fileName() + "/");
         else
-            out << prefix + fi.fileName() + "=" + QString::fromLatin1(readAll(fi.filePath()));
+            out << prefix + fi.fileName() + "=" + QString::fromLatin1(fileBytes(fi.filePath()));
     }
     return out;
 }
@@ -109,7 +109,7 @@ TEST_F(PayrollSets, OnlyLettersDigitsUnderscoreAndHyphenUpToEightMakeAName)
 TEST_F(PayrollSets, ARefusedOrExistingNameMakesNothing)
 {
     QDir().mkdir(folder("Bestaan"));
-    writeAll(folder("Bestaan") + "/keep.txt", "old");
+    putBytes(folder("Bestaan") + "/keep.txt", "old");
     for (const char* name : {"a/b", "..", "NINECHARS", "PAY.2023", "", "Bestaan", "BESTAAN"}) {
         TestDialogs d;
         CreateHooks hooks;
@@ -145,7 +145,7 @@ TEST_F(PayrollSets, DifferentPasswordsStopBeforeAnythingHappens)
 
 TEST_F(PayrollSets, ANewPayrollHoldsEveryTableTheMarkersAndItsFirstRows)
 {
-    writeAll(programFolder() + "/Ver2019.txt", "2019 structures");
+    putBytes(programFolder() + "/Ver2019.txt", "2019 structures");
     ASSERT_TRUE(create(values("LONE2005")));
     EXPECT_EQ(dlg.texts(), QStringList{"New company has successfully been created"});
     EXPECT_EQ(closes, 2); // before the copy and after it
@@ -169,8 +169,8 @@ TEST_F(PayrollSets, ANewPayrollHoldsEveryTableTheMarkersAndItsFirstRows)
     for (const QString& file :
          expected.mid(0, expected.size() - extraTables().size() - versionMarkers().size()))
         EXPECT_FALSE(sys::findNoCase(programFolder(), file).isEmpty()) << file.toStdString();
-    EXPECT_EQ(readAll(folder("LONE2005") + "/Ver2019.txt"), "2019 structures");
-    EXPECT_EQ(readAll(folder("LONE2005") + "/Ver2014.txt"), "");
+    EXPECT_EQ(fileBytes(folder("LONE2005") + "/Ver2019.txt"), "2019 structures");
+    EXPECT_EQ(fileBytes(folder("LONE2005") + "/Ver2014.txt"), "");
     EXPECT_TRUE(sys::findNoCase(folder("LONE2005"), "NamKodes.db").isEmpty());
 
     TTable t;
@@ -322,8 +322,8 @@ TEST_F(PayrollSets, ATemplatePayItemAndUserLevelReachANewPayroll)
     putRow(programFolder(), "REKENING.DB", "No", 5, {{"Beskrywing", "Reistoelae"}, {"Bel", 50}});
     putRow(programFolder(), "TOEGANG.DB", "Toegangsvlak", 3, {{"Beskrywing", "Salarisklerk"}});
     ASSERT_TRUE(QFile::remove(sys::findNoCase(programFolder(), "BSUre.db")));
-    const QByteArray itemBytes = readAll(items);
-    const QByteArray levelBytes = readAll(sys::findNoCase(programFolder(), "TOEGANG.DB"));
+    const QByteArray itemBytes = fileBytes(items);
+    const QByteArray levelBytes = fileBytes(sys::findNoCase(programFolder(), "TOEGANG.DB"));
 
     ASSERT_TRUE(create(values("TWEEDE")));
     EXPECT_EQ(rows(folder("TWEEDE"), "REKENING.DB", {"No", "Beskrywing", "Bel"}).value(4), "5|Reistoelae|50");
@@ -332,13 +332,13 @@ TEST_F(PayrollSets, ATemplatePayItemAndUserLevelReachANewPayroll)
                            "5|Program opsteller"}));
     EXPECT_EQ(rows(folder("EERSTE"), "REKENING.DB", {"No", "Beskrywing", "Bel"}).value(4), "5||");
     // Neither template was written again; the missing day calendar was, once, for this payroll.
-    EXPECT_EQ(readAll(items), itemBytes);
-    EXPECT_EQ(readAll(sys::findNoCase(programFolder(), "TOEGANG.DB")), levelBytes);
+    EXPECT_EQ(fileBytes(items), itemBytes);
+    EXPECT_EQ(fileBytes(sys::findNoCase(programFolder(), "TOEGANG.DB")), levelBytes);
     EXPECT_EQ(rows(programFolder(), "BSUre.db", {"Day"}).size(), 56);
     EXPECT_EQ(rows(folder("TWEEDE"), "BSUre.db", {"Day"}).size(), 56);
-    const QByteArray dayBytes = readAll(sys::findNoCase(programFolder(), "BSUre.db"));
+    const QByteArray dayBytes = fileBytes(sys::findNoCase(programFolder(), "BSUre.db"));
     ASSERT_TRUE(create(values("DERDE")));
-    EXPECT_EQ(readAll(sys::findNoCase(programFolder(), "BSUre.db")), dayBytes);
+    EXPECT_EQ(fileBytes(sys::findNoCase(programFolder(), "BSUre.db")), dayBytes);
 }
 
 TEST_F(PayrollSets, ANewPayrollKeepsNoUserCompanyOrPeriodOfItsTemplates)
@@ -368,26 +368,26 @@ TEST_F(PayrollSets, ATemplateAtAnOlderStructureGivesTheCurrentOneWithItsRows)
     catalogue::createTable(programFolder(), "Rekening_oud.DB", "rekening.db");
     putRow(programFolder(), "rekening.db", "No", 1, {{"Beskrywing", "Loon"}, {"Bel", 100}, {"WVF", 1}});
     putRow(programFolder(), "rekening.db", "No", 11, {{"Beskrywing", "LBS"}, {"Kode", "4101"}});
-    const QByteArray old = readAll(programFolder() + "/rekening.db");
+    const QByteArray old = fileBytes(programFolder() + "/rekening.db");
 
     ASSERT_TRUE(create(values("NUUT")));
     EXPECT_TRUE(
         catalogue::hasDeclaredStructure(folder("NUUT"), "REKENING.DB", catalogue::get("REKENING.DB")));
     EXPECT_EQ(rows(folder("NUUT"), "REKENING.DB", {"No", "Beskrywing", "Bel", "WVF", "Kode", "ETI"}),
               (QStringList{"1|Loon|100|1||", "11|LBS|||4101|"}));
-    EXPECT_EQ(readAll(programFolder() + "/rekening.db"), old) << "the template is left as it was";
+    EXPECT_EQ(fileBytes(programFolder() + "/rekening.db"), old) << "the template is left as it was";
     EXPECT_EQ(QDir(folder("NUUT")).entryList({"rekening.*"}, QDir::Files), QStringList{"REKENING.DB"});
 }
 
 TEST_F(PayrollSets, ATemplateThatIsNoTableStopsTheNewPayrollNamingIt)
 {
-    writeAll(programFolder() + "/Toegang.db", "not a table at all, only some text in its place");
+    putBytes(programFolder() + "/Toegang.db", "not a table at all, only some text in its place");
     EXPECT_FALSE(create(values("NUUT")));
     const QString error = dlg.texts(Dialogs::Kind::Error).value(0);
     EXPECT_TRUE(error.startsWith("The new company could not be created: ")) << error.toStdString();
     EXPECT_TRUE(error.contains(programFolder() + "/Toegang.db")) << error.toStdString();
     EXPECT_TRUE(folders().isEmpty());
-    EXPECT_EQ(readAll(programFolder() + "/Toegang.db"), "not a table at all, only some text in its place");
+    EXPECT_EQ(fileBytes(programFolder() + "/Toegang.db"), "not a table at all, only some text in its place");
 }
 
 // ---- deleting ----
@@ -400,11 +400,11 @@ class PayrollSetsDelete : public PayrollSets
         PayrollSets::SetUp();
         QDir().mkpath(folder("Plaas/PDFPayslips/2023"));
         QDir().mkpath(folder("Plaas/PDFKlokDetail"));
-        writeAll(folder("Plaas/FIRMA.DB"), "x");
-        writeAll(folder("Plaas/PDFPayslips/2023/slip1.pdf"), "pdf");
-        writeAll(folder("Plaas/PDFKlokDetail/k.pdf"), "pdf");
+        putBytes(folder("Plaas/FIRMA.DB"), "x");
+        putBytes(folder("Plaas/PDFPayslips/2023/slip1.pdf"), "pdf");
+        putBytes(folder("Plaas/PDFKlokDetail/k.pdf"), "pdf");
         QDir().mkpath(folder("Kaas"));
-        writeAll(folder("Kaas/FIRMA.DB"), "y");
+        putBytes(folder("Kaas/FIRMA.DB"), "y");
     }
 
     bool remove(const QString& name, bool accept = true)
@@ -421,8 +421,8 @@ TEST_F(PayrollSetsDelete, TheListOffersFoldersAndFilesWithoutExtensionButNoDotNa
 {
     QDir().mkpath(folder("Nie 'n stelsel"));
     QDir().mkpath(folder(".versteek"));
-    writeAll(folder("LEESMY"), "");
-    writeAll(folder("lees.txt"), "");
+    putBytes(folder("LEESMY"), "");
+    putBytes(folder("lees.txt"), "");
     EXPECT_EQ(deletableEntries(programFolder()), (QStringList{"Kaas", "LEESMY", "Nie 'n stelsel", "Plaas"}));
 }
 
@@ -452,7 +452,7 @@ TEST_F(PayrollSetsDelete, AnyOtherSubfolderStopsTheDeletionWithItsError)
     for (bool english : {true, false}) {
         MainForm()->Eng = english;
         QDir().mkpath(folder("Plaas/Oud"));
-        writeAll(folder("Plaas/FIRMA.DB"), "x");
+        putBytes(folder("Plaas/FIRMA.DB"), "x");
         TestDialogs d;
         d.expect(Dialogs::Kind::Warning, "Delete 'Plaas' permanently?", Dialogs::Answer::Yes);
         EXPECT_FALSE(deletePayroll(programFolder(), "Plaas", d, [](const QString&) { return true; }));
@@ -468,9 +468,9 @@ TEST_F(PayrollSetsDelete, TheWorkFolderOpgIsEmptiedWithoutALogin)
 {
     QDir().mkpath(folder("opg/een"));
     QDir().mkpath(folder("opg/twee"));
-    writeAll(folder("opg/een/a.txt"), "a");
-    writeAll(folder("opg/twee/b.txt"), "b");
-    writeAll(folder("opg/c.txt"), "c");
+    putBytes(folder("opg/een/a.txt"), "a");
+    putBytes(folder("opg/twee/b.txt"), "b");
+    putBytes(folder("opg/c.txt"), "c");
     dlg.expect(Dialogs::Kind::Warning, "Delete 'opg' permanently?", Dialogs::Answer::Yes);
     EXPECT_TRUE(remove("opg"));
     EXPECT_TRUE(logins.isEmpty());
@@ -488,9 +488,9 @@ class PayrollSetsDuplicate : public PayrollSets
         QDir().mkpath(folder("LONE23"));
         catalogue::createTable(folder("LONE23"), "FIRMA.DB");
         QDir().mkpath(folder("LONE23/PDFPayslips/2023"));
-        writeAll(folder("LONE23/VERWERK.INI"), "[A]\r\nB=1\r\n");
-        writeAll(folder("LONE23/PDFPayslips/2023/slip.pdf"), "%PDF");
-        writeAll(folder("LONE23/.lock"), "");
+        putBytes(folder("LONE23/VERWERK.INI"), "[A]\r\nB=1\r\n");
+        putBytes(folder("LONE23/PDFPayslips/2023/slip.pdf"), "%PDF");
+        putBytes(folder("LONE23/.lock"), "");
         data.setDatabaseName(folder("LONE23"));
     }
     TFormdata data;
@@ -516,7 +516,7 @@ TEST_F(PayrollSetsDuplicate, AugustAndFebruaryCopiesIncludeSubfoldersButNoDotNam
         EXPECT_EQ(made, target);
         EXPECT_EQ(copied, (QStringList{"FIRMA.DB", "PDFPayslips", "VERWERK.INI"}));
         EXPECT_EQ(tree(target),
-                  (QStringList{"FIRMA.DB=" + QString::fromLatin1(readAll(folder("LONE23/FIRMA.DB"))),
+                  (QStringList{"FIRMA.DB=" + QString::fromLatin1(fileBytes(folder("LONE23/FIRMA.DB"))),
                                "PDFPayslips/2023/slip.pdf=%PDF", "VERWERK.INI=[A]\r\nB=1\r\n"}));
         EXPECT_EQ(d.texts().last(),
                   "Close this payroll and open " + target + " just created to run the IRP5 reconciliation!");

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
+#include "test_files.h"
 
 #include "app/startup.h"
 #include "app/update_notice.h"
@@ -100,7 +100,7 @@ TEST_F(KeepsProgramFolder, MissingTemplatesAreWrittenAndAFailureIsShown)
     EXPECT_TRUE(dialogs.texts().isEmpty());
 
     // A program folder that is a file: the error is shown and the start goes on.
-    writeAll(dir.filePath("not a folder"), "x");
+    putBytes(dir.filePath("not a folder"), "x");
     startup::writeTemplates(dir.filePath("not a folder"), dialogs);
     EXPECT_EQ(dialogs.texts(Dialogs::Kind::Error).size(), 1);
 }
@@ -108,7 +108,7 @@ TEST_F(KeepsProgramFolder, MissingTemplatesAreWrittenAndAFailureIsShown)
 TEST_F(KeepsProgramFolder, SessionFileGivesTheNetworkControlDirectory)
 {
     const QString locks = dir.filePath("shared locks");
-    writeAll(dir.filePath("bdesession.TXT"), (locks + "\r\nsecond line\r\n").toUtf8());
+    putBytes(dir.filePath("bdesession.TXT"), (locks + "\r\nsecond line\r\n").toUtf8());
     TSession s("StartupTestSession");
     s.SetNetFileDir("C:\\BDESHARE");
     startup::applySessionFile(s, dir.path());
@@ -128,7 +128,7 @@ TEST_F(KeepsProgramFolder, WithoutSessionFileTheDesignDirectoryStays)
 
 TEST_F(KeepsProgramFolder, AnEmptySessionFileGivesAnEmptyDirectory)
 {
-    writeAll(dir.filePath("BDESession.txt"), "");
+    putBytes(dir.filePath("BDESession.txt"), "");
     TSession s("StartupTestSession");
     s.SetNetFileDir("C:\\BDESHARE");
     startup::applySessionFile(s, dir.path());

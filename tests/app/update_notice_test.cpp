@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
+#include "test_files.h"
 
 #include "app/update_notice.h"
 #include "app/update_settings.h"
-#include "ftp_peers.h"
+#include "peers.h"
 #include "platform/net/net_error.h"
 #include "platform/system/errors.h"
 #include "platform/system/ini_file.h"
@@ -185,7 +185,7 @@ TEST_F(UpdateNotice, WhatTheWindowShowsForEachVersionLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        writeAll(path(VersionFile), QByteArray(c.line) + "\r\nsecond line is not read*\r\n");
+        putBytes(path(VersionFile), QByteArray(c.line) + "\r\nsecond line is not read*\r\n");
         view.calls.clear();
         const auto before = dialogs.texts().size();
         show();
@@ -196,7 +196,7 @@ TEST_F(UpdateNotice, WhatTheWindowShowsForEachVersionLine)
 
 TEST_F(UpdateNotice, NotificationsAreShownWithDoubleBlanksReduced)
 {
-    writeAll(path(NotificationsFile), "New  SARS    tables\r\nline two\r\n");
+    putBytes(path(NotificationsFile), "New  SARS    tables\r\nline two\r\n");
     show();
     EXPECT_EQ(view.calls, (QStringList{"notifications: New SARS  tables\nline two", "status: "}));
     EXPECT_TRUE(dialogs.texts().isEmpty());
@@ -216,8 +216,8 @@ class UpdateFetch : public ::testing::Test
   protected:
     void SetUp() override
     {
-        writeAll(path(VersionFile), "old version");
-        writeAll(path(NotificationsFile), "old notifications");
+        putBytes(path(VersionFile), "old version");
+        putBytes(path(NotificationsFile), "old notifications");
     }
     QTemporaryDir dir;
     FakeFtp ftp;
@@ -234,8 +234,8 @@ TEST_F(UpdateFetch, FetchesBothFilesThroughTheThreeFolders)
         expected << "connect updates.example:21 pwudhrek" << session
                  << QStringLiteral("get %1 -> %1").arg(file) << "disconnect";
     EXPECT_EQ(ftp.calls, expected);
-    EXPECT_EQ(readAll(path(VersionFile)), "downloaded loneweergawe.txt");
-    EXPECT_EQ(readAll(path(NotificationsFile)), "downloaded notifications.txt");
+    EXPECT_EQ(fileBytes(path(VersionFile)), "downloaded loneweergawe.txt");
+    EXPECT_EQ(fileBytes(path(NotificationsFile)), "downloaded notifications.txt");
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
@@ -259,10 +259,10 @@ TEST_F(UpdateFetch, EachFailureOfTheVersionFileSaysConnectionFailedOnce)
         fetchUpdateFiles(ftp, serverSettings(), dir.path(), dialogs);
         EXPECT_EQ(dialogs.texts().mid(before), QStringList{ConnectionFailed});
         EXPECT_EQ(ftp.calls.count("disconnect"), c.notificationsTried ? 2 : 1);
-        EXPECT_EQ(readAll(path(VersionFile)), "old version");
-        EXPECT_EQ(readAll(path(NotificationsFile)),
+        EXPECT_EQ(fileBytes(path(VersionFile)), "old version");
+        EXPECT_EQ(fileBytes(path(NotificationsFile)),
                   c.notificationsTried ? "downloaded notifications.txt" : "old notifications");
-        writeAll(path(NotificationsFile), "old notifications");
+        putBytes(path(NotificationsFile), "old notifications");
     }
 }
 
@@ -271,8 +271,8 @@ TEST_F(UpdateFetch, AFailureOfTheNotificationsFileIsPassedOver)
     ftp.failAt = "get notifications.txt";
     fetchUpdateFiles(ftp, serverSettings(), dir.path(), dialogs);
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_EQ(readAll(path(VersionFile)), "downloaded loneweergawe.txt");
-    EXPECT_EQ(readAll(path(NotificationsFile)), "old notifications");
+    EXPECT_EQ(fileBytes(path(VersionFile)), "downloaded loneweergawe.txt");
+    EXPECT_EQ(fileBytes(path(NotificationsFile)), "old notifications");
 }
 
 TEST_F(UpdateFetch, SettingsThatCannotBeReadAreShownAsTheirErrorAndNothingIsTried)
@@ -291,7 +291,7 @@ TEST_F(UpdateFetch, SettingsThatCannotBeReadAreShownAsTheirErrorAndNothingIsTrie
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writeAll(ini, c.bytes);
+        putBytes(ini, c.bytes);
         const auto before = dialogs.texts().size();
         RunVLReg(ftp, dir.path(), sys::SecretStore(dir.filePath("key/secret.key")), dialogs);
         const QStringList shown = dialogs.texts(Dialogs::Kind::Error).mid(before);
@@ -299,7 +299,7 @@ TEST_F(UpdateFetch, SettingsThatCannotBeReadAreShownAsTheirErrorAndNothingIsTrie
         EXPECT_TRUE(shown[0].contains(c.error)) << shown[0].toStdString();
         EXPECT_EQ(dialogs.texts().size(), before + 1) << "no \"Connection failed!\"";
         EXPECT_TRUE(ftp.calls.isEmpty());
-        EXPECT_EQ(readAll(ini), c.bytes);
+        EXPECT_EQ(fileBytes(ini), c.bytes);
     }
 }
 
@@ -314,8 +314,8 @@ TEST_F(UpdateFetch, WithoutAHostNothingIsTriedAndNothingShown)
     }
     EXPECT_TRUE(ftp.calls.isEmpty());
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_EQ(readAll(path(VersionFile)), "old version");
-    EXPECT_EQ(readAll(path(NotificationsFile)), "old notifications");
+    EXPECT_EQ(fileBytes(path(VersionFile)), "old version");
+    EXPECT_EQ(fileBytes(path(NotificationsFile)), "old notifications");
 }
 
 // --- The fetch, against real servers ---
@@ -326,10 +326,10 @@ class UpdateServerTest : public ::testing::Test
     void SetUp() override
     {
         const QString files = home.filePath("public_html/velder.example/files");
-        writeAll(files + "/loneweergawe.txt", "2023b^Fixes*Hello\r\n");
-        writeAll(files + "/notifications.txt", "Tax  tables\r\n");
-        writeAll(local.filePath(VersionFile), "old version");
-        writeAll(local.filePath(NotificationsFile), "old notifications");
+        putBytes(files + "/loneweergawe.txt", "2023b^Fixes*Hello\r\n");
+        putBytes(files + "/notifications.txt", "Tax  tables\r\n");
+        putBytes(local.filePath(VersionFile), "old version");
+        putBytes(local.filePath(NotificationsFile), "old notifications");
         settings.host = "127.0.0.1";
         settings.siteFolder = "velder.example";
         settings.security = net::FtpSecurity::Plain; // the peer speaks plain FTP
@@ -349,8 +349,8 @@ TEST_F(UpdateServerTest, DownloadsReplaceTheOldCopies)
     settings.port = peer.port;
     fetchUpdateFiles(*ftp, settings, local.path(), dialogs);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("; ");
-    EXPECT_EQ(readAll(local.filePath(VersionFile)), "2023b^Fixes*Hello\r\n");
-    EXPECT_EQ(readAll(local.filePath(NotificationsFile)), "Tax  tables\r\n");
+    EXPECT_EQ(fileBytes(local.filePath(VersionFile)), "2023b^Fixes*Hello\r\n");
+    EXPECT_EQ(fileBytes(local.filePath(NotificationsFile)), "Tax  tables\r\n");
 }
 
 TEST_F(UpdateServerTest, ARefusedLoginSaysConnectionFailedOnceAndKeepsTheOldCopies)
@@ -359,8 +359,8 @@ TEST_F(UpdateServerTest, ARefusedLoginSaysConnectionFailedOnceAndKeepsTheOldCopi
     settings.port = peer.port;
     fetchUpdateFiles(*ftp, settings, local.path(), dialogs);
     EXPECT_EQ(dialogs.texts(), QStringList{ConnectionFailed});
-    EXPECT_EQ(readAll(local.filePath(VersionFile)), "old version");
-    EXPECT_EQ(readAll(local.filePath(NotificationsFile)), "old notifications");
+    EXPECT_EQ(fileBytes(local.filePath(VersionFile)), "old version");
+    EXPECT_EQ(fileBytes(local.filePath(NotificationsFile)), "old notifications");
 }
 
 TEST_F(UpdateServerTest, TheShippedSecurityRefusesAServerWithoutTls)
@@ -370,7 +370,7 @@ TEST_F(UpdateServerTest, TheShippedSecurityRefusesAServerWithoutTls)
     settings.security = UpdateSettings().security;
     fetchUpdateFiles(*ftp, settings, local.path(), dialogs);
     EXPECT_EQ(dialogs.texts(), QStringList{ConnectionFailed});
-    EXPECT_EQ(readAll(local.filePath(VersionFile)), "old version");
+    EXPECT_EQ(fileBytes(local.filePath(VersionFile)), "old version");
 }
 
 TEST_F(UpdateServerTest, ASilentServerCostsNoMoreThanTheConnectTimeout)
@@ -383,8 +383,8 @@ TEST_F(UpdateServerTest, ASilentServerCostsNoMoreThanTheConnectTimeout)
     fetchUpdateFiles(*ftp, settings, local.path(), dialogs);
     EXPECT_LT(clock.elapsed(), 500 + 1500);
     EXPECT_EQ(dialogs.texts(), QStringList{ConnectionFailed});
-    EXPECT_EQ(readAll(local.filePath(VersionFile)), "old version");
-    EXPECT_EQ(readAll(local.filePath(NotificationsFile)), "old notifications");
+    EXPECT_EQ(fileBytes(local.filePath(VersionFile)), "old version");
+    EXPECT_EQ(fileBytes(local.filePath(NotificationsFile)), "old notifications");
 }
 
 TEST_F(UpdateServerTest, NoHostConfiguredIsNoServerToTry)
@@ -395,7 +395,7 @@ TEST_F(UpdateServerTest, NoHostConfiguredIsNoServerToTry)
     fetchUpdateFiles(*ftp, settings, local.path(), dialogs);
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_EQ(readAll(local.filePath(VersionFile)), "old version");
+    EXPECT_EQ(fileBytes(local.filePath(VersionFile)), "old version");
 }
 
 // --- The settings and the protected password ---
@@ -436,7 +436,7 @@ TEST_F(UpdateSettingsTest, WrittenSettingsReadBackWithThePasswordProtected)
     s.webPage = "https://maker.example";
     writeUpdateSettings(dir.path(), s, secrets);
 
-    const QByteArray file = readAll(iniPath());
+    const QByteArray file = fileBytes(iniPath());
     EXPECT_FALSE(file.contains("s3cret")) << file.constData();
     EXPECT_TRUE(file.contains("Password=enc1:")) << file.constData();
     EXPECT_TRUE(file.contains("Security=Plain")) << file.constData();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../platform/ui/support/test_dialogs.h"
 #include "data/catalogue.h"
 #include "data/employee_rules.h"
 #include "data/formdata.h"
@@ -10,6 +9,7 @@
 #include "data/main_state.h"
 #include "platform/system/clock.h"
 #include "platform/table/errors.h"
+#include "test_dialogs.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../platform/ui/support/test_dialogs.h"
 #include "data/catalogue.h"
 #include "data/employee_rules.h"
 #include "data/formdata.h"
+#include "test_dialogs.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "data/formdata.h"
 #include "data/main_state.h"
 #include "platform/table/session.h"
+#include "test_files.h"
 
 // A payroll folder, made current, with the company, pay-item, employee and paysheet tables of
 // the data module open: one company record, the twenty pay items, employee 7 and his paysheet.
@@ -95,11 +96,7 @@ class PayrollFixture : public ::testing::Test
         ds.Post();
     }
     double sheetMoney(const char* field) { return fd.Table16.FieldByName(QLatin1String(field)).AsFloat(); }
-    QByteArray fileBytes(const QString& name) const
-    {
-        QFile f(QDir(folder).filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray fileBytes(const QString& name) const { return ::fileBytes(QDir(folder).filePath(name)); }
     bool fileExists(const QString& name) const { return QFile::exists(QDir(folder).filePath(name)); }
 
     QString savedCurrent = QDir::currentPath();

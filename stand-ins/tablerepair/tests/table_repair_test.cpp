@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "platform/table/table.h"
+#include "test_files.h"
 
 namespace {
 
@@ -94,13 +95,6 @@ ToolRun runTool(const QString& folder)
     return r;
 }
 
-QString readAll(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
 } // namespace
 
 TEST(TableRepair, RebuildsDamagedIndexesAndReportsEveryTable)
@@ -128,7 +122,7 @@ TEST(TableRepair, RebuildsDamagedIndexesAndReportsEveryTable)
     EXPECT_EQ(lines[2], "PAY1/firma.db: ok");
     EXPECT_TRUE(lines[3].startsWith("PAY1/notes.DB: ")) << lines[3].toStdString();
     EXPECT_EQ(lines[4], "4 tables checked, 1 repaired, 1 still damaged");
-    EXPECT_EQ(readAll(root + "/TableRepair.log"), r.out);
+    EXPECT_EQ(QString::fromUtf8(fileBytes(root + "/TableRepair.log")), r.out);
     EXPECT_EQ(integrity(root + "/PAY1/AANSTEL.DB"), "ok");
 
     // The repaired table reads every row through its index again.
@@ -151,5 +145,5 @@ TEST(TableRepair, SoundFolderExitsCleanly)
     const ToolRun r = runTool(dir.path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "FIRMA.DB: ok\r\n1 tables checked, 0 repaired, 0 still damaged\r\n");
-    EXPECT_EQ(readAll(dir.path() + "/TableRepair.log"), r.out);
+    EXPECT_EQ(QString::fromUtf8(fileBytes(dir.path() + "/TableRepair.log")), r.out);
 }

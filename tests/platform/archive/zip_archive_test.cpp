@@ -13,29 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include "foreign_zip.h"
 #include "platform/archive/zip_archive.h"
+#include "test_files.h"
 
 using archive::ExistingFiles;
 
 namespace {
 
 const QDateTime kStamp(QDate(2024, 3, 1), QTime(12, 0, 0));
-
-void putBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    f.flush();
-    f.setFileTime(kStamp, QFileDevice::FileModificationTime);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // Every file (with its bytes) and folder (ending in "/") below `dir`.
 QMap<QString, QByteArray> tree(const QString& dir)
@@ -102,20 +88,33 @@ class ZipArchiveTest : public ::testing::Test
         QByteArray table;
         for (int i = 0; i < 5000; ++i)
             table += char(i % 256);
-        putBytes(payroll + "/FIRMA.DB", table);
-        putBytes(payroll + "/Verjaarsdae \u00eb.txt", "1  /  Botha :Birthday\r\n");
-        putBytes(payroll + "/sub/deep/Notes.txt", "deep\n");
-        putBytes(root + "/VL/Other.txt", "not part of the payroll");
+        putBytes(payroll + "/FIRMA.DB", table, kStamp);
+        putBytes(payroll + "/Verjaarsdae \u00eb.txt", "1  /  Botha :Birthday\r\n", kStamp);
+        putBytes(payroll + "/sub/deep/Notes.txt", "deep\n", kStamp);
+        putBytes(root + "/VL/Other.txt", "not part of the payroll", kStamp);
         QDir().mkpath(payroll + "/Leeg");
         QDir().mkpath(target);
     }
 
+    // An archive as another program writes it: "file:NAME=TEXT" and "link:NAME=TARGET" entries,
+    // "--dos" and "--stored" applying to the entries after them.
     QString foreignZip(const QStringList& entries)
     {
+        ForeignZip zip;
+        for (const QString& e : entries) {
+            if (e == "--dos") {
+                zip.dos();
+            } else if (e == "--stored") {
+                zip.stored();
+            } else {
+                const QString entry = e.section(':', 1);
+                const QByteArray name = entry.section('=', 0, 0).toUtf8();
+                const QByteArray value = entry.section('=', 1).toUtf8();
+                e.startsWith("link:") ? zip.link(name, value) : zip.file(name, value);
+            }
+        }
         const QString path = work.filePath("foreign.zip");
-        QFile::remove(path);
-        const ProgramRun r = run(VL_PYTHON, QStringList{VL_FOREIGN_ZIP, path} + entries);
-        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+        zip.write(path);
         return path;
     }
 };
@@ -246,8 +245,8 @@ TEST_F(ZipArchiveTest, ExistingFilesAreReplacedOrKeptAsAsked)
     archive::createArchive(zipPath, payroll, root);
     for (ExistingFiles mode : {ExistingFiles::Replace, ExistingFiles::Keep}) {
         QDir(target).removeRecursively();
-        putBytes(target + "/VL/Plaas/FIRMA.DB", "the current table");
-        putBytes(target + "/VL/Plaas/Extra.DB", "not in the archive");
+        putBytes(target + "/VL/Plaas/FIRMA.DB", "the current table", kStamp);
+        putBytes(target + "/VL/Plaas/Extra.DB", "not in the archive", kStamp);
         archive::extractArchive(zipPath, target, mode);
         EXPECT_EQ(fileBytes(target + "/VL/Plaas/FIRMA.DB"),
                   mode == ExistingFiles::Replace ? fileBytes(payroll + "/FIRMA.DB") : "the current table");
@@ -258,7 +257,7 @@ TEST_F(ZipArchiveTest, ExistingFilesAreReplacedOrKeptAsAsked)
 
 TEST_F(ZipArchiveTest, FailedCreationLeavesThePreviousArchive)
 {
-    putBytes(zipPath, "the previous archive");
+    putBytes(zipPath, "the previous archive", kStamp);
     ASSERT_TRUE(QFile::link(payroll + "/gone.DB", payroll + "/dangling.DB"));
     struct Case
     {
@@ -299,8 +298,8 @@ TEST_F(ZipArchiveTest, DamagedOrForeignFilesAreRefused)
     QString path = foreignZip({"--stored", "file:VL/first.txt=intact", "file:VL/table.DB=AAAAAAAAAAAAAAAA"});
     QByteArray bytes = fileBytes(path);
     bytes.replace("AAAAAAAAAAAAAAAA", "AAAAAAABAAAAAAAA"); // the data, not the names
-    putBytes(path, bytes);
-    putBytes(target + "/VL/first.txt", "current");
+    putBytes(path, bytes, kStamp);
+    putBytes(target + "/VL/first.txt", "current", kStamp);
     const QString error = message([&] { archive::extractArchive(path, target, ExistingFiles::Replace); });
     EXPECT_TRUE(error.startsWith("The entry \"VL/table.DB\" of the archive \"" + path +
                                  "\" cannot be read: CRC error"))
@@ -309,7 +308,7 @@ TEST_F(ZipArchiveTest, DamagedOrForeignFilesAreRefused)
     EXPECT_EQ(tree(target), (QMap<QString, QByteArray>{{"VL/", ""}, {"VL/first.txt", "current"}}));
     EXPECT_EQ(hiddenEntries(work.path()), QStringList{});
 
-    putBytes(zipPath, "not an archive at all");
+    putBytes(zipPath, "not an archive at all", kStamp);
     EXPECT_EQ(message([&] { archive::listArchive(zipPath); }),
               "The archive \"" + zipPath + "\" cannot be read: Not a zip archive");
     EXPECT_EQ(message([&] { archive::listArchive(work.filePath("none.zip")); }),
@@ -320,7 +319,7 @@ TEST_F(ZipArchiveTest, DamagedOrForeignFilesAreRefused)
 TEST_F(ZipArchiveTest, RefusesToWriteThroughALinkInTheTarget)
 {
     const QString outside = work.filePath("outside");
-    putBytes(outside + "/ok.txt", "outside");
+    putBytes(outside + "/ok.txt", "outside", kStamp);
     struct Case
     {
         const char* name;
@@ -406,7 +405,7 @@ TEST_F(ZipArchiveTest, ProgressMovesWithinALargeEntry)
     QByteArray big(3 << 20, '\0');
     QRandomGenerator random(7);
     random.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
-    putBytes(root + "/Big/BIG.DB", big);
+    putBytes(root + "/Big/BIG.DB", big, kStamp);
     archive::createArchive(zipPath, root + "/Big", root);
     QList<qint64> heard;
     archive::ExtractOptions options;
@@ -425,7 +424,7 @@ TEST_F(ZipArchiveTest, ProgressMovesWithinALargeEntry)
 // A name the file system refuses is found only when the files are put in place.
 TEST_F(ZipArchiveTest, AFailureWhilePuttingInPlaceLeavesTheTargetAsItWas)
 {
-    putBytes(target + "/VL/a.txt", "old");
+    putBytes(target + "/VL/a.txt", "old", kStamp);
     const QString longName = "VL/sub/" + QString(300, 'x') + ".txt";
     const QString path = foreignZip({"file:VL/a.txt=new", "file:VL/b.txt=new", "file:" + longName + "=x"});
     const QMap<QString, QByteArray> before = tree(target);

@@ -10,6 +10,7 @@
 
 #include "peers.h"
 #include "platform/net/ftp_client.h"
+#include "test_files.h"
 
 using namespace std::chrono_literals;
 
@@ -17,20 +18,6 @@ namespace {
 
 const QString kUser = QStringLiteral("vl-client");
 const QString kPassword = QStringLiteral("ftp-Pass 7");
-
-void putBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QByteArray everyByte()
 {
@@ -46,7 +33,7 @@ class FtpTest : public ::testing::Test
     QTemporaryDir work;
     QString home = work.filePath("home");
     QString local = work.filePath("local");
-    std::unique_ptr<PeerProcess> peer;
+    std::unique_ptr<FtpPeer> peer;
     net::FtpClient ftp;
 
     void SetUp() override
@@ -58,20 +45,13 @@ class FtpTest : public ::testing::Test
         QDir().mkpath(local);
     }
 
-    void startPeer(bool tls = true)
-    {
-        QStringList args{"--home", home, "--user", kUser, "--password", kPassword};
-        if (tls)
-            args << "--cert" << TestCertificates::get().certFile << "--key"
-                 << TestCertificates::get().keyFile;
-        peer = std::make_unique<PeerProcess>("ftp_peer.py", args);
-    }
+    void startPeer(bool tls = true) { peer = std::make_unique<FtpPeer>(home, kUser, kPassword, tls); }
 
     net::FtpServer server() const
     {
         net::FtpServer s;
         s.host = "localhost";
-        s.port = peer ? peer->port() : closedPort();
+        s.port = peer ? peer->port : closedPort();
         s.user = kUser;
         s.password = kPassword;
         s.tls.caFile = TestCertificates::get().caFile;
@@ -98,7 +78,7 @@ class FtpTest : public ::testing::Test
         return {};
     }
 
-    QString where() const { return QStringLiteral("localhost (port %1)").arg(peer->port()); }
+    QString where() const { return QStringLiteral("localhost (port %1)").arg(peer->port); }
 };
 
 TEST_F(FtpTest, DownloadsThroughNestedFoldersAndReplacesTheLocalCopy)

@@ -13,6 +13,7 @@
 
 #include "peers.h"
 #include "platform/net/mail.h"
+#include "test_files.h"
 
 using namespace std::chrono_literals;
 
@@ -26,24 +27,19 @@ class MailTest : public ::testing::Test
   protected:
     QTemporaryDir work;
     QString out = work.filePath("received");
-    std::unique_ptr<PeerProcess> peer;
+    std::unique_ptr<SmtpPeer> peer;
 
     // A peer that offers STARTTLS (or, with tls false, only plain text).
     void startPeer(bool tls = true, const QString& maxTls = "1.3")
     {
-        QDir().mkpath(out);
-        const auto& certs = TestCertificates::get();
-        QStringList args{"--out", out, "--user", kUser, "--password", kPassword};
-        if (tls)
-            args << "--cert" << certs.certFile << "--key" << certs.keyFile << "--max-tls" << maxTls;
-        peer = std::make_unique<PeerProcess>("smtp_peer.py", args);
+        peer = std::make_unique<SmtpPeer>(out, kUser, kPassword, tls ? maxTls : QString());
     }
 
     net::SmtpServer account() const
     {
         net::SmtpServer s;
         s.host = "localhost";
-        s.port = QString::number(peer ? peer->port() : closedPort());
+        s.port = QString::number(peer ? peer->port : closedPort());
         s.user = kUser;
         s.password = kPassword;
         s.tls.caFile = TestCertificates::get().caFile;
@@ -55,29 +51,21 @@ class MailTest : public ::testing::Test
     QString attachment(const QString& name, const QByteArray& bytes)
     {
         const QString path = work.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        putBytes(path, bytes);
         return path;
     }
 
-    QStringList received() const { return QDir(out).entryList({"message-*.json"}, QDir::Files, QDir::Name); }
+    QStringList received() const { return peer ? peer->received() : QStringList(); }
 
     QJsonObject onlyMessage() const
     {
-        const QStringList files = received();
-        EXPECT_EQ(files, QStringList{"message-1.json"});
-        QFile f(out + "/message-1.json");
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QJsonDocument::fromJson(f.readAll()).object();
+        EXPECT_EQ(received(), QStringList{"message-1.json"});
+        const QJsonObject message = peer ? peer->message(1) : QJsonObject();
+        EXPECT_FALSE(message.isEmpty());
+        return message;
     }
 
-    QStringList events() const
-    {
-        QFile f(out + "/events.log");
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
+    QStringList events() const { return peer ? peer->events() : QStringList(); }
 
     QString failure(const net::SmtpServer& server, const net::MailMessage& message)
     {

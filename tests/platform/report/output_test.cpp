@@ -141,14 +141,14 @@ TEST_F(OutputTest, TextExportMatchesTheExpectedFile)
     ASSERT_EQ(doc.pageCount(), 2);
     const QString path = artifactPath("matrix_payslips.txt");
     exportText(doc, path);
-    const QByteArray expected = readBytes(fixturePath("matrix_payslips.txt"));
+    const QByteArray expected = fileBytes(fixturePath("matrix_payslips.txt"));
     ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(readBytes(path), expected) << readBytes(path).toStdString();
+    EXPECT_EQ(fileBytes(path), expected) << fileBytes(path).toStdString();
     // Every line is the grid's width; the file is exactly two pages of 30 lines.
     for (const QString& line : textPage(doc, 0))
         EXPECT_EQ(line.size(), 70);
-    EXPECT_EQ(readBytes(path).count("\r\n"), 60);
-    EXPECT_EQ(readBytes(path).count('\f'), 2);
+    EXPECT_EQ(fileBytes(path).count("\r\n"), 60);
+    EXPECT_EQ(fileBytes(path).count('\f'), 2);
 }
 
 TEST_F(OutputTest, CsvExportMatchesTheExpectedFile)
@@ -156,9 +156,9 @@ TEST_F(OutputTest, CsvExportMatchesTheExpectedFile)
     const Document doc = matrix();
     const QString path = artifactPath("matrix_payslips.csv");
     exportCsv(doc, path);
-    const QByteArray expected = readBytes(fixturePath("matrix_payslips.csv"));
+    const QByteArray expected = fileBytes(fixturePath("matrix_payslips.csv"));
     ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(readBytes(path), expected) << readBytes(path).toStdString();
+    EXPECT_EQ(fileBytes(path), expected) << fileBytes(path).toStdString();
 }
 
 TEST_F(OutputTest, ExportsAreWrittenWholeOrNotAtAll)
@@ -176,7 +176,7 @@ TEST_F(OutputTest, ExportsAreWrittenWholeOrNotAtAll)
         old.write(QByteArray(100000, 'x'));
     }
     exportText(doc, path);
-    EXPECT_EQ(readBytes(path), textBytes(doc));
+    EXPECT_EQ(fileBytes(path), textBytes(doc));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"});
 }
 
@@ -291,7 +291,7 @@ TEST_F(OutputTest, PreviewShowsPagesAndSavesAndExports)
     window.saveAsPdf();
     EXPECT_TRUE(inOrder(pdfText(dir.filePath("saved.pdf")), {"PAYSHEET", "Dlamini S"}));
     window.exportCsv();
-    EXPECT_EQ(readBytes(dir.filePath("rows.csv")), csvBytes(window.document()));
+    EXPECT_EQ(fileBytes(dir.filePath("rows.csv")), csvBytes(window.document()));
     window.exportText(); // cancelled
     EXPECT_TRUE(dialogs->allUsed());
     EXPECT_TRUE(dialogs->texts(Dialogs::Kind::Error).isEmpty());

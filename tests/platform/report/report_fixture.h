@@ -12,20 +12,14 @@
 
 #include "platform/report/report.h"
 #include "platform/table/client_dataset.h"
-#include "platform/ui/scripted_dialogs.h"
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "qt_printers.h"
+#include "test_dialogs.h"
+#include "test_files.h"
 
 // Scripted dialogs whose unexpected questions fail the test.
 inline std::unique_ptr<ScriptedDialogs> scriptedDialogs()
 {
-    auto d = std::make_unique<ScriptedDialogs>();
-    d->setFailureHandler([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
-    return d;
+    return std::make_unique<TestDialogs>();
 }
 
 inline TFieldDef fieldDef(const QString& name, TFieldType type, int size = 0)
@@ -65,14 +59,6 @@ inline QString artifactPath(const QString& name)
 {
     QDir().mkpath(QStringLiteral(VL_ARTIFACTS "/report"));
     return QStringLiteral(VL_ARTIFACTS "/report/") + name;
-}
-
-inline QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
 }
 
 // The text pdftotext finds in a PDF, page breaks as form feeds.

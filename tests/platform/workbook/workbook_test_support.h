@@ -1,9 +1,10 @@
 #pragma once
 #include <QByteArray>
-#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include "test_files.h"
 
 // One part of a workbook as Info-ZIP's unzip reads it.
 inline QByteArray unzipPart(const QString& archive, const QString& part)
@@ -13,17 +14,4 @@ inline QByteArray unzipPart(const QString& archive, const QString& part)
     if (!p.waitForFinished(20000))
         qFatal("unzip did not finish");
     return p.readAllStandardOutput();
-}
-
-inline QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-inline void putBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
 }

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 
 namespace {
 
@@ -75,7 +77,7 @@ PeerProcess::PeerProcess(const QString& script, const QStringList& arguments)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(VL_PYTHON),
-                    QStringList{QStringLiteral(VL_NET_PEERS "/") + script} + arguments);
+                    QStringList{QStringLiteral(VL_TEST_SUPPORT "/") + script} + arguments);
     QDeadlineTimer deadline(15000);
     QByteArray line;
     while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
@@ -90,6 +92,71 @@ PeerProcess::~PeerProcess()
 {
     m_process.kill();
     m_process.waitForFinished(5000);
+}
+
+namespace {
+
+QStringList smtpArguments(const QString& out, const QString& user, const QString& password,
+                          const QString& maxTls)
+{
+    QStringList args{"--out", out, "--user", user, "--password", password};
+    if (!maxTls.isEmpty())
+        args << "--cert" << TestCertificates::get().certFile << "--key" << TestCertificates::get().keyFile
+             << "--max-tls" << maxTls;
+    return args;
+}
+
+QString madeFolder(const QString& folder)
+{
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+SmtpPeer::SmtpPeer(const QString& out, const QString& user, const QString& password, const QString& maxTls)
+    : out(madeFolder(out)),
+      process(QStringLiteral("smtp_peer.py"), smtpArguments(out, user, password, maxTls)),
+      port(process.port())
+{
+}
+
+QStringList SmtpPeer::received() const
+{
+    return QDir(out).entryList({"message-*.json"}, QDir::Files, QDir::Name);
+}
+
+QJsonObject SmtpPeer::message(int n) const
+{
+    QFile f(QStringLiteral("%1/message-%2.json").arg(out).arg(n));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+QStringList SmtpPeer::events() const
+{
+    QFile f(out + "/events.log");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+namespace {
+
+QStringList ftpArguments(const QString& home, const QString& user, const QString& password, bool tls)
+{
+    QStringList args{"--home", home, "--user", user, "--password", password};
+    if (tls)
+        args << "--cert" << TestCertificates::get().certFile << "--key" << TestCertificates::get().keyFile;
+    return args;
+}
+
+} // namespace
+
+FtpPeer::FtpPeer(const QString& home, const QString& user, const QString& password, bool tls)
+    : process(QStringLiteral("ftp_peer.py"), ftpArguments(home, user, password, tls)), port(process.port())
+{
 }
 
 SilentListener::SilentListener()
