@@ -11,48 +11,16 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "data/screens.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/locale_settings.h"
 #include "platform/ui/dialogs.h"
 
 namespace main_commands {
 
-namespace {
-
-void openAll(std::initializer_list<TDataSet*> sets)
-{
-    for (TDataSet* s : sets)
-        s->Open();
-}
-
-void closeAll(std::initializer_list<TDataSet*> sets)
-{
-    for (TDataSet* s : sets)
-        s->Close();
-}
-
-// The employee master in its own order, unlinked, as the reports and the screens read it.
-void employeesOnIndex(TTable& aanstel, const QString& index)
-{
-    aanstel.SetMasterSource(nullptr);
-    aanstel.SetMasterFields(QString());
-    aanstel.SetIndexName(index);
-}
-
-// Runs `form`; `after` runs whether it returns or throws.
-void runThen(const FormHook& form, const std::function<void()>& after)
-{
-    try {
-        if (form)
-            form();
-    } catch (...) {
-        after();
-        throw;
-    }
-    after();
-}
-
-} // namespace
+using screens::closeAll;
+using screens::employeesOnIndex;
+using screens::openAll;
 
 void runReport(TFormdata& d, MainCommand command, const FormHook& form)
 {
@@ -68,12 +36,12 @@ void runReport(TFormdata& d, MainCommand command, const FormHook& form)
         closeAll(tables);
         throw;
     }
-    runThen(form, [&] { closeAll(tables); });
+    screens::showThen(form, [&] { closeAll(tables); });
 }
 
 void runAttendanceRegisters(TFormdata& d, const FormHook& form)
 {
-    runThen(form, [&] { closeAll({&d.Table16, &d.Table4}); });
+    screens::showThen(form, [&] { closeAll({&d.Table16, &d.Table4}); });
 }
 
 void runEmployeeForm(TFormdata& d, const FormHook& form)
@@ -100,7 +68,7 @@ void runEmployeeForm(TFormdata& d, const FormHook& form)
         restore();
         throw;
     }
-    runThen(form, restore);
+    screens::showThen(form, restore);
 }
 
 void runMonthlyEti(TFormdata& d, const FormHook& form)
@@ -120,7 +88,7 @@ void runMonthlyEti(TFormdata& d, const FormHook& form)
         restore();
         throw;
     }
-    runThen(form, restore);
+    screens::showThen(form, restore);
 }
 
 QString currentPeriodMessage(const QDate& begin, const QDate& end)
@@ -206,7 +174,7 @@ bool runPayrollScreen(TFormdata& d, Dialogs& dialogs, RunScreen screen, const QS
 {
     if (!preparePayrollRun(d, dialogs, screen, dataFolder))
         return false;
-    runThen(form, [&] { finishPayrollRun(d); });
+    screens::showThen(form, [&] { finishPayrollRun(d); });
     return true;
 }
 
