@@ -44,33 +44,6 @@ void runAttendanceRegisters(TFormdata& d, const FormHook& form)
     screens::showThen(form, [&] { closeAll({&d.Table16, &d.Table4}); });
 }
 
-void runEmployeeForm(TFormdata& d, const FormHook& form)
-{
-    const std::initializer_list<TDataSet*> tables = {
-        &d.Table4,  &d.Table12, &d.Table45, &d.Table32, &d.Table33, &d.Table36, &d.Table16,
-        &d.Table10, &d.Table17, &d.Table8,  &d.Table9,  &d.Table7,  &d.Table13, &d.Table14,
-        &d.Table15, &d.Table56, &d.Table58, &d.Table1,  &d.Query5,  &d.TableOntslag};
-    const auto restore = [&] {
-        d.Table12.SetIndexName(QStringLiteral("Numeries"));
-        d.Table16.SetIndexName(QStringLiteral("Numeries"));
-        closeAll(tables);
-        d.Tablemagt.Close();
-    };
-    EmployeeFormFromPaysheet = false;
-    try {
-        d.Tablemagt.Open();
-        d.Tablemagt.First();
-        employeesOnIndex(d.Table12, QStringLiteral("Numeries"));
-        openAll(tables);
-        d.Table12.Refresh();
-        d.Table16.Refresh();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    screens::showThen(form, restore);
-}
-
 void runMonthlyEti(TFormdata& d, const FormHook& form)
 {
     const std::initializer_list<TDataSet*> tables = {

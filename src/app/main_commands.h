@@ -26,11 +26,6 @@ void runReport(TFormdata& d, MainCommand command, const FormHook& form);
 // "Attendance Registers": the print form, then the paysheet and work-group tables closed.
 void runAttendanceRegisters(TFormdata& d, const FormHook& form);
 
-// "&Enrolment + Personal Data": the company record and the employee tables opened, the employee
-// form run with EmployeeFormFromPaysheet cleared, the tables closed and the employee master and
-// the paysheet back on "Numeries".
-void runEmployeeForm(TFormdata& d, const FormHook& form);
-
 // "Monthly ETI": the tables of the ETI form opened, the form run, the tables closed and the
 // employee master back on "Numeries".
 void runMonthlyEti(TFormdata& d, const FormHook& form);

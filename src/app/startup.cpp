@@ -11,6 +11,7 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "employees/employee_rules.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/text_file.h"
 #include "platform/table/session.h"
@@ -23,6 +24,11 @@ void initProgramValues()
     InitProgramFolder();
     TSession::SetDefaultLockFolder(ProgramFolder);
     VersionLabel = QStringLiteral("2023a");
+}
+
+void installRules(TFormdata& formdata)
+{
+    employees::installRules(formdata);
 }
 
 void writeTemplates(const QString& programFolder, Dialogs& dialogs)

@@ -333,7 +333,6 @@ TFormdata::TFormdata()
     Table44.BeforePost = [this](TDataSet& ds) { Table44BeforePost(ds); };
     Tablemagt.BeforePost = [this](TDataSet& ds) { TablemagtBeforePost(ds); };
     installTable16Rules();
-    installTable12Rules();
 }
 
 TFormdata::~TFormdata()

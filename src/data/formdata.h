@@ -276,15 +276,8 @@ public:
     double Table16StartBalances[10] = {};
     double Table16StartAmounts[10] = {};
 
-    // Table12 ("AANSTEL.DB"), the employee record: new-row defaults, calculated fields and row rules.
-    void installTable12Rules();
-    void Table12NewRecord(TDataSet& ds);
-    void Table12CalcFields(TDataSet& ds);
-    void Table12BeforePost(TDataSet& ds);
-    void Table12BeforeDelete(TDataSet& ds);
-    void Table12AfterPost(TDataSet& ds);
-    // Set by the employee form while it is open (its BitBtn5Click): refreshes the paysheet row after
-    // every save of an employee row.
+    // Set by the employee form while it is open (its BitBtn5Click): the employee record's rules
+    // call it after every save of an employee row to refresh the paysheet row.
     std::function<void()> EmployeeFormRefresh;
 
 private:

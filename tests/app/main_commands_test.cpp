@@ -260,10 +260,6 @@ TEST_F(MainCommands, ModuleFormsFindTheirTablesOpenAndLeaveThemClosed)
          {&formdata.Table21, &formdata.Table1, &formdata.Tablemagt, &formdata.Table12, &formdata.Table6,
           &formdata.Table16, &formdata.Table25},
          "SNumeries", "SNumeries"},
-        {"employee form", [&](const FormHook& f) { runEmployeeForm(formdata, f); },
-         {&formdata.Tablemagt, &formdata.Table12, &formdata.Table45, &formdata.Table16, &formdata.Query5,
-          &formdata.TableOntslag, &formdata.Table56, &formdata.Table58},
-         "Numeries", "Numeries"},
         {"monthly ETI", [&](const FormHook& f) { runMonthlyEti(formdata, f); },
          {&formdata.Table12, &formdata.Table16, &formdata.Table_ETI, &formdata.Table_ETIsummary,
           &formdata.TableETI_pers, &formdata.Table_etirep1, &formdata.table_bstaat1_nuut, &formdata.TableOntslag},
@@ -280,9 +276,6 @@ TEST_F(MainCommands, ModuleFormsFindTheirTablesOpenAndLeaveThemClosed)
                     EXPECT_TRUE(t->Active());
                 EXPECT_EQ(formdata.Table12.IndexName(), c.employeeIndex);
                 EXPECT_EQ(formdata.Table12.MasterSource(), nullptr);
-                if (std::string(c.name) == "employee form") {
-                    EXPECT_FALSE(EmployeeFormFromPaysheet); // not over the paysheet
-                }
                 if (fails)
                     throw std::runtime_error("form failed");
             };

@@ -94,10 +94,6 @@ void registerAppScreens(ScreenRegistry& registry, TMainForm& window)
                             preparingTables([](TFormdata& d, const ScreenContext&, const Screen::Show& show) {
                                 runMonthlyEti(d, show);
                             }));
-    registry.registerScreen(MainCommand::EnrolmentPersonalData,
-                            preparingTables([](TFormdata& d, const ScreenContext&, const Screen::Show& show) {
-                                runEmployeeForm(d, show);
-                            }));
     const std::pair<MainCommand, RunScreen> runScreens[] = {
         {MainCommand::WageRun, RunScreen::WageRun},
         {MainCommand::ProcessClockData, RunScreen::ClockDownload}};

@@ -4,10 +4,10 @@
 
 #include "../platform/ui/support/test_dialogs.h"
 #include "data/catalogue.h"
-#include "data/employee_rules.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "employees/employee_rules.h"
 #include "platform/system/clock.h"
 #include "platform/table/errors.h"
 
@@ -21,6 +21,7 @@ protected:
     {
         for (const char* t : {"AANSTEL.DB", "AANSTEL1.DB", "BSTAAT.DB", "Ontslag.db"})
             catalogue::createTable(dir.path(), QLatin1String(t));
+        employees::installRules(fd);
         fd.setDatabaseName(dir.path());
         MainForm()->Eng = false;
         EmployeeFormFromPaysheet = false;
