@@ -6,12 +6,13 @@
 #include <QFile>
 
 #include "app/update_notice.h"
-#include "data/account_setup_cache.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
 #include "employees/employee_rules.h"
+#include "paysheet/account_setup_cache.h"
+#include "paysheet/paysheet_rules.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/text_file.h"
 #include "platform/table/session.h"
@@ -29,6 +30,7 @@ void initProgramValues()
 void installRules(TFormdata& formdata)
 {
     employees::installRules(formdata);
+    paysheet::installRules(formdata);
 }
 
 void writeTemplates(const QString& programFolder, Dialogs& dialogs)

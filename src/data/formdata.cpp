@@ -332,7 +332,6 @@ TFormdata::TFormdata()
     TableBSUre.OnNewRecord = [this](TDataSet& ds) { TableBSUreNewRecord(ds); };
     Table44.BeforePost = [this](TDataSet& ds) { Table44BeforePost(ds); };
     Tablemagt.BeforePost = [this](TDataSet& ds) { TablemagtBeforePost(ds); };
-    installTable16Rules();
 }
 
 TFormdata::~TFormdata()

@@ -31,6 +31,7 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "paysheet/run_screen.h"
 #include "platform/system/ini_file.h"
 #include "platform/ui/render.h"
 #include "test_dialogs.h"
@@ -243,13 +244,13 @@ TEST_F(MainWindowCommands, TheWageRunChecksThePaysheetBeforeItsScreen)
 {
     AccessLevel = 1;
     form->moduleButton(MainCommand::WageRun)->click();
-    EXPECT_EQ(dialogs.texts(), QStringList{main_commands::NoPaysheets});
+    EXPECT_EQ(dialogs.texts(), QStringList{paysheet::NoPaysheets});
     EXPECT_TRUE(reached.isEmpty());
 
     addPaysheet();
     TestDialogs second;
     form->moduleButton(MainCommand::WageRun)->click();
-    EXPECT_EQ(second.texts(), QStringList{main_commands::currentPeriodMessage(QDate(2026, 6, 1), QDate(2026, 6, 30))});
+    EXPECT_EQ(second.texts(), QStringList{paysheet::currentPeriodMessage(QDate(2026, 6, 1), QDate(2026, 6, 30))});
     EXPECT_EQ(reached, QStringList{"&Wage Run + Dismissals"});
 }
 

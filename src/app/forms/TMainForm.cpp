@@ -29,6 +29,7 @@
 #include "data/globals.h"
 #include "data/main_state.h"
 #include "employees/forms/employee_screens.h"
+#include "paysheet/forms/paysheet_screens.h"
 #include "platform/system/secret_store.h"
 #include "platform/ui/dialogs.h"
 
@@ -154,6 +155,7 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     registerAppScreens(screens, *this);
     employees::registerScreens(screens);
+    paysheet::registerScreens(screens);
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(startup::Title);

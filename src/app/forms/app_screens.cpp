@@ -12,7 +12,6 @@
 
 #include "app/command_access.h"
 #include "app/main_commands.h"
-#include "data/globals.h"
 #include "data/main_state.h"
 #include "data/screens.h"
 #include "platform/system/secret_store.h"
@@ -61,12 +60,6 @@ void registerAppScreens(ScreenRegistry& registry, TMainForm& window)
     registry.registerScreen(MainCommand::ChangeUser, {{}, showModal<TPasswordDlg>});
     registry.registerScreen(MainCommand::Feedback, {{}, showModal<TTerugVoeringForm>});
 
-    // The debt-ledger dialog opens on no account of its own.
-    const auto onNoAccount = [](const ScreenContext&, const Screen::Show& show) {
-        LedgerAccountType = 0;
-        show();
-    };
-    registry.registerScreen(MainCommand::ConsolidateLoans, {onNoAccount, {}});
     // The dialog sets ExitPayRoll when it has duplicated the payroll; a stale value must not
     // close it.
     const auto closingADuplicatedPayroll = [main](const ScreenContext&, const Screen::Show& show) {
@@ -94,13 +87,4 @@ void registerAppScreens(ScreenRegistry& registry, TMainForm& window)
                             preparingTables([](TFormdata& d, const ScreenContext&, const Screen::Show& show) {
                                 runMonthlyEti(d, show);
                             }));
-    const std::pair<MainCommand, RunScreen> runScreens[] = {
-        {MainCommand::WageRun, RunScreen::WageRun},
-        {MainCommand::ProcessClockData, RunScreen::ClockDownload}};
-    for (const auto& [command, screen] : runScreens) {
-        registry.registerScreen(command, preparingTables([screen](TFormdata& d, const ScreenContext& c,
-                                                                  const Screen::Show& show) {
-                                    runPayrollScreen(d, c.dialogs, screen, c.dataFolder, show);
-                                }));
-    }
 }

@@ -3,9 +3,10 @@
 
 #include <QStringList>
 
-#include "data/account_setup_cache.h"
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "paysheet/account_setup_cache.h"
+#include "paysheet/paysheet_rules.h"
 
 // The figures of a paysheet row that nobody types: line amounts, totals, net pay, the amount paid
 // out after the cash rounding, and the leave, absence and tariff figures. Runs for every row a
@@ -97,7 +98,7 @@ qint64 floorToMultiple(qint64 cents, qint64 step)
 
 } // namespace
 
-void TFormdata::Table16CalcFields(TDataSet& ds)
+void paysheet::Table16CalcFields(TFormdata& d, TDataSet& ds)
 {
     // The engine empties every calculated field before it calls this, so a field no step sets
     // stays empty.
@@ -113,7 +114,7 @@ void TFormdata::Table16CalcFields(TDataSet& ds)
 
     // Absence without leave: the normal hours not worked and not taken as leave; none shows empty.
     TField& normal = row.get(ds, PersoneelHoev);
-    normal.SetAsFloat(valueIfOpen(employee, Table12, Werksure));
+    normal.SetAsFloat(valueIfOpen(employee, d.Table12, Werksure));
     long double absent = normal.AsFloat();
     absent -= value(0);
     absent -= value(BV);
@@ -147,12 +148,12 @@ void TFormdata::Table16CalcFields(TDataSet& ds)
     net.SetAsFloat(RoundToCents(net.AsFloat()));
 
     // The amount paid out: the net pay on the company's cash step, worked in whole cents.
-    const qint64 step = Tablemagt.Active() ? cashStepCents(company.get(Tablemagt, Afronding).AsString()) : 0;
+    const qint64 step = d.Tablemagt.Active() ? cashStepCents(company.get(d.Tablemagt, Afronding).AsString()) : 0;
     if (step > 0) {
         const qint64 cents = std::llround(net.AsFloat() * 100);
         qint64 paid = cents;
         if (step > 1) {
-            const bool down = company.get(Tablemagt, Afronding1).AsString() == QLatin1String("Na Onder");
+            const bool down = company.get(d.Tablemagt, Afronding1).AsString() == QLatin1String("Na Onder");
             paid = down ? floorToMultiple(cents, step) : -floorToMultiple(-cents, step);
         }
         row.get(ds, NKleing).SetAsFloat(double(paid) / 100);
@@ -164,7 +165,7 @@ void TFormdata::Table16CalcFields(TDataSet& ds)
         row.get(ds, FinalTariff).SetAsFloat(totalEarned.AsFloat() / hours);
 
     // Leave hours: the hours worked, or the quantities the payroll chose.
-    if (Table12.Active() && LeaveHoursSources <= 15) {
+    if (d.Table12.Active() && LeaveHoursSources <= 15) {
         long double leave = 0;
         if (LeaveHoursSources == 0) {
             leave = hours;
@@ -176,7 +177,7 @@ void TFormdata::Table16CalcFields(TDataSet& ds)
             if (LeaveHoursSources & 4)
                 leave += value(8);
             if (LeaveHoursSources & 8)
-                leave += valueIfOpen(employee, Table12, Verlofbegin);
+                leave += valueIfOpen(employee, d.Table12, Verlofbegin);
         }
         row.get(ds, LeaveHrs).SetAsFloat(double(leave));
     }
