@@ -269,7 +269,6 @@ public:
     std::function<void()> EmployeeFormRefresh;
 
 private:
-    void table(TTable& t, const char* name, const char* file);
     std::vector<TTable*> tableList;
     std::vector<TQuery*> queryList;
 };
