@@ -223,7 +223,6 @@ TFormdata::TFormdata()
     Table30.AfterPost = [this](TDataSet& ds) { Table30AfterPost(ds); };
     Table54.BeforeEdit = [this](TDataSet& ds) { Table54BeforeEdit(ds); };
     TableBSUre.OnNewRecord = [this](TDataSet& ds) { TableBSUreNewRecord(ds); };
-    Table44.BeforePost = [this](TDataSet& ds) { Table44BeforePost(ds); };
     Tablemagt.BeforePost = [this](TDataSet& ds) { TablemagtBeforePost(ds); };
 }
 
@@ -336,8 +335,6 @@ void TFormdata::Table54BeforeEdit(TDataSet& ds)
 }
 
 void TFormdata::TableBSUreNewRecord(TDataSet& ds) { ds.FieldByName("Holiday").SetAsBoolean(false); }
-
-void TFormdata::Table44BeforePost(TDataSet&) {}
 
 void TFormdata::TablemagtBeforePost(TDataSet& ds)
 {

@@ -261,7 +261,6 @@ public:
     void Table30AfterPost(TDataSet& ds);
     void Table54BeforeEdit(TDataSet& ds);
     void TableBSUreNewRecord(TDataSet& ds);
-    void Table44BeforePost(TDataSet& ds);
     void TablemagtBeforePost(TDataSet& ds);
 
     // Set by the employee form while it is open (its BitBtn5Click): the employee record's rules
