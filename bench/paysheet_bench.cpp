@@ -9,9 +9,10 @@
 
 #include <QTemporaryDir>
 
-#include "data/account_setup_cache.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
+#include "paysheet/account_setup_cache.h"
+#include "paysheet/paysheet_rules.h"
 #include "platform/table/session.h"
 
 namespace {
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     for (const char* file : {"BSTAAT.DB", "REKENING.DB", "FIRMA.DB", "AANSTEL.DB"})
         catalogue::createTable(dir.path(), file);
     TFormdata fd;
+    paysheet::installRules(fd);
     fd.setDatabaseName(dir.path());
     {
         SessionTransaction tx(fd.Session1);

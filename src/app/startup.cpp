@@ -6,11 +6,13 @@
 #include <QFile>
 
 #include "app/update_notice.h"
-#include "data/account_setup_cache.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "employees/employee_rules.h"
+#include "paysheet/account_setup_cache.h"
+#include "paysheet/paysheet_rules.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/text_file.h"
 #include "platform/table/session.h"
@@ -23,6 +25,12 @@ void initProgramValues()
     InitProgramFolder();
     TSession::SetDefaultLockFolder(ProgramFolder);
     VersionLabel = QStringLiteral("2023a");
+}
+
+void installRules(TFormdata& formdata)
+{
+    employees::installRules(formdata);
+    paysheet::installRules(formdata);
 }
 
 void writeTemplates(const QString& programFolder, Dialogs& dialogs)

@@ -17,6 +17,9 @@ inline const QString UpgradeStatus =
 // The program-wide values set first: ProgramFolder from the current directory, VersionLabel.
 void initProgramValues();
 
+// Every subsystem's rules on the data module's datasets; once, when the data module is made.
+void installRules(TFormdata& formdata);
+
 // Writes the table templates missing in `programFolder`; a failure is shown and the start goes
 // on (the payrolls already there can still be opened).
 void writeTemplates(const QString& programFolder, Dialogs& dialogs);

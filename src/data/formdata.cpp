@@ -23,266 +23,159 @@ QString paymentList(const QString& columns)
                "ORDER BY B.Nommer")
         .arg(columns);
 }
+
+// How a component is ordered: by a named index of its file, or by an index made of the fields
+// named; with neither, by the key of the file.
+struct Order
+{
+    const char* names = nullptr;
+    bool fields = false;
+};
+constexpr Order named(const char* name) { return {name, false}; }
+constexpr Order fields(const char* names) { return {names, true}; }
+
+// One table of the data module: the member and its name, the file it opens, its order, and the
+// data source whose current row it follows on the master fields.
+struct Component
+{
+    TTable TFormdata::*table;
+    const char* name;
+    const char* file;
+    Order order = {};
+    TDataSource TFormdata::*master = nullptr;
+    const char* masterFields = nullptr;
+};
+
+#define COMPONENT(member) &TFormdata::member, #member
+// In the order of the members.
+const Component components[] = {
+    {COMPONENT(Tablemagt), "FIRMA.DB"},
+    {COMPONENT(Tabletoegangd), "TOEGANG.DB"},
+    {COMPONENT(Tablewagwd), "WAGWOORD.DB"},
+    {COMPONENT(Table1), "REKENING.DB", named("numeries")},
+    {COMPONENT(Table2), "KLEING.DB"},
+    {COMPONENT(Table4), "WSPAN.DB", named("alfabeties")},
+    {COMPONENT(Table5), "BOODSK.DB"},
+    {COMPONENT(Table6), "PERIODES.DB"},
+    {COMPONENT(Table7), "BANK.DB"},
+    {COMPONENT(Table8), "GRAD.DB"},
+    {COMPONENT(Table9), "DEPT.DB"},
+    {COMPONENT(Table10), "POSNAAM.DB"},
+    {COMPONENT(Table11), "AKTIWIT.DB"},
+    {COMPONENT(Table12), "AANSTEL.DB", named("Numeries")},
+    {COMPONENT(Table13), "WAARSKU.DB", fields("KlokNr"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(Table14), "AANPRYS.DB", fields("KlokNr"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(Table15), "PERSOPM.DB", fields("KlokNr"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(Table16), "BSTAAT.DB", named("Numeries")},
+    {COMPONENT(Table17), "AANSTEL1.DB", fields("Kloknr"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(Table18), "SKULD1.DB", fields("Rekening"), &TFormdata::DataSource2, "No"},
+    {COMPONENT(Table19), "SKULD2.DB", fields("Rekening;Klok"), &TFormdata::DataSource18, "Rekening;Klok"},
+    {COMPONENT(Table20), "JOERNAAL.DB"},
+    {COMPONENT(Table21), "Trsaksie.DB", named("klokrekper")},
+    {COMPONENT(Table22), "Repdet1.db", named("numeries")},
+    {COMPONENT(Table23), "Repdet2.db", fields("Nommer"), &TFormdata::DataSource22, "Nommer"},
+    {COMPONENT(Table30), "DKTipes.db", named("alfabeties")},
+    {COMPONENT(Table31), "Dkontr.db", named("alfabeties"), &TFormdata::DataSource30, "SoortDK"},
+    {COMPONENT(Table32), "VORDER.DB", named("Kloksorteer"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(Table33), "KURSUSSE.DB", named("Kloksorteer"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(Table34), "LEAVE.DB", named("Numeries"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(Table35), "PLIGTE.DB", named("Kloknrsorteer"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(Table37), "Posbesk.db"},
+    {COMPONENT(Table36), "Aanstel.DB", named("Snumeries")},
+    {COMPONENT(Table38), "Koevert.db"},
+    {COMPONENT(KlokDataTable), "Klokdata.db"},
+    {COMPONENT(Table40), "Klokstel.db"},
+    {COMPONENT(KlokOpsTable), "Klokops.db", named("Numeries"), &TFormdata::DataSource16, "Nommer"},
+    {COMPONENT(KlokDopsTable), "Klokdops.db", fields("Nommer"), &TFormdata::DataSource16, "Nommer"},
+    {COMPONENT(Table24), "Trsaksie.db", fields("Klok;Rekening"), &TFormdata::DataSource23, "Nommer;Rekening"},
+    {COMPONENT(Trek), "Aanstel.DB", named("Snumeries"), &TFormdata::DataSource18, "Klok"},
+    {COMPONENT(Table29), "Bstaat.DB", named("Numeries")},
+    {COMPONENT(Table43), "Kodes.db", named("Numeries")},
+    {COMPONENT(Table44), "Tax.db", fields("Nommer"), &TFormdata::DataSource16, "Nommer"},
+    {COMPONENT(Table45), "Skepper.db"},
+    {COMPONENT(Table46), "Tax1.DB", fields("Nommer"), &TFormdata::DataSource16, "Nommer"},
+    {COMPONENT(Table47), "Tax2.DB", fields("Nommer"), &TFormdata::DataSource16, "Nommer"},
+    {COMPONENT(Table48), "Tax3.DB", fields("Nommer"), &TFormdata::DataSource16, "Nommer"},
+    {COMPONENT(Table49), "Tax4.DB", fields("Nommer"), &TFormdata::DataSource16, "Nommer"},
+    {COMPONENT(Table50), "ATProjek.DB"},
+    {COMPONENT(Table51), "ATAktiw.DB"},
+    {COMPONENT(Table52), "MToedeel.DB"},
+    {COMPONENT(Table53), "ToeDet.DB", named("Numeries"), &TFormdata::DataSource16, "Nommer"},
+    {COMPONENT(Table54), "DKTAAL.DB", named("perTipe"), &TFormdata::DataSource30, "SoortDK"},
+    {COMPONENT(Table55), "DKPara.DB", fields("DKTipe;Taal"), &TFormdata::DataSource54, "DKTipe;Taal"},
+    {COMPONENT(Table56), "PligVer.DB", named("Numeries"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(Table57), "Briewe.DB", named("perNo"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(Table58), "PosDet.DB", named("perPosnaam"), &TFormdata::DataSource10, "Posbenaming"},
+    {COMPONENT(VakansieTable), "Vakansie.DB"},
+    {COMPONENT(SkofUreTable), "SkofUre.DB"},
+    {COMPONENT(BydraeTable), "bydraes.db"},
+    {COMPONENT(Table3), "Bstaat1.DB", named("PerNumeries"), &TFormdata::DataSource6, "Periodenr"},
+    {COMPONENT(Table25), "Bstaat1.DB"},
+    {COMPONENT(Table26), "Wspan.DB"},
+    {COMPONENT(TableOntslag), "Ontslag.db", fields("Nommer"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(TableBSUre), "BSure.db"},
+    {COMPONENT(TableFprint), "fingerprint.DB"},
+    {COMPONENT(TableFPrints), "fingerprints.db", named("numeries"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(Table27), "Name.DB", named("numeries")},
+    {COMPONENT(Table28), "Name1.DB", named("numeries")},
+    {COMPONENT(Table39), "Name2.DB", named("numeries")},
+    {COMPONENT(Table41), "Name3.DB", named("numeries")},
+    {COMPONENT(Table42), "Name4.DB", named("numeries")},
+    {COMPONENT(TableRegister), "register.db", named("datumorde"), &TFormdata::DataSource16, "Nommer"},
+    {COMPONENT(Tableklokdetail), "Klokdetail.db", named("tydorde"), &TFormdata::DataSource16, "Nommer"},
+    {COMPONENT(TableData1), "Data1.db", named("Tydorder")},
+    {COMPONENT(TableRegister1), "register1.DB", named("datumorde")},
+    {COMPONENT(TableKlokdetail1), "Klokdetail1.db", named("tydorde")},
+    {COMPONENT(Table_oud), "Aanstel.DB", named("Numeries")},
+    {COMPONENT(Table_nuut), "Aanstel.DB", named("Numeries")},
+    {COMPONENT(table_firma_oud), "Firma.DB"},
+    {COMPONENT(table_firma_nuut), "Firma2.DB"},
+    {COMPONENT(Table_bstaat_oud), "Bstaat.DB", named("Numeries")},
+    {COMPONENT(table_bstaat_nuut), "Bstaat.DB", named("Numeries")},
+    {COMPONENT(table_bstaat1_oud), "Bstaat1.DB", named("PerNumeries")},
+    {COMPONENT(table_bstaat1_nuut), "Bstaat1.DB", named("PerNumeries")},
+    {COMPONENT(table_period_oud), "Periodes.DB"},
+    {COMPONENT(table_period_nuut), "Periodes.DB"},
+    {COMPONENT(Table_rekening_oud), "Rekening.DB", named("numeries")},
+    {COMPONENT(Table_rekening_nuut), "Rekening.DB", named("numeries")},
+    {COMPONENT(Table_ETI), "ETIReport.db", named("num"), &TFormdata::DataSource16, "Nommer"},
+    {COMPONENT(TableR_oud), "Rekon.DB"},
+    {COMPONENT(TableR_nuut), "Rekon.DB"},
+    {COMPONENT(TableEti), "ETI_split.db", named("numeries"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(Table_ETIsummary), "ETIMaand.db", named("numeries")},
+    {COMPONENT(TableETI_pers), "ETIReport.DB", named("num"), &TFormdata::DataSource12, "Nommer"},
+    {COMPONENT(Table_etirep1), "ETIReport1.db", named("numeries")},
+    {COMPONENT(Table_bstaat_nuwer), "Bstaat.DB"},
+    {COMPONENT(Table_Aanstel3), "Aanstel.DB", named("Numeries")},
+    {COMPONENT(TableFirma3), "Firma3.DB"},
+    {COMPONENT(TableNam), "NamKodes.db", named("namorder"), &TFormdata::DataSource16, "Nommer"},
+    {COMPONENT(TableExportBS1), "Bstaat1.DB", named("PerNumeries")},
+    {COMPONENT(TableExport2), "Bstaat.DB", named("Numeries")},
+    {COMPONENT(TableExport3), "Aanstel.DB", named("Snumeries"), &TFormdata::DS_TableExport2, "Nommer"},
+};
+#undef COMPONENT
 } // namespace
 
 TFormdata* Formdata() { return instance; }
 void SetFormdata(TFormdata* d) { instance = d; }
 
-void TFormdata::table(TTable& t, const char* name, const char* file)
-{
-    t.Name = QString::fromLatin1(name);
-    t.SetTableName(QString::fromLatin1(file));
-    t.SetSessionName(Session1.SessionName());
-    tableList.push_back(&t);
-}
-
 TFormdata::TFormdata()
 {
-    table(Tablemagt, "Tablemagt", "FIRMA.DB");
-    table(Tabletoegangd, "Tabletoegangd", "TOEGANG.DB");
-    table(Tablewagwd, "Tablewagwd", "WAGWOORD.DB");
-    table(Table1, "Table1", "REKENING.DB");
-    Table1.SetIndexName("numeries");
-    table(Table2, "Table2", "KLEING.DB");
-    table(Table4, "Table4", "WSPAN.DB");
-    Table4.SetIndexName("alfabeties");
-    table(Table5, "Table5", "BOODSK.DB");
-    table(Table6, "Table6", "PERIODES.DB");
-    table(Table7, "Table7", "BANK.DB");
-    table(Table8, "Table8", "GRAD.DB");
-    table(Table9, "Table9", "DEPT.DB");
-    table(Table10, "Table10", "POSNAAM.DB");
-    table(Table11, "Table11", "AKTIWIT.DB");
-    table(Table12, "Table12", "AANSTEL.DB");
-    Table12.SetIndexName("Numeries");
-    table(Table13, "Table13", "WAARSKU.DB");
-    Table13.SetIndexFieldNames("KlokNr");
-    Table13.SetMasterSource(&DataSource12);
-    Table13.SetMasterFields("Nommer");
-    table(Table14, "Table14", "AANPRYS.DB");
-    Table14.SetIndexFieldNames("KlokNr");
-    Table14.SetMasterSource(&DataSource12);
-    Table14.SetMasterFields("Nommer");
-    table(Table15, "Table15", "PERSOPM.DB");
-    Table15.SetIndexFieldNames("KlokNr");
-    Table15.SetMasterSource(&DataSource12);
-    Table15.SetMasterFields("Nommer");
-    table(Table16, "Table16", "BSTAAT.DB");
-    Table16.SetIndexName("Numeries");
-    table(Table17, "Table17", "AANSTEL1.DB");
-    Table17.SetIndexFieldNames("Kloknr");
-    Table17.SetMasterSource(&DataSource12);
-    Table17.SetMasterFields("Nommer");
-    table(Table18, "Table18", "SKULD1.DB");
-    Table18.SetIndexFieldNames("Rekening");
-    Table18.SetMasterSource(&DataSource2);
-    Table18.SetMasterFields("No");
-    table(Table19, "Table19", "SKULD2.DB");
-    Table19.SetIndexFieldNames("Rekening;Klok");
-    Table19.SetMasterSource(&DataSource18);
-    Table19.SetMasterFields("Rekening;Klok");
-    table(Table20, "Table20", "JOERNAAL.DB");
-    table(Table21, "Table21", "Trsaksie.DB");
-    Table21.SetIndexName("klokrekper");
-    table(Table22, "Table22", "Repdet1.db");
-    Table22.SetIndexName("numeries");
-    table(Table23, "Table23", "Repdet2.db");
-    Table23.SetIndexFieldNames("Nommer");
-    Table23.SetMasterSource(&DataSource22);
-    Table23.SetMasterFields("Nommer");
-    table(Table30, "Table30", "DKTipes.db");
-    Table30.SetIndexName("alfabeties");
-    table(Table31, "Table31", "Dkontr.db");
-    Table31.SetIndexName("alfabeties");
-    Table31.SetMasterSource(&DataSource30);
-    Table31.SetMasterFields("SoortDK");
-    table(Table32, "Table32", "VORDER.DB");
-    Table32.SetIndexName("Kloksorteer");
-    Table32.SetMasterSource(&DataSource12);
-    Table32.SetMasterFields("Nommer");
-    table(Table33, "Table33", "KURSUSSE.DB");
-    Table33.SetIndexName("Kloksorteer");
-    Table33.SetMasterSource(&DataSource12);
-    Table33.SetMasterFields("Nommer");
-    table(Table34, "Table34", "LEAVE.DB");
-    Table34.SetIndexName("Numeries");
-    Table34.SetMasterSource(&DataSource12);
-    Table34.SetMasterFields("Nommer");
-    table(Table35, "Table35", "PLIGTE.DB");
-    Table35.SetIndexName("Kloknrsorteer");
-    Table35.SetMasterSource(&DataSource12);
-    Table35.SetMasterFields("Nommer");
-    table(Table37, "Table37", "Posbesk.db");
-    table(Table36, "Table36", "Aanstel.DB");
-    Table36.SetIndexName("Snumeries");
-    table(Table38, "Table38", "Koevert.db");
-    table(KlokDataTable, "KlokDataTable", "Klokdata.db");
-    table(Table40, "Table40", "Klokstel.db");
-    table(KlokOpsTable, "KlokOpsTable", "Klokops.db");
-    KlokOpsTable.SetIndexName("Numeries");
-    KlokOpsTable.SetMasterSource(&DataSource16);
-    KlokOpsTable.SetMasterFields("Nommer");
-    table(KlokDopsTable, "KlokDopsTable", "Klokdops.db");
-    KlokDopsTable.SetIndexFieldNames("Nommer");
-    KlokDopsTable.SetMasterSource(&DataSource16);
-    KlokDopsTable.SetMasterFields("Nommer");
-    table(Table24, "Table24", "Trsaksie.db");
-    Table24.SetIndexFieldNames("Klok;Rekening");
-    Table24.SetMasterSource(&DataSource23);
-    Table24.SetMasterFields("Nommer;Rekening");
-    table(Trek, "Trek", "Aanstel.DB");
-    Trek.SetIndexName("Snumeries");
-    Trek.SetMasterSource(&DataSource18);
-    Trek.SetMasterFields("Klok");
-    table(Table29, "Table29", "Bstaat.DB");
-    Table29.SetIndexName("Numeries");
-    table(Table43, "Table43", "Kodes.db");
-    Table43.SetIndexName("Numeries");
-    table(Table44, "Table44", "Tax.db");
-    Table44.SetIndexFieldNames("Nommer");
-    Table44.SetMasterSource(&DataSource16);
-    Table44.SetMasterFields("Nommer");
-    table(Table45, "Table45", "Skepper.db");
-    table(Table46, "Table46", "Tax1.DB");
-    Table46.SetIndexFieldNames("Nommer");
-    Table46.SetMasterSource(&DataSource16);
-    Table46.SetMasterFields("Nommer");
-    table(Table47, "Table47", "Tax2.DB");
-    Table47.SetIndexFieldNames("Nommer");
-    Table47.SetMasterSource(&DataSource16);
-    Table47.SetMasterFields("Nommer");
-    table(Table48, "Table48", "Tax3.DB");
-    Table48.SetIndexFieldNames("Nommer");
-    Table48.SetMasterSource(&DataSource16);
-    Table48.SetMasterFields("Nommer");
-    table(Table49, "Table49", "Tax4.DB");
-    Table49.SetIndexFieldNames("Nommer");
-    Table49.SetMasterSource(&DataSource16);
-    Table49.SetMasterFields("Nommer");
-    table(Table50, "Table50", "ATProjek.DB");
-    table(Table51, "Table51", "ATAktiw.DB");
-    table(Table52, "Table52", "MToedeel.DB");
-    table(Table53, "Table53", "ToeDet.DB");
-    Table53.SetIndexName("Numeries");
-    Table53.SetMasterSource(&DataSource16);
-    Table53.SetMasterFields("Nommer");
-    table(Table54, "Table54", "DKTAAL.DB");
-    Table54.SetIndexName("perTipe");
-    Table54.SetMasterSource(&DataSource30);
-    Table54.SetMasterFields("SoortDK");
-    table(Table55, "Table55", "DKPara.DB");
-    Table55.SetIndexFieldNames("DKTipe;Taal");
-    Table55.SetMasterSource(&DataSource54);
-    Table55.SetMasterFields("DKTipe;Taal");
-    table(Table56, "Table56", "PligVer.DB");
-    Table56.SetIndexName("Numeries");
-    Table56.SetMasterSource(&DataSource12);
-    Table56.SetMasterFields("Nommer");
-    table(Table57, "Table57", "Briewe.DB");
-    Table57.SetIndexName("perNo");
-    Table57.SetMasterSource(&DataSource12);
-    Table57.SetMasterFields("Nommer");
-    table(Table58, "Table58", "PosDet.DB");
-    Table58.SetIndexName("perPosnaam");
-    Table58.SetMasterSource(&DataSource10);
-    Table58.SetMasterFields("Posbenaming");
-    table(VakansieTable, "VakansieTable", "Vakansie.DB");
-    table(SkofUreTable, "SkofUreTable", "SkofUre.DB");
-    table(BydraeTable, "BydraeTable", "bydraes.db");
-    table(Table3, "Table3", "Bstaat1.DB");
-    Table3.SetIndexName("PerNumeries");
-    Table3.SetMasterSource(&DataSource6);
-    Table3.SetMasterFields("Periodenr");
-    table(Table25, "Table25", "Bstaat1.DB");
-    table(Table26, "Table26", "Wspan.DB");
-    table(TableOntslag, "TableOntslag", "Ontslag.db");
-    TableOntslag.SetIndexFieldNames("Nommer");
-    TableOntslag.SetMasterSource(&DataSource12);
-    TableOntslag.SetMasterFields("Nommer");
-    table(TableBSUre, "TableBSUre", "BSure.db");
-    table(TableFprint, "TableFprint", "fingerprint.DB");
-    table(TableFPrints, "TableFPrints", "fingerprints.db");
-    TableFPrints.SetIndexName("numeries");
-    TableFPrints.SetMasterSource(&DataSource12);
-    TableFPrints.SetMasterFields("Nommer");
-    table(Table27, "Table27", "Name.DB");
-    Table27.SetIndexName("numeries");
-    table(Table28, "Table28", "Name1.DB");
-    Table28.SetIndexName("numeries");
-    table(Table39, "Table39", "Name2.DB");
-    Table39.SetIndexName("numeries");
-    table(Table41, "Table41", "Name3.DB");
-    Table41.SetIndexName("numeries");
-    table(Table42, "Table42", "Name4.DB");
-    Table42.SetIndexName("numeries");
-    table(TableRegister, "TableRegister", "register.db");
-    TableRegister.SetIndexName("datumorde");
-    TableRegister.SetMasterSource(&DataSource16);
-    TableRegister.SetMasterFields("Nommer");
-    table(Tableklokdetail, "Tableklokdetail", "Klokdetail.db");
-    Tableklokdetail.SetIndexName("tydorde");
-    Tableklokdetail.SetMasterSource(&DataSource16);
-    Tableklokdetail.SetMasterFields("Nommer");
-    table(TableData1, "TableData1", "Data1.db");
-    TableData1.SetIndexName("Tydorder");
-    table(TableRegister1, "TableRegister1", "register1.DB");
-    TableRegister1.SetIndexName("datumorde");
-    table(TableKlokdetail1, "TableKlokdetail1", "Klokdetail1.db");
-    TableKlokdetail1.SetIndexName("tydorde");
-    table(Table_oud, "Table_oud", "Aanstel.DB");
-    Table_oud.SetIndexName("Numeries");
-    table(Table_nuut, "Table_nuut", "Aanstel.DB");
-    Table_nuut.SetIndexName("Numeries");
-    table(table_firma_oud, "table_firma_oud", "Firma.DB");
-    table(table_firma_nuut, "table_firma_nuut", "Firma2.DB");
-    table(Table_bstaat_oud, "Table_bstaat_oud", "Bstaat.DB");
-    Table_bstaat_oud.SetIndexName("Numeries");
-    table(table_bstaat_nuut, "table_bstaat_nuut", "Bstaat.DB");
-    table_bstaat_nuut.SetIndexName("Numeries");
-    table(table_bstaat1_oud, "table_bstaat1_oud", "Bstaat1.DB");
-    table_bstaat1_oud.SetIndexName("PerNumeries");
-    table(table_bstaat1_nuut, "table_bstaat1_nuut", "Bstaat1.DB");
-    table_bstaat1_nuut.SetIndexName("PerNumeries");
-    table(table_period_oud, "table_period_oud", "Periodes.DB");
-    table(table_period_nuut, "table_period_nuut", "Periodes.DB");
-    table(Table_rekening_oud, "Table_rekening_oud", "Rekening.DB");
-    Table_rekening_oud.SetIndexName("numeries");
-    table(Table_rekening_nuut, "Table_rekening_nuut", "Rekening.DB");
-    Table_rekening_nuut.SetIndexName("numeries");
-    table(Table_ETI, "Table_ETI", "ETIReport.db");
-    Table_ETI.SetIndexName("num");
-    Table_ETI.SetMasterSource(&DataSource16);
-    Table_ETI.SetMasterFields("Nommer");
-    table(TableR_oud, "TableR_oud", "Rekon.DB");
-    table(TableR_nuut, "TableR_nuut", "Rekon.DB");
-    table(TableEti, "TableEti", "ETI_split.db");
-    TableEti.SetIndexName("numeries");
-    TableEti.SetMasterSource(&DataSource12);
-    TableEti.SetMasterFields("Nommer");
-    table(Table_ETIsummary, "Table_ETIsummary", "ETIMaand.db");
-    Table_ETIsummary.SetIndexName("numeries");
-    table(TableETI_pers, "TableETI_pers", "ETIReport.DB");
-    TableETI_pers.SetIndexName("num");
-    TableETI_pers.SetMasterSource(&DataSource12);
-    TableETI_pers.SetMasterFields("Nommer");
-    table(Table_etirep1, "Table_etirep1", "ETIReport1.db");
-    Table_etirep1.SetIndexName("numeries");
-    table(Table_bstaat_nuwer, "Table_bstaat_nuwer", "Bstaat.DB");
-    table(Table_Aanstel3, "Table_Aanstel3", "Aanstel.DB");
-    Table_Aanstel3.SetIndexName("Numeries");
-    table(TableFirma3, "TableFirma3", "Firma3.DB");
-    table(TableNam, "TableNam", "NamKodes.db");
-    TableNam.SetIndexName("namorder");
-    TableNam.SetMasterSource(&DataSource16);
-    TableNam.SetMasterFields("Nommer");
-    table(TableExportBS1, "TableExportBS1", "Bstaat1.DB");
-    TableExportBS1.SetIndexName("PerNumeries");
-    table(TableExport2, "TableExport2", "Bstaat.DB");
-    TableExport2.SetIndexName("Numeries");
-    table(TableExport3, "TableExport3", "Aanstel.DB");
-    TableExport3.SetIndexName("Snumeries");
-    TableExport3.SetMasterSource(&DS_TableExport2);
-    TableExport3.SetMasterFields("Nommer");
+    for (const Component& c : components) {
+        TTable& t = this->*c.table;
+        t.Name = QString::fromLatin1(c.name);
+        t.SetTableName(QString::fromLatin1(c.file));
+        t.SetSessionName(Session1.SessionName());
+        if (c.order.fields)
+            t.SetIndexFieldNames(QString::fromLatin1(c.order.names));
+        else if (c.order.names)
+            t.SetIndexName(QString::fromLatin1(c.order.names));
+        if (c.master) {
+            t.SetMasterSource(&(this->*c.master));
+            t.SetMasterFields(QString::fromLatin1(c.masterFields));
+        }
+        tableList.push_back(&t);
+    }
 
     // Row order of the queries is by employee number.
     const QString cols1 = QStringLiteral("B.Nommer, B.Naam, B.Werkspan, B.Betaalmetode, B.Bedrag");
@@ -330,10 +223,7 @@ TFormdata::TFormdata()
     Table30.AfterPost = [this](TDataSet& ds) { Table30AfterPost(ds); };
     Table54.BeforeEdit = [this](TDataSet& ds) { Table54BeforeEdit(ds); };
     TableBSUre.OnNewRecord = [this](TDataSet& ds) { TableBSUreNewRecord(ds); };
-    Table44.BeforePost = [this](TDataSet& ds) { Table44BeforePost(ds); };
     Tablemagt.BeforePost = [this](TDataSet& ds) { TablemagtBeforePost(ds); };
-    installTable16Rules();
-    installTable12Rules();
 }
 
 TFormdata::~TFormdata()
@@ -445,8 +335,6 @@ void TFormdata::Table54BeforeEdit(TDataSet& ds)
 }
 
 void TFormdata::TableBSUreNewRecord(TDataSet& ds) { ds.FieldByName("Holiday").SetAsBoolean(false); }
-
-void TFormdata::Table44BeforePost(TDataSet&) {}
 
 void TFormdata::TablemagtBeforePost(TDataSet& ds)
 {

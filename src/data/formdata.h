@@ -261,34 +261,13 @@ public:
     void Table30AfterPost(TDataSet& ds);
     void Table54BeforeEdit(TDataSet& ds);
     void TableBSUreNewRecord(TDataSet& ds);
-    void Table44BeforePost(TDataSet& ds);
     void TablemagtBeforePost(TDataSet& ds);
 
-    // Table16 ("BSTAAT.DB"), the paysheet: its calculated fields and row rules; Table1 ("REKENING.DB").
-    void installTable16Rules();
-    void Table16CalcFields(TDataSet& ds);
-    void Table16NewRecord(TDataSet& ds);
-    void Table16BeforeEdit(TDataSet& ds);
-    void Table16BeforePost(TDataSet& ds);
-    void Table16BeforeDelete(TDataSet& ds);
-    void Table1AfterPost(TDataSet& ds);
-    // The balances and amounts of the deduction lines 1..10 as the row last put into edit had them.
-    double Table16StartBalances[10] = {};
-    double Table16StartAmounts[10] = {};
-
-    // Table12 ("AANSTEL.DB"), the employee record: new-row defaults, calculated fields and row rules.
-    void installTable12Rules();
-    void Table12NewRecord(TDataSet& ds);
-    void Table12CalcFields(TDataSet& ds);
-    void Table12BeforePost(TDataSet& ds);
-    void Table12BeforeDelete(TDataSet& ds);
-    void Table12AfterPost(TDataSet& ds);
-    // Set by the employee form while it is open (its BitBtn5Click): refreshes the paysheet row after
-    // every save of an employee row.
+    // Set by the employee form while it is open (its BitBtn5Click): the employee record's rules
+    // call it after every save of an employee row to refresh the paysheet row.
     std::function<void()> EmployeeFormRefresh;
 
 private:
-    void table(TTable& t, const char* name, const char* file);
     std::vector<TTable*> tableList;
     std::vector<TQuery*> queryList;
 };

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,18 +9,29 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <typeindex>
 
 #include <gtest/gtest.h>
 
 #include "test_files.h"
 
+#include "app/forms/TBackupForm.h"
+#include "app/forms/TFormwagw.h"
 #include "app/forms/TMainForm.h"
+#include "app/forms/TMainFormChecker.h"
+#include "app/forms/TPasswordDlg.h"
+#include "app/forms/TSkepDlg.h"
+#include "app/forms/TTabbedOpstelDlg.h"
 #include "app/forms/TTerugVoeringForm.h"
+#include "app/forms/TUitwisDlg.h"
 #include "app/main_commands.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "paysheet/run_screen.h"
 #include "platform/system/ini_file.h"
 #include "platform/ui/render.h"
 #include "test_dialogs.h"
@@ -86,8 +98,9 @@ class MainWindowCommands : public ::testing::Test
             opened << url;
             return true;
         };
+        registered = form->screens;
         for (MainCommand c : allMainCommands())
-            form->moduleForms[c] = [this, c] { reached << commandCaption(c); };
+            form->screens.setForm(c, [this, c](QWidget*) { reached << commandCaption(c); });
         form->showPayrollPanel("Plaas Boerdery");
         MainForm()->SetStelsel("Plaas");
         MainForm()->SetGebruiker("Jan");
@@ -115,6 +128,26 @@ class MainWindowCommands : public ::testing::Test
         t.FieldByName("Nommer").SetAsInteger(1);
         t.Post();
     }
+    // The names of the data module's tables and queries that are open.
+    QStringList openDatasets() const
+    {
+        QStringList names;
+        for (TTable* t : formdata.tables())
+            if (t->Active())
+                names << t->Name;
+        for (TQuery* q : formdata.queries())
+            if (q->Active())
+                names << q->Name;
+        names.sort();
+        return names;
+    }
+    static int lowestLevelAllowed(MainCommand c)
+    {
+        for (int level = 1; level <= 5; ++level)
+            if (commandAllowed(c, level))
+                return level;
+        return 0;
+    }
 
     static inline QTemporaryDir* templates = nullptr;
     QString savedCurrent = QDir::currentPath();
@@ -123,6 +156,7 @@ class MainWindowCommands : public ::testing::Test
     TFormdata formdata;
     TestDialogs dialogs;
     std::unique_ptr<TMainForm> form;
+    ScreenRegistry registered; // the window's own screens, before the recorders stood in
     QStringList reached;
     QList<QUrl> opened;
 };
@@ -200,7 +234,7 @@ TEST_F(MainWindowCommands, ConsolidatingLoansShowsTheDebtLedgerWithAccountTypeZe
     AccessLevel = 3;
     LedgerAccountType = 12; // left by the statement print
     int seen = -1;
-    form->moduleForms[MainCommand::ConsolidateLoans] = [&] { seen = LedgerAccountType; };
+    form->screens.setForm(MainCommand::ConsolidateLoans, [&](QWidget*) { seen = LedgerAccountType; });
     form->runCommand(MainCommand::ConsolidateLoans);
     EXPECT_EQ(seen, 0);
     EXPECT_TRUE(dialogs.texts().isEmpty());
@@ -210,13 +244,13 @@ TEST_F(MainWindowCommands, TheWageRunChecksThePaysheetBeforeItsScreen)
 {
     AccessLevel = 1;
     form->moduleButton(MainCommand::WageRun)->click();
-    EXPECT_EQ(dialogs.texts(), QStringList{main_commands::NoPaysheets});
+    EXPECT_EQ(dialogs.texts(), QStringList{paysheet::NoPaysheets});
     EXPECT_TRUE(reached.isEmpty());
 
     addPaysheet();
     TestDialogs second;
     form->moduleButton(MainCommand::WageRun)->click();
-    EXPECT_EQ(second.texts(), QStringList{main_commands::currentPeriodMessage(QDate(2026, 6, 1), QDate(2026, 6, 30))});
+    EXPECT_EQ(second.texts(), QStringList{paysheet::currentPeriodMessage(QDate(2026, 6, 1), QDate(2026, 6, 30))});
     EXPECT_EQ(reached, QStringList{"&Wage Run + Dismissals"});
 }
 
@@ -228,7 +262,7 @@ TEST_F(MainWindowCommands, AfterTheIrp5DialogDuplicatedThePayrollTheWindowReturn
     EXPECT_TRUE(form->ButtonPanel->isVisibleTo(form.get()));
     EXPECT_EQ(MainForm()->Stelsel(), "Plaas");
 
-    form->moduleForms[MainCommand::Irp5Submissions] = [] { MainForm()->ExitPayRoll = true; };
+    form->screens.setForm(MainCommand::Irp5Submissions, [](QWidget*) { MainForm()->ExitPayRoll = true; });
     form->moduleButton(MainCommand::Irp5Submissions)->click();
     EXPECT_TRUE(form->MainPanel->isVisibleTo(form.get()));
     EXPECT_FALSE(form->ButtonPanel->isVisibleTo(form.get()));
@@ -247,7 +281,7 @@ TEST_F(MainWindowCommands, CommandsThatLeaveThePayrollCloseItBeforeTheirForm)
     for (const char* caption : {"C&reate a new payroll", "&Delete a payroll ", "&Black list"}) {
         const MainCommand c = *std::find_if(allMainCommands().begin(), allMainCommands().end(),
                                             [&](MainCommand m) { return commandCaption(m) == caption; });
-        form->moduleForms[c] = [&] { payrollSeen << "[" + MainForm()->Stelsel() + "]"; };
+        form->screens.setForm(c, [&](QWidget*) { payrollSeen << "[" + MainForm()->Stelsel() + "]"; });
     }
     for (const auto& run : commands) {
         form->showPayrollPanel("Plaas Boerdery");
@@ -343,4 +377,127 @@ TEST_F(MainWindowCommands, TheHiddenDuplicateCopiesTheOpenPayrollForTheIrp5Recon
     EXPECT_TRUE(QFileInfo::exists(copy + "/FIRMA.DB"));
     EXPECT_EQ(form->ListBox2->count(), int(QDir(payroll()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size()));
     EXPECT_TRUE(form->ListBox2->isHidden());
+}
+
+TEST_F(MainWindowCommands, EveryScreenShowsItsFormAndClosesWhatItPreparedAlsoWhenTheFormFails)
+{
+    addPaysheet();
+    TFormdata& d = formdata;
+    const QList<TDataSet*> reportTables = {&d.Table21, &d.Table1,  &d.Tablemagt, &d.Table12,
+                                           &d.Table6,  &d.Table16, &d.Table25};
+    const QList<TDataSet*> employeeTables = {
+        &d.Tablemagt, &d.Table4,  &d.Table12, &d.Table45, &d.Table32, &d.Table33, &d.Table36,
+        &d.Table16,   &d.Table10, &d.Table17, &d.Table8,  &d.Table9,  &d.Table7,  &d.Table13,
+        &d.Table14,   &d.Table15, &d.Table56, &d.Table58, &d.Table1,  &d.Query5,  &d.TableOntslag};
+    const QList<TDataSet*> etiTables = {
+        &d.Table12,          &d.Table16,       &d.Table21,       &d.Table1,    &d.Table_ETI,
+        &d.Table_ETIsummary, &d.TableETI_pers, &d.Table_etirep1, &d.Tablemagt, &d.table_bstaat1_nuut,
+        &d.Table6,           &d.TableOntslag};
+    // The payroll run screen closes only the payment queries and the company record after it;
+    // the rest stays open for the run.
+    const QList<TDataSet*> runScreenKeeps = {
+        &d.Table6,  &d.Table16, &d.Table27, &d.Table28, &d.Table39, &d.Table41, &d.Table42, &d.Table29,
+        &d.Table12, &d.Table43, &d.Table34, &d.Table38, &d.Table36, &d.Table4,  &d.Table5,  &d.Table7,
+        &d.Table8,  &d.Table9,  &d.Table10, &d.Table1,  &d.Table18, &d.Table19, &d.Table57};
+    const QList<TDataSet*> runScreenTables =
+        runScreenKeeps + QList<TDataSet*>{&d.Tablemagt, &d.Query2, &d.Query3, &d.Query4};
+    const struct
+    {
+        MainCommand command;
+        QList<TDataSet*> openWhileShown;
+        QList<TDataSet*> leftOpen;
+    } cases[] = {
+        {MainCommand::CreatePayroll, {}, {}},
+        {MainCommand::DeletePayroll, {}, {}},
+        {MainCommand::BlackList, {}, {}},
+        {MainCommand::BackupRestore, {}, {}},
+        {MainCommand::FixKeyViolations, {}, {}},
+        {MainCommand::CompanyInformation, {}, {}},
+        {MainCommand::ChangePasswords, {}, {}},
+        {MainCommand::ChangeUser, {}, {}},
+        {MainCommand::Feedback, {}, {}},
+        {MainCommand::ConsolidateLoans, {}, {}},
+        {MainCommand::Irp5Submissions, {}, {}},
+        {MainCommand::ReportMainSummary, reportTables, {}},
+        {MainCommand::ReportSummaryPerEmployee, reportTables, {}},
+        {MainCommand::ReportDetailedEmployee, reportTables, {}},
+        {MainCommand::ReportSummaryPerAccount, reportTables, {}},
+        {MainCommand::ReportDaysAndHoursWorked, reportTables, {}},
+        {MainCommand::ReportDetermineSickLeave, reportTables, {}},
+        {MainCommand::ReportAttendanceRegisters, {}, {}},
+        {MainCommand::MonthlyEti, etiTables, {}},
+        {MainCommand::EnrolmentPersonalData, employeeTables, {}},
+        {MainCommand::WageRun, runScreenTables, runScreenKeeps},
+        {MainCommand::ProcessClockData, runScreenTables, runScreenKeeps},
+    };
+    QList<MainCommand> tested;
+    for (const auto& c : cases) {
+        tested << c.command;
+        QStringList leftOpen;
+        for (TDataSet* t : c.leftOpen)
+            leftOpen << t->Name;
+        leftOpen.sort();
+        for (bool fails : {false, true}) {
+            SCOPED_TRACE((commandCaption(c.command) + (fails ? ", the form fails" : "")).toStdString());
+            TestDialogs dialogs;
+            formdata.closeAll();
+            form->showPayrollPanel("Plaas Boerdery");
+            MainForm()->SetStelsel("Plaas");
+            AccessLevel = lowestLevelAllowed(c.command);
+            bool shown = false;
+            form->screens = registered;
+            form->screens.setForm(c.command, [&](QWidget* parent) {
+                shown = true;
+                EXPECT_EQ(parent, form.get());
+                for (TDataSet* t : c.openWhileShown)
+                    EXPECT_TRUE(t->Active()) << t->Name.toStdString();
+                if (fails)
+                    throw std::runtime_error("form failed");
+            });
+            form->runCommand(c.command);
+            EXPECT_TRUE(shown);
+            EXPECT_EQ(openDatasets(), leftOpen);
+            EXPECT_EQ(dialogs.texts(Dialogs::Kind::Error),
+                      fails ? QStringList{"form failed"} : QStringList{});
+        }
+    }
+    // Every screen the window registers is among the cases.
+    for (MainCommand c : allMainCommands())
+        EXPECT_EQ(registered.find(c) != nullptr, tested.contains(c)) << commandCaption(c).toStdString();
+}
+
+TEST_F(MainWindowCommands, CommandsOpenTheirForms)
+{
+    const std::pair<MainCommand, std::type_index> cases[] = {
+        {MainCommand::CreatePayroll, typeid(TSkepDlg)},
+        {MainCommand::DeletePayroll, typeid(TUitwisDlg)},
+        {MainCommand::BackupRestore, typeid(TBackupForm)},
+        {MainCommand::FixKeyViolations, typeid(TMainFormChecker)},
+        {MainCommand::CompanyInformation, typeid(TTabbedOpstelDlg)},
+        {MainCommand::ChangePasswords, typeid(TFormwagw)},
+        {MainCommand::ChangeUser, typeid(TPasswordDlg)},
+        {MainCommand::Feedback, typeid(TTerugVoeringForm)},
+    };
+    form->screens = registered;
+    for (const auto& [command, window] : cases) {
+        SCOPED_TRACE(commandCaption(command).toStdString());
+        TestDialogs dialogs;
+        form->showPayrollPanel("Plaas Boerdery");
+        MainForm()->SetStelsel("Plaas");
+        AccessLevel = lowestLevelAllowed(command);
+        QList<std::type_index> seen;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
+                seen << std::type_index(typeid(*w));
+                w->hide(); // ends the window's modal loop whatever its own ways out ask
+            }
+        });
+        closer.start();
+        form->runCommand(command);
+        closer.stop();
+        EXPECT_EQ(seen, QList<std::type_index>{window});
+        formdata.closeAll();
+    }
 }

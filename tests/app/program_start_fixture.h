@@ -33,6 +33,7 @@ protected:
         ASSERT_EQ(ProgramFolder, QDir(data.path()).canonicalPath());
         ASSERT_NE(ProgramFolder, CompanionFolder());
         startup::writeTemplates(ProgramFolder, dialogs);
+        startup::installRules(formdata);
         previous = Formdata();
         SetFormdata(&formdata);
         MainForm()->Eng = true;

@@ -8,6 +8,8 @@
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/main_state.h"
+#include "employees/employee_rules.h"
+#include "paysheet/paysheet_rules.h"
 #include "platform/table/session.h"
 #include "test_files.h"
 
@@ -25,6 +27,8 @@ class PayrollFixture : public ::testing::Test
         folder = dir.path();
         for (const char* table : {"FIRMA.DB", "REKENING.DB", "AANSTEL.DB", "BSTAAT.DB"})
             catalogue::createTable(folder, QLatin1String(table));
+        employees::installRules(fd);
+        paysheet::installRules(fd);
         fd.setDatabaseName(folder);
         SetFormdata(&fd);
         // The company record is stored as each test gives it.

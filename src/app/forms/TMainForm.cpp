@@ -1,13 +1,6 @@
 #include "TMainForm.h"
-#include "TBackupForm.h"
-#include "TFormwagw.h"
-#include "TMainFormChecker.h"
 #include "TOpenBoxdir.h"
-#include "TPasswordDlg.h"
-#include "TSkepDlg.h"
-#include "TTabbedOpstelDlg.h"
-#include "TTerugVoeringForm.h"
-#include "TUitwisDlg.h"
+#include "app_screens.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -35,6 +28,8 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "employees/forms/employee_screens.h"
+#include "paysheet/forms/paysheet_screens.h"
 #include "platform/system/secret_store.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form_kit.h"
@@ -152,40 +147,9 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
       secretKeyFile(sys::SecretStore::defaultKeyFile()), parameters(params)
 {
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    // The forms of this subsystem that exist already; the other modules plug theirs in here.
-    moduleForms[MainCommand::ChangePasswords] = [this] {
-        TFormwagw users(this);
-        users.ClosePayroll = [this] { ClosePayroll1Click(); };
-        users.exec();
-    };
-    moduleForms[MainCommand::ChangeUser] = [this] {
-        TPasswordDlg login(this);
-        login.exec();
-    };
-    moduleForms[MainCommand::Feedback] = [this] {
-        TTerugVoeringForm feedback(this);
-        feedback.exec();
-    };
-    moduleForms[MainCommand::CreatePayroll] = [this] {
-        TSkepDlg wizard(this, this);
-        wizard.exec();
-    };
-    moduleForms[MainCommand::DeletePayroll] = [this] {
-        TUitwisDlg remove(this);
-        remove.exec();
-    };
-    moduleForms[MainCommand::BackupRestore] = [this] {
-        TBackupForm backup(this);
-        backup.exec();
-    };
-    moduleForms[MainCommand::FixKeyViolations] = [this] {
-        TMainFormChecker checker(this);
-        checker.exec();
-    };
-    moduleForms[MainCommand::CompanyInformation] = [this] {
-        TTabbedOpstelDlg setup(this, dataFolder, sys::SecretStore(secretKeyFile));
-        setup.exec();
-    };
+    registerAppScreens(screens, *this);
+    employees::registerScreens(screens);
+    paysheet::registerScreens(screens);
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(startup::Title);
@@ -562,15 +526,6 @@ QPushButton* TMainForm::moduleButton(MainCommand command) const
     return i < 0 ? nullptr : moduleButtons.value(i);
 }
 
-void TMainForm::runModuleForm(MainCommand command)
-{
-    const auto it = moduleForms.find(command);
-    if (it == moduleForms.end() || !it->second)
-        return;
-    NormalCursor normal;
-    it->second();
-}
-
 void TMainForm::openSettingPage(bool updatePage)
 {
     const sys::SecretStore secrets(secretKeyFile);
@@ -595,17 +550,9 @@ void TMainForm::runCommand(MainCommand command)
 void TMainForm::dispatch(MainCommand command)
 {
     using namespace main_commands;
-    const auto form = [this, command] { runModuleForm(command); };
-    TFormdata* data = Formdata();
     switch (command) {
     case MainCommand::SelectPayroll:
         selectPayrollClick();
-        return;
-    case MainCommand::CreatePayroll:
-    case MainCommand::DeletePayroll:
-    case MainCommand::BlackList:
-        ClosePayroll1Click();
-        form();
         return;
     case MainCommand::RebuildCorruptData:
         startRepairTool(dataFolder, ProgramFolder); // a tool that cannot start says nothing
@@ -629,45 +576,25 @@ void TMainForm::dispatch(MainCommand command)
     case MainCommand::BackToMainMenu:
         ClosePayroll1Click();
         return;
-    case MainCommand::ConsolidateLoans:
-        LedgerAccountType = 0; // the dialog only shows itself
-        form();
-        return;
-    case MainCommand::Irp5Submissions:
-        // Set by the dialog when it has duplicated the payroll; a stale value must not close it.
-        MainForm()->ExitPayRoll = false;
-        form();
-        if (MainForm()->ExitPayRoll) {
-            MainForm()->ExitPayRoll = false;
-            ClosePayroll1Click();
-        }
-        return;
     default:
         break;
     }
 
-    if (commandReportKind(command) != 0 || command == MainCommand::ReportAttendanceRegisters ||
-        command == MainCommand::EnrolmentPersonalData || command == MainCommand::MonthlyEti ||
-        command == MainCommand::WageRun || command == MainCommand::ProcessClockData) {
-        if (!data)
-            return;
-        BusyCursor busy;
-        if (commandReportKind(command) != 0)
-            runReport(*data, command, form);
-        else if (command == MainCommand::ReportAttendanceRegisters)
-            runAttendanceRegisters(*data, form);
-        else if (command == MainCommand::EnrolmentPersonalData)
-            runEmployeeForm(*data, form);
-        else if (command == MainCommand::MonthlyEti)
-            runMonthlyEti(*data, form);
-        else
-            runPayrollScreen(*data, dialogs(),
-                             command == MainCommand::WageRun ? RunScreen::WageRun : RunScreen::ClockDownload,
-                             dataFolder, form);
+    const Screen* screen = screens.find(command);
+    if (!screen)
         return;
-    }
-    // Every other command opens its module's form with nothing prepared.
-    form();
+    const ScreenContext context{Formdata(), dialogs(), dataFolder};
+    BusyCursor busy;
+    const Screen::Show show = [this, screen] {
+        if (screen->form) {
+            NormalCursor normal;
+            screen->form(this);
+        }
+    };
+    if (screen->prepare)
+        screen->prepare(context, show);
+    else
+        show();
 }
 
 QString TMainForm::panelText(int panel) const

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <map>
 #include <memory>
 
 #include <QMainWindow>
@@ -8,6 +7,7 @@
 
 #include "app/command_access.h"
 #include "app/update_notice.h"
+#include "data/screens.h"
 #include "platform/table/session.h"
 
 class QFrame;
@@ -77,14 +77,14 @@ class TMainForm : public QMainWindow
     QAction* uitwisItem;
     QAction* closePayrollItem; // "&Close Payroll"
 
-    // The module form each command opens, shown modally and freed, after the command's access
-    // check and table preparation. A command without one prepares and closes its tables only.
-    std::map<MainCommand, std::function<void()>> moduleForms;
+    // The screen of each module command (its table preparation and its form), registered by
+    // the subsystems' forms libraries; a command runs its screen after the access check.
+    ScreenRegistry screens;
     // The desktop's opener for documents and web pages; tests stand in for it.
     std::function<bool(const QUrl&)> openUrl;
 
-    // A command as its button or menu item runs it: the access check, the table preparation,
-    // the module form; an error on the way is shown.
+    // A command as its button or menu item runs it: the access check, then the main window's
+    // own behaviour or the command's screen; an error on the way is shown.
     void runCommand(MainCommand command);
     // The payroll panel's button of a command, or null.
     QPushButton* moduleButton(MainCommand command) const;
@@ -126,7 +126,6 @@ class TMainForm : public QMainWindow
     void buildStatusBar();
     void buildMenus();
     void selectPayrollClick();
-    void runModuleForm(MainCommand command);
     void dispatch(MainCommand command);
     void openSettingPage(bool updatePage);
     void addReportItems(QMenu* menu);

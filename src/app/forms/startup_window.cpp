@@ -44,6 +44,7 @@ int runProgram(int argc, char* argv[])
 
         TMainForm mainForm(parameters);
         TFormdata formdata;
+        startup::installRules(formdata);
         SetFormdata(&formdata);
         formdata.FormCreate();
         splash->advance(20);

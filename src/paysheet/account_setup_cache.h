@@ -41,9 +41,16 @@ private:
 
 extern TAccountSetupCache AccountSetupCache;
 
-// The quantities of a paysheet row that count as leave hours: bit 1 Hoev1, bit 2 Hoev2, bit 4
-// Hoev3, bit 8 the employee's piece-work hours (Verlofbegin). Empty: the hours worked count.
+// The quantities of a paysheet row that count as leave hours, a set of LeaveHoursSource bits.
+// Empty: the hours worked count.
 extern unsigned LeaveHoursSources;
+enum LeaveHoursSource : unsigned {
+    LeaveFromHoev1 = 1,
+    LeaveFromHoev2 = 2,
+    LeaveFromHoev3 = 4,
+    LeaveFromPieceWork = 8, // the employee's piece-work hours (Verlofbegin)
+    AllLeaveHoursSources = LeaveFromHoev1 | LeaveFromHoev2 | LeaveFromHoev3 | LeaveFromPieceWork,
+};
 
 // The set as "PieceWorkSetup.ini" of a payroll folder gives it (no file: the empty set).
 unsigned LeaveHoursSourcesFromFile(const QString& iniPath);

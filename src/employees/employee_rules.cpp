@@ -46,6 +46,106 @@ QString paysheetRefreshFailed(const QString& reason)
     return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
 }
 
+void Table12NewRecord(TDataSet& ds)
+{
+    ds.FieldByName("LBS").SetAsString(QStringLiteral("Ongeregistreer"));
+    ds.FieldByName("WVF").SetAsString(QStringLiteral("Geregistreer"));
+    ds.FieldByName("Vakbond").SetAsString(QStringLiteral("Ongeregistreer"));
+    ds.FieldByName("Betaalmetode").SetAsString(QStringLiteral("Kontantuitbetaling"));
+    ds.FieldByName("Aktief").SetAsString(QStringLiteral("Aktief"));
+    ds.FieldByName("Taalvoorkeur").SetAsString(QStringLiteral("Afrikaans"));
+    // About 21 years back, so the age starts at something plausible.
+    ds.FieldByName("Geboortedatum").SetAsDate(sys::Clock::now().addDays(-7670).date());
+    for (const char* f : {"Terminated", "Promoted", "Permanent", "Trained", "Disabled"})
+        ds.FieldByName(QLatin1String(f)).SetAsBoolean(false);
+    ds.FieldByName("Recruited").SetAsBoolean(true);
+    ds.FieldByName("Equity").SetAsBoolean(true);
+}
+
+void Table12CalcFields(TFormdata& d, TDataSet& ds)
+{
+    auto num = [&ds](const char* name) { return ds.FieldByName(QLatin1String(name)).AsFloat(); };
+
+    const double werksure = num("Werksure");
+    ds.FieldByName("Pers").SetAsFloat(num("Benutting") / (werksure == 0 ? 0.001 : werksure) * 100);
+
+    const double beskikb = num("Verlofopgehoop") - num("BV");
+    ds.FieldByName("Beskikb").SetAsFloat(beskikb);
+    ds.FieldByName("Verlofbal").SetAsFloat(beskikb + num("Verlofinkrement"));
+
+    const double salary = werksure * num("Uurtarief");
+    ds.FieldByName("Tot").SetAsCurrency(salary);
+    if (EmployeeFormFromPaysheet && d.Table16.Active() && !d.Table16.IsEmpty()) {
+        if (TField* totverd = d.Table16.FindField(QStringLiteral("TotVerd")))
+            ds.FieldByName("Totaal").SetAsCurrency(totverd->AsFloat() - salary);
+    }
+
+    const QDate birth = ds.FieldByName("Geboortedatum").AsDate();
+    if (idMatchesBirthDate(ds.FieldByName("ID nommer").AsString(), birth))
+        ds.FieldByName("IDGebore").Clear();
+    else
+        ds.FieldByName("IDGebore").SetAsString(MainForm()->Eng
+                                                   ? QStringLiteral("ID number does not correspond with date of birth !")
+                                                   : QStringLiteral("ID korrespondeer nie met die geboortedatum nie !"));
+
+    ds.FieldByName("Ouderdom1").SetAsFloat(taxAge(birth, sys::Clock::today()));
+
+    double marks = 0;
+    for (const char* mark : evaluationMarks)
+        marks += num(mark);
+    ds.FieldByName("evalpunt").SetAsFloat(marks / 11);
+
+    TField& started = ds.FieldByName("Datum indiens");
+    ds.FieldByName("ETICandidate").SetAsBoolean(!started.IsNull() && started.AsDate() >= QDate(2013, 10, 1));
+}
+
+void Table12BeforePost(TDataSet& ds)
+{
+    // A row without its number is never stored; the record stays in edit so nothing typed is lost.
+    if (ds.FieldByName("Nommer").IsNull()) {
+        dialogs().error(MainForm()->Eng ? QStringLiteral("Employee number is required")
+                                        : QStringLiteral("Werknemernommer is nodig"));
+        throw EAbort();
+    }
+}
+
+void Table12BeforeDelete(TFormdata& d, TDataSet&)
+{
+    TTable& Table17 = d.Table17;
+    // The notes go first, so none is left for a later employee with the same number.
+    const bool wasOpen = Table17.Active();
+    if (!wasOpen)
+        Table17.Open();
+    try {
+        Table17.First();
+        while (!Table17.IsEmpty())
+            Table17.Delete();
+    } catch (...) {
+        if (!wasOpen)
+            Table17.Close();
+        throw;
+    }
+    if (!wasOpen)
+        Table17.Close();
+}
+
+void Table12AfterPost(TFormdata& d, TDataSet&)
+{
+    if (!d.EmployeeFormRefresh)
+        return;
+    // The employee row stays saved whatever happens here; the user hears once that the paysheet
+    // still holds the old copies.
+    try {
+        d.EmployeeFormRefresh();
+    } catch (const EDatabaseError& e) {
+        dialogs().error(paysheetRefreshFailed(e.message()));
+    } catch (const EAbort&) {
+        dialogs().error(paysheetRefreshFailed(QString()));
+    } catch (const std::exception& e) {
+        dialogs().error(paysheetRefreshFailed(QString::fromLocal8Bit(e.what())));
+    }
+}
+
 } // namespace
 
 bool RefreshPaysheetRow(TDataSet& employee, TDataSet& paysheet)
@@ -88,8 +188,11 @@ bool GotoCurrentEmploymentPeriod(TDataSet& periods, int nommer)
     return true;
 }
 
-void TFormdata::installTable12Rules()
+namespace employees {
+
+void installRules(TFormdata& d)
 {
+    TTable& Table12 = d.Table12;
     struct Calc {
         const char* name;
         TFieldType type;
@@ -116,108 +219,11 @@ void TFormdata::installTable12Rules()
             if (TField* f = ds.FindField(QLatin1String(name)))
                 f->DisplayFormat = QLatin1String(format);
     };
-    Table12.OnNewRecord = [this](TDataSet& ds) { Table12NewRecord(ds); };
-    Table12.OnCalcFields = [this](TDataSet& ds) { Table12CalcFields(ds); };
-    Table12.BeforePost = [this](TDataSet& ds) { Table12BeforePost(ds); };
-    Table12.BeforeDelete = [this](TDataSet& ds) { Table12BeforeDelete(ds); };
-    Table12.AfterPost = [this](TDataSet& ds) { Table12AfterPost(ds); };
+    Table12.OnNewRecord = [](TDataSet& ds) { Table12NewRecord(ds); };
+    Table12.OnCalcFields = [&d](TDataSet& ds) { Table12CalcFields(d, ds); };
+    Table12.BeforePost = [](TDataSet& ds) { Table12BeforePost(ds); };
+    Table12.BeforeDelete = [&d](TDataSet& ds) { Table12BeforeDelete(d, ds); };
+    Table12.AfterPost = [&d](TDataSet& ds) { Table12AfterPost(d, ds); };
 }
 
-void TFormdata::Table12NewRecord(TDataSet& ds)
-{
-    ds.FieldByName("LBS").SetAsString(QStringLiteral("Ongeregistreer"));
-    ds.FieldByName("WVF").SetAsString(QStringLiteral("Geregistreer"));
-    ds.FieldByName("Vakbond").SetAsString(QStringLiteral("Ongeregistreer"));
-    ds.FieldByName("Betaalmetode").SetAsString(QStringLiteral("Kontantuitbetaling"));
-    ds.FieldByName("Aktief").SetAsString(QStringLiteral("Aktief"));
-    ds.FieldByName("Taalvoorkeur").SetAsString(QStringLiteral("Afrikaans"));
-    // About 21 years back, so the age starts at something plausible.
-    ds.FieldByName("Geboortedatum").SetAsDate(sys::Clock::now().addDays(-7670).date());
-    for (const char* f : {"Terminated", "Promoted", "Permanent", "Trained", "Disabled"})
-        ds.FieldByName(QLatin1String(f)).SetAsBoolean(false);
-    ds.FieldByName("Recruited").SetAsBoolean(true);
-    ds.FieldByName("Equity").SetAsBoolean(true);
-}
-
-void TFormdata::Table12CalcFields(TDataSet& ds)
-{
-    auto num = [&ds](const char* name) { return ds.FieldByName(QLatin1String(name)).AsFloat(); };
-
-    const double werksure = num("Werksure");
-    ds.FieldByName("Pers").SetAsFloat(num("Benutting") / (werksure == 0 ? 0.001 : werksure) * 100);
-
-    const double beskikb = num("Verlofopgehoop") - num("BV");
-    ds.FieldByName("Beskikb").SetAsFloat(beskikb);
-    ds.FieldByName("Verlofbal").SetAsFloat(beskikb + num("Verlofinkrement"));
-
-    const double salary = werksure * num("Uurtarief");
-    ds.FieldByName("Tot").SetAsCurrency(salary);
-    if (EmployeeFormFromPaysheet && Table16.Active() && !Table16.IsEmpty()) {
-        if (TField* totverd = Table16.FindField(QStringLiteral("TotVerd")))
-            ds.FieldByName("Totaal").SetAsCurrency(totverd->AsFloat() - salary);
-    }
-
-    const QDate birth = ds.FieldByName("Geboortedatum").AsDate();
-    if (idMatchesBirthDate(ds.FieldByName("ID nommer").AsString(), birth))
-        ds.FieldByName("IDGebore").Clear();
-    else
-        ds.FieldByName("IDGebore").SetAsString(MainForm()->Eng
-                                                   ? QStringLiteral("ID number does not correspond with date of birth !")
-                                                   : QStringLiteral("ID korrespondeer nie met die geboortedatum nie !"));
-
-    ds.FieldByName("Ouderdom1").SetAsFloat(taxAge(birth, sys::Clock::today()));
-
-    double marks = 0;
-    for (const char* mark : evaluationMarks)
-        marks += num(mark);
-    ds.FieldByName("evalpunt").SetAsFloat(marks / 11);
-
-    TField& started = ds.FieldByName("Datum indiens");
-    ds.FieldByName("ETICandidate").SetAsBoolean(!started.IsNull() && started.AsDate() >= QDate(2013, 10, 1));
-}
-
-void TFormdata::Table12BeforePost(TDataSet& ds)
-{
-    // A row without its number is never stored; the record stays in edit so nothing typed is lost.
-    if (ds.FieldByName("Nommer").IsNull()) {
-        dialogs().error(MainForm()->Eng ? QStringLiteral("Employee number is required")
-                                        : QStringLiteral("Werknemernommer is nodig"));
-        throw EAbort();
-    }
-}
-
-void TFormdata::Table12BeforeDelete(TDataSet&)
-{
-    // The notes go first, so none is left for a later employee with the same number.
-    const bool wasOpen = Table17.Active();
-    if (!wasOpen)
-        Table17.Open();
-    try {
-        Table17.First();
-        while (!Table17.IsEmpty())
-            Table17.Delete();
-    } catch (...) {
-        if (!wasOpen)
-            Table17.Close();
-        throw;
-    }
-    if (!wasOpen)
-        Table17.Close();
-}
-
-void TFormdata::Table12AfterPost(TDataSet&)
-{
-    if (!EmployeeFormRefresh)
-        return;
-    // The employee row stays saved whatever happens here; the user hears once that the paysheet
-    // still holds the old copies.
-    try {
-        EmployeeFormRefresh();
-    } catch (const EDatabaseError& e) {
-        dialogs().error(paysheetRefreshFailed(e.message()));
-    } catch (const EAbort&) {
-        dialogs().error(paysheetRefreshFailed(QString()));
-    } catch (const std::exception& e) {
-        dialogs().error(paysheetRefreshFailed(QString::fromLocal8Bit(e.what())));
-    }
-}
+} // namespace employees

@@ -8,8 +8,10 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "employees/employee_rules.h"
+#include "paysheet/paysheet_lines.h"
+#include "paysheet/paysheet_rules.h"
 #include "platform/table/errors.h"
-#include "data/paysheet_lines.h"
 #include "platform/ui/scripted_dialogs.h"
 
 namespace {
@@ -36,6 +38,8 @@ protected:
         setDialogs(&dialogs);
         for (const char* file : {"BSTAAT.DB", "REKENING.DB", "FIRMA.DB", "AANSTEL.DB"})
             catalogue::createTable(dir.path(), file);
+        employees::installRules(fd);
+        paysheet::installRules(fd);
         fd.setDatabaseName(dir.path());
         fd.Table16.Open();
     }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "data/catalogue.h"
-#include "data/employee_rules.h"
 #include "data/formdata.h"
+#include "employees/employee_rules.h"
 #include "test_dialogs.h"
 
 namespace {
@@ -24,6 +24,7 @@ protected:
     {
         for (const char* t : {"AANSTEL.DB", "AANSTEL1.DB", "Ontslag.db", "PligVer.DB", "POSNAAM.DB", "PosDet.DB"})
             catalogue::createTable(dir.path(), QLatin1String(t));
+        employees::installRules(fd);
         fd.setDatabaseName(dir.path());
         fd.Table12.Open();
         for (int n : {1, 2, 3, 4}) {

@@ -4,15 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include "data/account_setup_cache.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
+#include "paysheet/account_setup_cache.h"
+#include "paysheet/paysheet_rules.h"
 
 TEST(AccountSetupCache, FilledFromThePayItemsAndRefreshedWhenOneIsStored)
 {
     QTemporaryDir dir;
     catalogue::createTable(dir.path(), "REKENING.DB");
     TFormdata fd;
+    paysheet::installRules(fd);
     fd.setDatabaseName(dir.path());
     fd.Table1.Open();
     for (int no = 20; no >= 1; --no) { // stored out of order: the key order counts

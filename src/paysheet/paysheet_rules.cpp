@@ -1,11 +1,15 @@
+#include "paysheet_rules.h"
+
+#include <memory>
+
 #include <QHash>
 
-#include "data/account_setup_cache.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
-#include "data/paysheet_lines.h"
+#include "paysheet/account_setup_cache.h"
+#include "paysheet/paysheet_lines.h"
 #include "platform/table/errors.h"
 
 // The rules that guard every change of a paysheet row, whichever screen makes it.
@@ -37,33 +41,14 @@ const QHash<QString, QString>& paysheetDisplayFormats()
     return formats;
 }
 
-} // namespace
-
-void TFormdata::installTable16Rules()
+// The balances and amounts of the deduction lines 1..10 as the row last put into edit had them.
+struct EditStart
 {
-    const QHash<QString, QString>& formats = paysheetDisplayFormats();
-    for (const TFieldDef& d : paysheetCalculatedFields())
-        Table16.AddCalculatedField(d.Name, d.DataType, d.Size).DisplayFormat = formats.value(d.Name);
-    Table16.AfterOpen = [](TDataSet& ds) {
-        const QHash<QString, QString>& formats = paysheetDisplayFormats();
-        for (int i = 0; i < ds.FieldCount(); ++i) {
-            TField& f = ds.Field(i);
-            if (f.FieldKind() == TFieldKind::Data) {
-                const auto it = formats.constFind(f.FieldName());
-                if (it != formats.constEnd())
-                    f.DisplayFormat = it.value();
-            }
-        }
-    };
-    Table16.OnCalcFields = [this](TDataSet& ds) { Table16CalcFields(ds); };
-    Table16.OnNewRecord = [this](TDataSet& ds) { Table16NewRecord(ds); };
-    Table16.BeforeEdit = [this](TDataSet& ds) { Table16BeforeEdit(ds); };
-    Table16.BeforePost = [this](TDataSet& ds) { Table16BeforePost(ds); };
-    Table16.BeforeDelete = [this](TDataSet& ds) { Table16BeforeDelete(ds); };
-    Table1.AfterPost = [this](TDataSet& ds) { Table1AfterPost(ds); };
-}
+    double balances[paysheet::LineCount] = {};
+    double amounts[paysheet::LineCount] = {};
+};
 
-void TFormdata::Table16NewRecord(TDataSet& ds)
+void Table16NewRecord(TDataSet& ds)
 {
     // Rows are made with their employees; the payroll run screen adds none of its own.
     if (EmployeeFormFromPaysheet)
@@ -72,15 +57,15 @@ void TFormdata::Table16NewRecord(TDataSet& ds)
     ds.FieldByName("Betaal").SetAsString(QStringLiteral("Betaal"));
 }
 
-void TFormdata::Table16BeforeEdit(TDataSet& ds)
+void Table16BeforeEdit(EditStart& start, TDataSet& ds)
 {
     for (int k = 1; k <= paysheet::LineCount; ++k) {
-        Table16StartBalances[k - 1] = ds.FieldByName(paysheet::balanceField(k)).AsFloat();
-        Table16StartAmounts[k - 1] = ds.FieldByName(QStringLiteral("Bedrag%1").arg(k)).AsFloat();
+        start.balances[k - 1] = ds.FieldByName(paysheet::balanceField(k)).AsFloat();
+        start.amounts[k - 1] = ds.FieldByName(QStringLiteral("Bedrag%1").arg(k)).AsFloat();
     }
 }
 
-void TFormdata::Table16BeforePost(TDataSet& ds)
+void Table16BeforePost(const EditStart& start, TDataSet& ds)
 {
     if (ds.FieldByName("Nommer").IsNull()) {
         ds.Cancel();
@@ -91,17 +76,18 @@ void TFormdata::Table16BeforePost(TDataSet& ds)
     // A changed deduction moves its balance the other way, unless the balance was typed too.
     for (int k = 1; k <= paysheet::LineCount; ++k) {
         TField& balance = ds.FieldByName(paysheet::balanceField(k));
-        const double startBalance = Table16StartBalances[k - 1];
+        const double startBalance = start.balances[k - 1];
         if (FormatTwoDecimals(startBalance) != FormatTwoDecimals(balance.AsFloat()))
             continue;
         const double amount = ds.FieldByName(QStringLiteral("Bedrag%1").arg(k)).AsFloat();
-        const long double moved = static_cast<long double>(startBalance) + Table16StartAmounts[k - 1] - amount;
+        const long double moved = static_cast<long double>(startBalance) + start.amounts[k - 1] - amount;
         balance.SetAsFloat(double(moved));
     }
 }
 
-void TFormdata::Table16BeforeDelete(TDataSet& ds)
+void Table16BeforeDelete(TFormdata& d, TDataSet& ds)
 {
+    TTable& Table12 = d.Table12;
     if (AccessLevel == 1 || AccessLevel == 2 || AccessLevel == 4)
         throw ongemagtig(QStringLiteral("Ongemagtigde operasie - te lae wagwoord"));
     if (!Table12.Active())
@@ -151,8 +137,36 @@ void TFormdata::Table16BeforeDelete(TDataSet& ds)
     Table12.EnableControls();
 }
 
-void TFormdata::Table1AfterPost(TDataSet& ds)
+void Table1AfterPost(TDataSet& ds)
 {
     // Only the stored item's payment kind is refreshed; the rest of the copy stays as filled.
     AccountSetupCache.SetCashFlag(ds.FieldByName("No").AsInteger(), ds.FieldByName("Natura").AsInteger());
+}
+
+} // namespace
+
+void paysheet::installRules(TFormdata& d)
+{
+    TTable& Table16 = d.Table16;
+    const QHash<QString, QString>& formats = paysheetDisplayFormats();
+    for (const TFieldDef& f : paysheetCalculatedFields())
+        Table16.AddCalculatedField(f.Name, f.DataType, f.Size).DisplayFormat = formats.value(f.Name);
+    Table16.AfterOpen = [](TDataSet& ds) {
+        const QHash<QString, QString>& formats = paysheetDisplayFormats();
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            TField& f = ds.Field(i);
+            if (f.FieldKind() == TFieldKind::Data) {
+                const auto it = formats.constFind(f.FieldName());
+                if (it != formats.constEnd())
+                    f.DisplayFormat = it.value();
+            }
+        }
+    };
+    auto start = std::make_shared<EditStart>();
+    Table16.OnCalcFields = [&d](TDataSet& ds) { Table16CalcFields(d, ds); };
+    Table16.OnNewRecord = [](TDataSet& ds) { Table16NewRecord(ds); };
+    Table16.BeforeEdit = [start](TDataSet& ds) { Table16BeforeEdit(*start, ds); };
+    Table16.BeforePost = [start](TDataSet& ds) { Table16BeforePost(*start, ds); };
+    Table16.BeforeDelete = [&d](TDataSet& ds) { Table16BeforeDelete(d, ds); };
+    d.Table1.AfterPost = [](TDataSet& ds) { Table1AfterPost(ds); };
 }

@@ -53,13 +53,13 @@ unsigned LeaveHoursSourcesFromFile(const QString& iniPath)
     if (!ini.ReadBool(section, QStringLiteral("1"), false))
         return set;
     if (ini.ReadBool(section, QStringLiteral("2"), true))
-        set |= 1;
+        set |= LeaveFromHoev1;
     if (ini.ReadBool(section, QStringLiteral("3"), false))
-        set |= 2;
+        set |= LeaveFromHoev2;
     if (ini.ReadBool(section, QStringLiteral("4"), false))
-        set |= 4;
+        set |= LeaveFromHoev3;
     if (ini.ReadBool(section, QStringLiteral("5"), false))
-        set |= 8;
+        set |= LeaveFromPieceWork;
     return set;
 }
 

@@ -4,7 +4,8 @@
 
 #include "data/catalogue.h"
 #include "data/formdata.h"
-#include "data/paysheet_lines.h"
+#include "paysheet/paysheet_lines.h"
+#include "paysheet/paysheet_rules.h"
 
 namespace {
 QStringList names(const TableDeclaration& d)
@@ -56,6 +57,7 @@ TEST(PaysheetCatalogue, TheDataModulesPaysheetCarriesItsCalculatedFields)
     QTemporaryDir dir;
     catalogue::createTable(dir.path(), "BSTAAT.DB");
     TFormdata fd;
+    paysheet::installRules(fd);
     fd.setDatabaseName(dir.path());
     fd.Table16.Open();
     EXPECT_EQ(fd.Table16.FieldCount(), 248 + 22);

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "data/catalogue.h"
-#include "data/employee_rules.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "employees/employee_rules.h"
+#include "paysheet/paysheet_rules.h"
 #include "platform/system/clock.h"
 #include "platform/table/errors.h"
 #include "test_dialogs.h"
@@ -21,6 +22,8 @@ protected:
     {
         for (const char* t : {"AANSTEL.DB", "AANSTEL1.DB", "BSTAAT.DB", "Ontslag.db"})
             catalogue::createTable(dir.path(), QLatin1String(t));
+        employees::installRules(fd);
+        paysheet::installRules(fd);
         fd.setDatabaseName(dir.path());
         MainForm()->Eng = false;
         EmployeeFormFromPaysheet = false;

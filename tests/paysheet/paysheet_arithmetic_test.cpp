@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "data/account_setup_cache.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
+#include "paysheet/account_setup_cache.h"
+#include "paysheet/paysheet_rules.h"
 #include "platform/table/session.h"
 
 namespace {
@@ -23,6 +24,7 @@ protected:
     {
         for (const char* file : {"BSTAAT.DB", "REKENING.DB", "FIRMA.DB", "AANSTEL.DB"})
             catalogue::createTable(dir.path(), file);
+        paysheet::installRules(fd);
         fd.setDatabaseName(dir.path());
         SessionTransaction once(fd.Session1);
         fd.Table1.Open();

@@ -3,9 +3,11 @@
 
 #include <QStringList>
 
-#include "data/account_setup_cache.h"
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "paysheet/account_setup_cache.h"
+#include "paysheet/paysheet_lines.h"
+#include "paysheet/paysheet_rules.h"
 
 // The figures of a paysheet row that nobody types: line amounts, totals, net pay, the amount paid
 // out after the cash rounding, and the leave, absence and tariff figures. Runs for every row a
@@ -51,13 +53,17 @@ private:
     std::vector<Slot> known;
 };
 
-// The paysheet's fields: the ten lines first (Hoev, Tarief, Bedrag, Bedr at 4k .. 4k+3), then these.
-enum Row { TotHoev1 = 40, BV, OV, SV, MV, UreGewerk, SickCalc, SickBal, PersoneelHoev, ASV, TotVerd, Kontver,
-           TotAft, Netto, NKleing, FinalTariff, LeaveHrs };
+// The paysheet's fields: the ten lines first, each its quantity, tariff, deduction and earned
+// amount, then these.
+enum LineField { Hoev, Tarief, Bedrag, Bedr, FieldsPerLine };
+// The slot of a field of line 0..9.
+constexpr int lineSlot(int line, LineField field) { return FieldsPerLine * line + field; }
+enum Row { TotHoev1 = paysheet::LineCount * FieldsPerLine, BV, OV, SV, MV, UreGewerk, SickCalc, SickBal,
+           PersoneelHoev, ASV, TotVerd, Kontver, TotAft, Netto, NKleing, FinalTariff, LeaveHrs };
 QStringList rowFieldNames()
 {
     QStringList n;
-    for (int k = 1; k <= 10; ++k)
+    for (int k = 1; k <= paysheet::LineCount; ++k)
         n << QStringLiteral("Hoev%1").arg(k) << QStringLiteral("Tarief%1").arg(k) << QStringLiteral("Bedrag%1").arg(k)
           << QStringLiteral("Bedr%1").arg(k);
     n << "TotHoev1" << "BV" << "OV" << "SV" << "MV" << "UreGewerk" << "SickCalc" << "SickBal" << "PersoneelHoev"
@@ -97,7 +103,7 @@ qint64 floorToMultiple(qint64 cents, qint64 step)
 
 } // namespace
 
-void TFormdata::Table16CalcFields(TDataSet& ds)
+void paysheet::Table16CalcFields(TFormdata& d, TDataSet& ds)
 {
     // The engine empties every calculated field before it calls this, so a field no step sets
     // stays empty.
@@ -113,9 +119,9 @@ void TFormdata::Table16CalcFields(TDataSet& ds)
 
     // Absence without leave: the normal hours not worked and not taken as leave; none shows empty.
     TField& normal = row.get(ds, PersoneelHoev);
-    normal.SetAsFloat(valueIfOpen(employee, Table12, Werksure));
+    normal.SetAsFloat(valueIfOpen(employee, d.Table12, Werksure));
     long double absent = normal.AsFloat();
-    absent -= value(0);
+    absent -= value(lineSlot(0, Hoev));
     absent -= value(BV);
     absent -= value(OV);
     absent -= value(SV);
@@ -125,16 +131,19 @@ void TFormdata::Table16CalcFields(TDataSet& ds)
 
     // Line amounts, rounded as stored.
     long double gross = 0, inMoney = 0, deductions = 0;
-    for (int k = 0; k < 10; ++k) {
-        TField& bedr = row.get(ds, 4 * k + 3);
-        const double product = static_cast<long double>(value(4 * k)) * value(4 * k + 1);
+    for (int k = 0; k < paysheet::LineCount; ++k) {
+        TField& bedr = row.get(ds, lineSlot(k, Bedr));
+        const double product =
+            static_cast<long double>(value(lineSlot(k, Hoev))) * value(lineSlot(k, Tarief));
         bedr.SetAsFloat(product);
         if (product != 0) // nothing to round on an empty line
             bedr.SetAsFloat(RoundToHundredths(bedr.AsFloat()));
         const double amount = bedr.AsFloat();
         gross += amount;
-        inMoney += static_cast<long double>(amount) * AccountSetupCache.CashFlag(k + 1);
-        deductions += static_cast<long double>(value(4 * k + 2)) * AccountSetupCache.CashFlag(k + 11);
+        inMoney +=
+            static_cast<long double>(amount) * AccountSetupCache.CashFlag(paysheet::earningItem(k + 1));
+        deductions += static_cast<long double>(value(lineSlot(k, Bedrag))) *
+                      AccountSetupCache.CashFlag(paysheet::deductionItem(k + 1));
     }
     TField& totalEarned = row.get(ds, TotVerd);
     totalEarned.SetAsFloat(double(gross));
@@ -147,12 +156,12 @@ void TFormdata::Table16CalcFields(TDataSet& ds)
     net.SetAsFloat(RoundToCents(net.AsFloat()));
 
     // The amount paid out: the net pay on the company's cash step, worked in whole cents.
-    const qint64 step = Tablemagt.Active() ? cashStepCents(company.get(Tablemagt, Afronding).AsString()) : 0;
+    const qint64 step = d.Tablemagt.Active() ? cashStepCents(company.get(d.Tablemagt, Afronding).AsString()) : 0;
     if (step > 0) {
         const qint64 cents = std::llround(net.AsFloat() * 100);
         qint64 paid = cents;
         if (step > 1) {
-            const bool down = company.get(Tablemagt, Afronding1).AsString() == QLatin1String("Na Onder");
+            const bool down = company.get(d.Tablemagt, Afronding1).AsString() == QLatin1String("Na Onder");
             paid = down ? floorToMultiple(cents, step) : -floorToMultiple(-cents, step);
         }
         row.get(ds, NKleing).SetAsFloat(double(paid) / 100);
@@ -164,19 +173,19 @@ void TFormdata::Table16CalcFields(TDataSet& ds)
         row.get(ds, FinalTariff).SetAsFloat(totalEarned.AsFloat() / hours);
 
     // Leave hours: the hours worked, or the quantities the payroll chose.
-    if (Table12.Active() && LeaveHoursSources <= 15) {
+    if (d.Table12.Active() && LeaveHoursSources <= AllLeaveHoursSources) {
         long double leave = 0;
         if (LeaveHoursSources == 0) {
             leave = hours;
         } else {
-            if (LeaveHoursSources & 1)
-                leave += value(0);
-            if (LeaveHoursSources & 2)
-                leave += value(4);
-            if (LeaveHoursSources & 4)
-                leave += value(8);
-            if (LeaveHoursSources & 8)
-                leave += valueIfOpen(employee, Table12, Verlofbegin);
+            if (LeaveHoursSources & LeaveFromHoev1)
+                leave += value(lineSlot(0, Hoev));
+            if (LeaveHoursSources & LeaveFromHoev2)
+                leave += value(lineSlot(1, Hoev));
+            if (LeaveHoursSources & LeaveFromHoev3)
+                leave += value(lineSlot(2, Hoev));
+            if (LeaveHoursSources & LeaveFromPieceWork)
+                leave += valueIfOpen(employee, d.Table12, Verlofbegin);
         }
         row.get(ds, LeaveHrs).SetAsFloat(double(leave));
     }

@@ -1,5 +1,16 @@
 #pragma once
 class TDataSet;
+class TFormdata;
+
+namespace employees {
+
+// The employee record's rules on the data module's Table12 ("AANSTEL.DB"), whichever screen
+// edits it: new-row defaults, calculated fields, the number a row needs before it is stored, the
+// notes deleted with the employee, and the employee form's refresh after every save. Installed
+// once at start-up.
+void installRules(TFormdata& d);
+
+} // namespace employees
 
 // Copies the employee's name, payslip language and social security number into the employee's
 // paysheet row (the employee form's refresh after every save). Returns false, changing nothing,
