@@ -2,7 +2,9 @@
 
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "data/language.h"
 #include "data/main_state.h"
+#include "platform/system/scope_exit.h"
 #include "platform/system/clock.h"
 #include "platform/table/errors.h"
 #include "platform/ui/dialogs.h"
@@ -103,8 +105,8 @@ void Table12BeforePost(TDataSet& ds)
 {
     // A row without its number is never stored; the record stays in edit so nothing typed is lost.
     if (ds.FieldByName("Nommer").IsNull()) {
-        dialogs().error(MainForm()->Eng ? QStringLiteral("Employee number is required")
-                                        : QStringLiteral("Werknemernommer is nodig"));
+        dialogs().error(byLanguage(QStringLiteral("Employee number is required"),
+                                   QStringLiteral("Werknemernommer is nodig")));
         throw EAbort();
     }
 }
@@ -116,17 +118,13 @@ void Table12BeforeDelete(TFormdata& d, TDataSet&)
     const bool wasOpen = Table17.Active();
     if (!wasOpen)
         Table17.Open();
-    try {
-        Table17.First();
-        while (!Table17.IsEmpty())
-            Table17.Delete();
-    } catch (...) {
+    const sys::ScopeExit closeAgain([&] {
         if (!wasOpen)
             Table17.Close();
-        throw;
-    }
-    if (!wasOpen)
-        Table17.Close();
+    });
+    Table17.First();
+    while (!Table17.IsEmpty())
+        Table17.Delete();
 }
 
 void Table12AfterPost(TFormdata& d, TDataSet&)

@@ -10,6 +10,7 @@
 #include "data/main_state.h"
 #include "paysheet/account_setup_cache.h"
 #include "paysheet/paysheet_lines.h"
+#include "platform/system/scope_exit.h"
 #include "platform/table/errors.h"
 
 // The rules that guard every change of a paysheet row, whichever screen makes it.
@@ -112,29 +113,24 @@ void Table16BeforeDelete(TFormdata& d, TDataSet& ds)
         return;
     }
     Table12.DisableControls();
-    try {
-        const TBookmark was = Table12.GetBookmark();
-        if (Table12.Locate(QStringLiteral("Nommer"), {nommer})) {
-            giveBack(Table12);
-            if (was && Table12.BookmarkValid(was))
-                Table12.GotoBookmark(was);
-        } else {
-            // Not among the rows Table12 shows now (a master link or a filter): fetch it apart.
-            TTable employees;
-            employees.SetDatabaseName(Table12.DatabaseName());
-            employees.SetTableName(Table12.TableName());
-            employees.SetSessionName(Table12.SessionName());
-            employees.Open();
-            if (employees.Locate(QStringLiteral("Nommer"), {nommer}))
-                giveBack(employees);
-            employees.Close();
-            Table12.Refresh();
-        }
-    } catch (...) {
-        Table12.EnableControls();
-        throw;
+    const sys::ScopeExit enableAgain([&] { Table12.EnableControls(); });
+    const TBookmark was = Table12.GetBookmark();
+    if (Table12.Locate(QStringLiteral("Nommer"), {nommer})) {
+        giveBack(Table12);
+        if (was && Table12.BookmarkValid(was))
+            Table12.GotoBookmark(was);
+    } else {
+        // Not among the rows Table12 shows now (a master link or a filter): fetch it apart.
+        TTable employees;
+        employees.SetDatabaseName(Table12.DatabaseName());
+        employees.SetTableName(Table12.TableName());
+        employees.SetSessionName(Table12.SessionName());
+        employees.Open();
+        if (employees.Locate(QStringLiteral("Nommer"), {nommer}))
+            giveBack(employees);
+        employees.Close();
+        Table12.Refresh();
     }
-    Table12.EnableControls();
 }
 
 void Table1AfterPost(TDataSet& ds)

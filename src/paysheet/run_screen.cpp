@@ -1,6 +1,7 @@
 #include "run_screen.h"
 
 #include "data/formdata.h"
+#include "data/language.h"
 #include "data/main_state.h"
 #include "platform/system/locale_settings.h"
 #include "platform/ui/dialogs.h"
@@ -34,7 +35,7 @@ bool preparePayrollRun(TFormdata& d, Dialogs& dialogs, RunScreen screen, const Q
     if (periods.IsEmpty()) {
         // Period 1 runs over the company's dates; without them there is nothing to make it from.
         if (firma.IsEmpty() || firma.FieldByName("BPerDatum").IsNull() || firma.FieldByName("EPerDatum").IsNull())
-            return stop(MainForm()->Eng ? EmptyPeriodDatesEnglish : EmptyPeriodDatesAfrikaans);
+            return stop(byLanguage(EmptyPeriodDatesEnglish, EmptyPeriodDatesAfrikaans));
         const QDate begin = firma.FieldByName("BPerDatum").AsDate();
         const QDate end = firma.FieldByName("EPerDatum").AsDate();
         periods.Append();

@@ -543,7 +543,7 @@ void TMainForm::runCommand(MainCommand command)
     try {
         dispatch(command);
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromStdString(e.what()));
+        showError(dialogs(), e);
     }
 }
 
