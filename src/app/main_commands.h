@@ -12,7 +12,8 @@ class TFormdata;
 // The table preparation of the main window's commands: each opens the data module's tables its
 // module needs, runs the module's form (`form`, shown modally by the caller's window) and
 // closes the tables again. A form that throws still finds its tables closed afterwards; the
-// exception goes on to the caller.
+// exception goes on to the caller. The reports, the attendance registers and the monthly ETI
+// are prepared here until their subsystems have folders of their own.
 namespace main_commands {
 
 using FormHook = std::function<void()>;

@@ -13,18 +13,18 @@ Screen preparingTables(TablePreparation prepare, Screen::Form form)
 
 void ScreenRegistry::registerScreen(MainCommand command, Screen screen)
 {
-    screens[command] = std::move(screen);
+    byCommand[command] = std::move(screen);
 }
 
 void ScreenRegistry::setForm(MainCommand command, Screen::Form form)
 {
-    screens[command].form = std::move(form);
+    byCommand[command].form = std::move(form);
 }
 
 const Screen* ScreenRegistry::find(MainCommand command) const
 {
-    const auto it = screens.find(command);
-    return it == screens.end() ? nullptr : &it->second;
+    const auto it = byCommand.find(command);
+    return it == byCommand.end() ? nullptr : &it->second;
 }
 
 namespace screens {

@@ -51,7 +51,7 @@ class ScreenRegistry
     const Screen* find(MainCommand command) const;
 
   private:
-    std::map<MainCommand, Screen> screens;
+    std::map<MainCommand, Screen> byCommand;
 };
 
 // What the preparations share.
