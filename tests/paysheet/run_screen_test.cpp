@@ -10,69 +10,15 @@
 #include "data/main_state.h"
 #include "paysheet/run_screen.h"
 #include "platform/system/locale_settings.h"
-#include "test_dialogs.h"
+#include "payroll_folder_fixture.h"
 
 using namespace paysheet;
 
 namespace {
 
-// A payroll folder with every table, one company record, and the data module pointed at it.
-// The program file's folder (holding Kodes.db) is the folder above it.
-class RunScreenPreparation : public ::testing::Test
+class RunScreenPreparation : public PayrollFolderFixture
 {
   protected:
-    // The empty tables are written once and copied for each test.
-    static void SetUpTestSuite()
-    {
-        templates = new QTemporaryDir;
-        catalogue::writeMissingTemplates(templates->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete templates;
-        templates = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        QDir().mkpath(payroll());
-        const QDir from(templates->path());
-        for (const QString& file : from.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(file), QDir(payroll()).filePath(file)));
-        catalogue::createTable(dir.path(), "KODES.DB", "Kodes.db");
-        formdata.setDatabaseName(payroll());
-        setCompany(QDate(2026, 6, 1), QDate(2026, 6, 30), 0);
-        MainForm()->Eng = true;
-        EmployeeFormFromPaysheet = true;
-    }
-    void TearDown() override
-    {
-        formdata.closeAll();
-        MainForm()->Eng = false;
-        EmployeeFormFromPaysheet = false;
-    }
-    QString payroll() const { return dir.filePath("Plaas"); }
-
-    void open(TTable& t, const QString& file) const
-    {
-        t.SetDatabaseName(payroll());
-        t.SetTableName(file);
-        t.Open();
-    }
-    void setCompany(const QDate& begin, const QDate& end, int period)
-    {
-        TTable t;
-        open(t, "FIRMA.DB");
-        t.IsEmpty() ? t.Append() : t.Edit();
-        for (const auto& [field, date] : {std::pair{"BPerDatum", begin}, std::pair{"EPerDatum", end}}) {
-            if (date.isValid())
-                t.FieldByName(field).SetAsDate(date);
-            else
-                t.FieldByName(field).Clear();
-        }
-        t.FieldByName("Periode").SetAsInteger(period);
-        t.Post();
-    }
     void addPeriod(int number, const QDate& begin, const QDate& end)
     {
         TTable t;
@@ -123,16 +69,11 @@ class RunScreenPreparation : public ::testing::Test
             shown = true;
             EXPECT_TRUE(formdata.Table16.Active());
             EXPECT_TRUE(formdata.Table43.Active());
-            EXPECT_EQ(formdata.Table43.DatabaseName(), dir.path()); // Kodes.db beside the program
+            EXPECT_EQ(formdata.Table43.DatabaseName(), dir.path()); // Kodes.db in the data folder
             EXPECT_EQ(formdata.Table12.IndexName(), "SNumeries");
         });
     }
 
-    static inline QTemporaryDir* templates = nullptr;
-    sys::ScopedLocaleSettings locale;
-    QTemporaryDir dir;
-    TFormdata formdata;
-    TestDialogs dialogs;
     bool shown = false;
 };
 
