@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,7 +32,11 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "employees/employee_rules.h"
+#include "paysheet/forms/TFormbstaat.h"
+#include "paysheet/paysheet_rules.h"
 #include "paysheet/run_screen.h"
+#include "when_shown.h"
 #include "platform/system/ini_file.h"
 #include "platform/ui/render.h"
 #include "test_dialogs.h"
@@ -252,6 +257,36 @@ TEST_F(MainWindowCommands, TheWageRunChecksThePaysheetBeforeItsScreen)
     form->moduleButton(MainCommand::WageRun)->click();
     EXPECT_EQ(second.texts(), QStringList{paysheet::currentPeriodMessage(QDate(2026, 6, 1), QDate(2026, 6, 30))});
     EXPECT_EQ(reached, QStringList{"&Wage Run + Dismissals"});
+}
+
+TEST_F(MainWindowCommands, TheWageRunShowsTheRunScreenAndTheClockDownloadRunsOverItHidden)
+{
+    employees::installRules(formdata);
+    paysheet::installRules(formdata);
+    addPaysheet();
+    AccessLevel = 5;
+    form->screens = registered;
+    QString payrollName;
+    whenShown<TFormbstaat>([&](TFormbstaat& screen) {
+        payrollName = screen.Edit51->text();
+        EXPECT_TRUE(formdata.Table16.Active());
+        screen.BitBtn1->click();
+    });
+    form->runCommand(MainCommand::WageRun);
+    EXPECT_EQ(payrollName, "Plaas");
+    EXPECT_EQ(openDatasets(), QStringList{});
+    EXPECT_FALSE(EmployeeFormFromPaysheet);
+
+    bool ran = false;
+    paysheet::ClockDownloadForm = [&](TFormbstaat& screen) {
+        ran = true;
+        EXPECT_FALSE(screen.isVisible());
+        EXPECT_EQ(screen.Edit51->text(), "Plaas");
+    };
+    form->runCommand(MainCommand::ProcessClockData);
+    paysheet::ClockDownloadForm = nullptr;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(openDatasets(), QStringList{});
 }
 
 TEST_F(MainWindowCommands, AfterTheIrp5DialogDuplicatedThePayrollTheWindowReturnsToItsStartPanel)

@@ -1,24 +1,35 @@
 #include "paysheet_screens.h"
 
+#include <QLineEdit>
+
+#include "TFormbstaat.h"
 #include "app/command_access.h" // the command names only
 #include "data/globals.h"
+#include "data/main_state.h"
 #include "paysheet/run_screen.h"
 
 namespace paysheet {
 
 void registerScreens(ScreenRegistry& registry)
 {
-    // The payroll run screen and the clock download come with their own work; until then the
-    // commands check the period and prepare and close the screen's tables.
-    const std::pair<MainCommand, RunScreen> runScreens[] = {
-        {MainCommand::WageRun, RunScreen::WageRun},
-        {MainCommand::ProcessClockData, RunScreen::ClockDownload}};
-    for (const auto& [command, screen] : runScreens) {
-        registry.registerScreen(command, preparingTables([screen](TFormdata& d, const ScreenContext& c,
-                                                                  const Screen::Show& show) {
-                                    runPayrollScreen(d, c.dialogs, screen, c.dataFolder, show);
-                                }));
-    }
+    const auto prepared = [](RunScreen screen) {
+        return [screen](TFormdata& d, const ScreenContext& c, const Screen::Show& show) {
+            runPayrollScreen(d, c.dialogs, screen, c.dataFolder, show);
+        };
+    };
+    registry.registerScreen(MainCommand::WageRun, preparingTables(prepared(RunScreen::WageRun), [](QWidget* parent) {
+                                TFormbstaat screen(parent);
+                                screen.Edit51->setText(MainForm()->Stelsel());
+                                screen.exec();
+                            }));
+    // The clock download runs over the screen without showing it.
+    registry.registerScreen(MainCommand::ProcessClockData,
+                            preparingTables(prepared(RunScreen::ClockDownload), [](QWidget* parent) {
+                                TFormbstaat screen(parent);
+                                screen.Edit51->setText(MainForm()->Stelsel());
+                                if (ClockDownloadForm)
+                                    ClockDownloadForm(screen);
+                            }));
     // The debt-ledger dialog opens on no account of its own.
     const auto onNoAccount = [](const ScreenContext&, const Screen::Show& show) {
         LedgerAccountType = 0;

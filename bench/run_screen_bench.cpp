@@ -1,0 +1,96 @@
+// Opening the payroll run screen over 5,000 paysheet rows and their employees: the creation
+// numbers every row and copies each employee's position and gender, and must stay under two
+// seconds. Reports the best of three openings.
+#include <algorithm>
+#include <cstdio>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "data/catalogue.h"
+#include "data/formdata.h"
+#include "data/globals.h"
+#include "data/main_state.h"
+#include "employees/employee_rules.h"
+#include "paysheet/forms/TFormbstaat.h"
+#include "paysheet/paysheet_rules.h"
+#include "paysheet/run_screen.h"
+#include "platform/table/session.h"
+#include "platform/ui/scripted_dialogs.h"
+
+namespace {
+
+constexpr int kRows = 5'000;
+constexpr qint64 kAllowedMs = 2'000;
+
+void addRows(const QString& payroll)
+{
+    TTable employees, sheet;
+    for (auto [t, file] : {std::pair{&employees, "AANSTEL.DB"}, std::pair{&sheet, "BSTAAT.DB"}}) {
+        t->SetDatabaseName(payroll);
+        t->SetTableName(QLatin1String(file));
+        t->Open();
+    }
+    SessionTransaction rows(TSession::ByName(sheet.SessionName()));
+    for (int no = kRows; no >= 1; --no) {
+        employees.Append();
+        employees.FieldByName("Nommer").SetAsInteger(no);
+        employees.FieldByName("Posbenaming").SetAsString(QStringLiteral("Werker"));
+        employees.FieldByName("Geslag").SetAsString(no % 2 ? QStringLiteral("Manlik") : QStringLiteral("Vroulik"));
+        employees.Post();
+        sheet.Append();
+        sheet.FieldByName("Nommer").SetAsInteger(no);
+        sheet.FieldByName("Naam").SetAsString(QStringLiteral("Werker %1").arg(no));
+        sheet.FieldByName("Hoev1").SetAsFloat(173.33);
+        sheet.FieldByName("Tarief1").SetAsFloat(25.5);
+        sheet.Post();
+    }
+    rows.Commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString payroll = QDir(dir.path()).filePath(QStringLiteral("Plaas"));
+    QDir().mkpath(payroll);
+    catalogue::writeMissingTemplates(payroll);
+    catalogue::createTable(dir.path(), QStringLiteral("KODES.DB"), QStringLiteral("Kodes.db"));
+    addRows(payroll);
+
+    ProgramFolder = dir.path();
+    MainForm()->SetStelsel(QStringLiteral("Plaas"));
+    AccessLevel = 5;
+    ScriptedDialogs dialogs;
+    setDialogs(&dialogs);
+    TFormdata fd;
+    employees::installRules(fd);
+    paysheet::installRules(fd);
+    fd.setDatabaseName(payroll);
+    SetFormdata(&fd);
+
+    qint64 best = -1;
+    for (int round = 0; round < 3; ++round) {
+        if (!paysheet::preparePayrollRun(fd, dialogs, paysheet::RunScreen::ClockDownload, dir.path()))
+            return 2;
+        QElapsedTimer timer;
+        timer.start();
+        {
+            TFormbstaat screen;
+            const qint64 ms = timer.elapsed();
+            best = best < 0 ? ms : std::min(best, ms);
+            screen.done(0);
+        }
+        paysheet::finishPayrollRun(fd);
+    }
+    std::printf("payroll run screen opened over %d rows: %lld ms (best of 3, allowed %lld): %s\n", kRows,
+                static_cast<long long>(best), static_cast<long long>(kAllowedMs), best < kAllowedMs ? "ok" : "TOO SLOW");
+    SetFormdata(nullptr);
+    setDialogs(nullptr);
+    return best < kAllowedMs ? 0 : 1;
+}

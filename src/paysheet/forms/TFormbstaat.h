@@ -1,0 +1,254 @@
+#pragma once
+#include <array>
+#include <functional>
+
+#include <QColor>
+#include <QDialog>
+#include <QList>
+
+#include "paysheet/entry_grid.h"
+#include "paysheet/run_screen_settings.h"
+#include "platform/table/client_dataset.h"
+
+class QCheckBox;
+class QDateTimeEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class TDBCheckBox;
+class TDBComboBox;
+class TDBEdit;
+class TDBGrid;
+class TDBImage;
+class TDBNavigator;
+class TFormbstaat;
+
+// What other modules put on the payroll run screen; empty until they do.
+namespace paysheet {
+// The clock download, run over the hidden screen.
+inline std::function<void(TFormbstaat&)> ClockDownloadForm;
+// The pay-item setup dialog, opened with LedgerAccountType naming the item.
+inline std::function<void(TFormbstaat&)> PayItemSetupForm;
+// The debt-ledger dialog, opened with LedgerAccountType naming the deduction item.
+inline std::function<void(TFormbstaat&)> DebtLedgerForm;
+} // namespace paysheet
+
+// "Doen Lone": the paysheet of the current period, one employee at a time, with the twenty
+// lines, totals, hours, leave and worker setup, and behind it the pages of the screen's other
+// functions. Created for each use over the data module's tables that the main window prepared;
+// its destruction closes them.
+class TFormbstaat : public QDialog
+{
+  public:
+    explicit TFormbstaat(QWidget* parent = nullptr);
+    ~TFormbstaat() override;
+
+    // Header
+    QLabel* PeriodLabel;
+    TDBEdit* PeriodEdit;   // the company's current period
+    TDBEdit* BeginEdit;    // and its dates
+    TDBEdit* EndEdit;
+    QLineEdit* Edit51;     // the payroll's name
+
+    // Employee bar
+    TDBEdit* DBEditNommer;
+    TDBEdit* DBEditNaam;
+    TDBImage* DBImage1;
+    TDBNavigator* DBNavigator1;
+    QLabel* NommerLabel;   // "Soek nommer :"
+    QLineEdit* NommerEdit;
+    QLabel* NaamLabel;     // "Soek naam :"
+    QLineEdit* NaamEdit;
+    QToolButton* BP;       // "Display Tax codes", may be released again
+    TDBCheckBox* DBCheckBox1; // "Persoon se rekeninge verskil van die algemene opstelling"
+
+    // The paysheet body and the code lookup, one in front of the other.
+    QStackedWidget* BodyStack;
+    QWidget* BetaalPanel;
+    QFrame* VerdienstePanel;   // earning descriptions
+    QFrame* VerdienstePanel1;  // entry view of the earning lines
+    QFrame* VerdienstePanel2;  // tax-code view of the earning lines
+    QFrame* AftrekkingsPanel;  // deduction descriptions
+    QFrame* AftrekkingsPanel1; // entry view of the deduction lines
+    QFrame* AftrekkingsPanel2; // tax-code view of the deduction lines
+    QLabel* VerdiensteHeading;
+    QLabel* AftrekkingsHeading;
+
+    // Line k at index k - 1.
+    std::array<TDBEdit*, 10> EditBeskr{};
+    std::array<TDBEdit*, 10> EditHoev{};
+    std::array<TDBEdit*, 10> EditTarief{};
+    std::array<TDBEdit*, 10> EditBedr{};      // the calculated amount
+    std::array<QLineEdit*, 10> UnitEdits{};   // Edit1..Edit10
+    std::array<QCheckBox*, 10> EarningKind{}; // CheckBox1..CheckBox10
+    std::array<TDBEdit*, 10> EditVas{};
+    std::array<TDBEdit*, 10> EditKode{};      // Kode01..Kode10
+    std::array<TDBEdit*, 10> EditInd{};
+    std::array<QToolButton*, 10> EarningCodeButtons{};
+    std::array<TDBEdit*, 10> EditABeskr{};
+    std::array<TDBEdit*, 10> EditBedrag{};
+    std::array<TDBEdit*, 10> EditBalans{};
+    std::array<QCheckBox*, 10> DeductionKind{}; // CheckBox12..CheckBox21
+    std::array<QToolButton*, 10> DebtButtons{}; // line 1 is SpeedButton6
+    std::array<TDBEdit*, 10> EditAVas{};
+    std::array<TDBEdit*, 10> EditAKode{};      // Kode11..Kode20
+    std::array<TDBEdit*, 10> EditKlaring{};
+    std::array<QToolButton*, 10> DeductionCodeButtons{};
+
+    // Totals
+    QList<TDBEdit*> TotalEdits;
+
+    // The lower pages
+    QTabWidget* PageControl7;
+    QLabel* HoursHelp;
+    QPushButton* BitBtn15; // help of "Hours Worked"
+    QLabel* LeaveHelp;
+    QPushButton* BitBtn45; // help of "Leave This Period"
+
+    // The code lookup
+    QWidget* Panel4;
+    QRadioButton* BinneRadio;  // "Binnelandse kodes"
+    QRadioButton* BuiteRadio;  // "Buitelandse kodes"
+    TDBGrid* DBGrid1;
+    QPushButton* TerugButton;
+
+    // The page area
+    QWidget* Panel1;
+    QTabWidget* PageControl1;
+    QTabWidget* FunksiesPages;
+    QTabWidget* AdminPages;
+    QTabWidget* WerknemerPages;
+    QTabWidget* OorplasingsPages;
+    QTabWidget* PageControl4; // the setup pages
+    QLineEdit* Edit12;     // "Deeltal", hours per day
+    QCheckBox* CheckBox11; // "Klokkaart word gebruik"
+    QLineEdit* LeerEdit;
+    QLineEdit* Edit11;
+    QLineEdit* Edit55;
+    std::array<QLineEdit*, 10> ClothingEdits{}; // Edit24..Edit33, Klere1..Klere9, Klere0
+    std::array<QLineEdit*, 10> ToolEdits{};     // Edit34..Edit43, Tool1..Tool9, Tool0
+    std::array<QCheckBox*, 5> PieceWorkBoxes{}; // CheckBox32..CheckBox36
+    std::array<TDBCheckBox*, 10> PayslipBalanceBoxes{};
+    std::array<QDateTimeEdit*, 5> DateTimePickers{}; // DateTimePicker1..DateTimePicker5
+    QPushButton* BitBtn1; // "CLOSE"
+
+    // Menus
+    QMenuBar* MainMenu;
+    QMenu* MenuMenu;      // "MENU"
+    QMenu* NavigasieMenu; // "Navigasie"
+
+    // The in-memory tables for the payslip layouts.
+    TClientDataSet CDS_PayslipBalance;
+    TDataSource DS_PayslipBalance{&CDS_PayslipBalance};
+    TClientDataSet CDS_StelselInfo;
+
+    // [REGISTER] OMSKAKEL of "VERWERK.INI": whether the envelope-reading commands convert.
+    bool ConvertEnvelopes = true;
+    // The code line the lookup fills, 1..20; 0 before a code button was pressed.
+    int SelectedCodeLine = 0;
+
+    void FormCreate();
+    void FormActivate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    void SetEnglishCaptions();
+
+    void NommerEditChange();
+    void NaamEditChange();
+    void TerugButtonClick();
+    void Vorigewerknemer1Click();
+    void Volgendewerker1Click();
+    void Eerstewerknemer1Click();
+    void Laastewerknemer1Click();
+    // Page Up and Page Down where the screen moves between employees.
+    bool NaamEditKeyDown(int key);
+    bool DBImage1KeyDown(int key) { return NaamEditKeyDown(key); }
+    bool EditBeskrKeyDown(int key) { return NaamEditKeyDown(key); }
+    bool DBEdit19KeyDown(int key) { return NaamEditKeyDown(key); }
+    bool DBCheckBox1KeyDown(int key) { return NaamEditKeyDown(key); }
+    void BitBtn1Click();
+    void EXIT1Click();
+    void BankoorplasingsClick();
+    void Stats1Click();
+    void Vorigegewerkteureoordranabetaallegger1Click();
+    void Telurebybestaandeure1Click();
+    void Setup1Click();
+    void PageControl1Change();
+    void PageControl4Change();
+    void BitBtn15Click();
+    void BitBtn45Click();
+    void SpeedButton6Click();
+
+    // The entry grid: a key in box `box`; true when it moved the focus or the row.
+    bool GridKeyDown(paysheet::GridBox box, int key);
+    QWidget* gridBox(paysheet::GridBox box) const;
+    void EditBedragExit(int line);
+    void EditBeskrDblClick(int line);
+    void EditABeskrDblClick(int line);
+    void VerdienstePanelResize();
+    void AftrekkingsPanelResize();
+    void CodeButtonClick(int codeLine); // SpeedButton1Click .. SpeedButton34Click
+    void BelCheckChange();
+    void DBGrid1DblClick();
+    // The colour the lookup gives the code column of `field` ("Kode" or "BuiteKode").
+    QColor codeColumnColour(const QString& field) const;
+    void BPButtonClick();
+    void Belastingkodes1Click();
+
+    // The settings as the controls hold them.
+    paysheet::ResetSettings resetSettings() const;
+    QString payrollFolder() const;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  public:
+    void done(int result) override;
+
+  private:
+    // A text the English captions replace.
+    struct Caption
+    {
+        std::function<void(const QString&)> set;
+        QString english;
+    };
+    template <class W> W* captioned(W* widget, const QString& afrikaans, const QString& english);
+    void addPage(QTabWidget* pages, QWidget* page, const QString& afrikaans, const QString& english);
+    void english(std::function<void(const QString&)> set, const QString& afrikaans, const QString& english);
+
+    void buildLayout();
+    void buildHeader(QWidget* parent);
+    void buildEmployeeBar(QWidget* parent);
+    void buildBody();
+    void buildEarnings(QWidget* parent);
+    void buildDeductions(QWidget* parent);
+    QWidget* buildTotals(QWidget* parent);
+    void buildLowerPages(QWidget* parent);
+    void buildCodeLookup();
+    void buildPageArea(QWidget* parent);
+    void buildSetupPages();
+    void buildMenus();
+    void wireHandlers();
+    void watchPageKeys(QWidget* w);
+    void showAccountSetupCache();
+    void showPageArea(QWidget* page);
+    void guarded(const std::function<void()>& work);
+
+    QList<Caption> captions;
+    QList<paysheet::GridBox> gridOrder; // by watched box
+    QString clockCardText; // KLOKKAART as read
+    bool shown = false;
+    bool closed = false;
+};
