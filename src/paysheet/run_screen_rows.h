@@ -22,9 +22,10 @@ void storeCurrentRow(TTable& paysheet);
 
 // From the first row to the last in "Numeries" order: Volgnr 1, 2, 3 .., and the employee's
 // Posbenaming and Geslag copied into Posnaam and Geslag when the employee table (on its key
-// index, unlinked) has the row's number; a row without an employee keeps its own. `step` runs
-// once per row. All in one transaction: a failure leaves every row as it was. Ends on the first
-// row, with the paysheet on "Numeries".
+// index, unlinked) has the row's number; a row without an employee keeps its own, a row without
+// a number (which the row rules never store) is left as it is. `step` runs once per row. All in
+// one transaction: a failure leaves every row as it was. Ends on the first row, with the
+// paysheet on "Numeries".
 void assignSequenceNumbers(TTable& paysheet, TTable& employees, const std::function<void()>& step = {});
 
 // The employee table follows the paysheet: index "SNumeries", master `paysheetSource` on
@@ -43,7 +44,8 @@ enum class RowMove { Previous, Next, First, Last };
 void moveRow(TTable& paysheet, RowMove move);
 
 // Removes the first row when its Nommer is empty. The paysheet's delete rule may refuse (the
-// user's access level): then its message is shown, the row stays and false is returned.
+// user's access level): then its message is shown, the row stays and false is returned, so the
+// screen goes no further; true otherwise, also when there was nothing to remove.
 bool removeUnnumberedFirstRow(TTable& paysheet, Dialogs& dialogs);
 
 inline const QString PeriodDateWarning = QStringLiteral(
