@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -33,6 +34,14 @@ void addRows(const QString& payroll)
         t->SetTableName(QLatin1String(file));
         t->Open();
     }
+    TTable firma;
+    firma.SetDatabaseName(payroll);
+    firma.SetTableName(QStringLiteral("FIRMA.DB"));
+    firma.Open();
+    firma.IsEmpty() ? firma.Append() : firma.Edit();
+    firma.FieldByName("BPerDatum").SetAsDate(QDate(2026, 6, 1));
+    firma.FieldByName("EPerDatum").SetAsDate(QDate(2026, 6, 30));
+    firma.Post();
     SessionTransaction rows(TSession::ByName(sheet.SessionName()));
     for (int no = kRows; no >= 1; --no) {
         employees.Append();

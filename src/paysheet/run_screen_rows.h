@@ -44,8 +44,8 @@ enum class RowMove { Previous, Next, First, Last };
 void moveRow(TTable& paysheet, RowMove move);
 
 // Removes the first row when its Nommer is empty. The paysheet's delete rule may refuse (the
-// user's access level): then its message is shown, the row stays and false is returned, so the
-// screen goes no further; true otherwise, also when there was nothing to remove.
+// user's access level): then its message is shown, the row stays and false is returned; true
+// otherwise, also when there was nothing to remove. Either way the screen's opening goes on.
 bool removeUnnumberedFirstRow(TTable& paysheet, Dialogs& dialogs);
 
 inline const QString PeriodDateWarning = QStringLiteral(

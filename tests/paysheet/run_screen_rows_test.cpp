@@ -1,4 +1,3 @@
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -148,39 +147,6 @@ TEST_F(RunScreenRows, AFailureDuringTheNumberingLeavesEveryRowAsItWas)
     sheet().BeforePost = rule;
     assignSequenceNumbers(sheet(), formdata.Table12);
     EXPECT_EQ(storedRows(), (QStringList{"1|1|Nuut|", "2|2|Nuut|", "3|3|Nuut|"}));
-}
-
-TEST_F(RunScreenRows, NumbersFiveThousandRowsWithTheirEmployeesWithinTwoSeconds)
-{
-    constexpr int count = 5000;
-    openWith({});
-    {
-        SessionTransaction rows(formdata.Session1);
-        for (int n = count; n >= 1; --n) {
-            formdata.Table12.Append();
-            formdata.Table12.FieldByName("Nommer").SetAsInteger(n);
-            formdata.Table12.FieldByName("Posbenaming").SetAsString(QStringLiteral("Pos %1").arg(n));
-            formdata.Table12.FieldByName("Geslag").SetAsString(n % 2 ? "Manlik" : "Vroulik");
-            formdata.Table12.Post();
-            sheet().Append();
-            sheet().FieldByName("Nommer").SetAsInteger(n);
-            sheet().FieldByName("Naam").SetAsString(QStringLiteral("Werker %1").arg(n));
-            sheet().Post();
-        }
-        rows.Commit();
-    }
-
-    QElapsedTimer timer;
-    timer.start();
-    assignSequenceNumbers(sheet(), formdata.Table12);
-    const qint64 ms = timer.elapsed();
-    std::cout << "assignSequenceNumbers over " << count << " rows: " << ms << " ms\n";
-    EXPECT_LT(ms, 2000);
-
-    const QStringList rows = storedRows();
-    ASSERT_EQ(rows.size(), count);
-    EXPECT_EQ(rows.first(), "1|1|Pos 1|Manlik");
-    EXPECT_EQ(rows.last(), "5000|5000|Pos 5000|Vroulik");
 }
 
 TEST_F(RunScreenRows, TheEmployeeTableFollowsThePaysheetRow)
