@@ -1,0 +1,22 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+// The length of a pay period by the company's pay interval (BetaalPeriode: "Jaarliks",
+// "Maandeliks", "Vier Weekliks", "Drie Weekliks", "Twee Weekliks", "Weekliks", "Daagliks").
+
+// Days of a period: "Weekliks" 7, "Twee Weekliks" 14, "Drie Weekliks" 21, "Vier Weekliks" 28,
+// "Jaarliks" 365, "Daagliks" 1, "Maandeliks" 30; any other value, also an empty one, 0.
+int PeriodLength(const QString& betaalPeriode);
+
+// The last day of the period that begins on `begin`. The day-count intervals end after their
+// days; "Maandeliks" ends the day before the same day of the next month (a month added keeps the
+// day and clamps to the month's end, so a period from the 1st ends on the month's last day);
+// "Jaarliks" the day before the same date a year later; any other interval the day before
+// `begin` (length 0).
+QDate PeriodEnd(const QDate& begin, const QString& betaalPeriode);
+
+// The first day of the period that ends on `end`, the reverse of PeriodEnd: the day after the
+// same date one interval earlier; a month's last day begins on that month's 1st; any other
+// interval the day after `end`.
+QDate PeriodBegin(const QDate& end, const QString& betaalPeriode);
