@@ -68,6 +68,7 @@ TFormbstaat::TFormbstaat(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Doen Lone"));
     buildLayout();
     wireHandlers();
+    wirePeriods();
     resize(1280, 900);
     try {
         FormCreate();
@@ -165,6 +166,10 @@ bool TFormbstaat::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
+        if (watched == DBGrid8) {
+            guarded([this] { DBLookupComboBox2CloseUp(); });
+            return false;
+        }
         if (const int line = lineOf(EditBedrag))
             guarded([&] { EditBedragExit(line); });
         return false;
@@ -290,7 +295,8 @@ void TFormbstaat::FormCreate()
 void TFormbstaat::FormActivate()
 {
     TFormdata& d = module();
-    if (!d.Table16.Active())
+    // While posted paysheets are shown the paysheet and employee tables are closed.
+    if (!d.Table16.Active() || ShowingPostedPaysheets)
         return;
     paysheet::followPaysheet(d.Table12, d.Table16, d.DataSource16);
     d.Tablemagt.First();
@@ -375,6 +381,7 @@ void TFormbstaat::FormClose()
     guarded([&] { paysheet::writeResetSettings(folder, resetSettings(), CheckBox11->isChecked()); });
     EmployeeFormFromPaysheet = false;
     d.Table3.Close();
+    d.Table3.SetReadOnly(false); // as the browse of posted paysheets may have left it
     d.DataSource16.SetDataSet(&d.Table16);
     ShowingPostedPaysheets = false;
     for (TTable* t : {&d.Table16, &d.Table1, &d.Table12})
@@ -444,10 +451,16 @@ void TFormbstaat::done(int result)
 
 // ---- Finding and moving
 
-void TFormbstaat::NommerEditChange() { paysheet::findByNumber(module().Table16, NommerEdit->text()); }
+void TFormbstaat::NommerEditChange()
+{
+    if (module().Table16.Active())
+        paysheet::findByNumber(module().Table16, NommerEdit->text());
+}
 
 void TFormbstaat::NaamEditChange()
 {
+    if (!module().Table16.Active())
+        return;
     PendingEdit::writeAll(&module().Table16);
     paysheet::findByName(module().Table16, NaamEdit->text());
 }
@@ -547,11 +560,17 @@ void TFormbstaat::PageControl1Change()
 {
     // The page area never hides the paysheet body or the code lookup.
     BodyStack->show();
+    if (PageControl1->currentWidget() != PageControl4 && PageControl4->currentWidget() == TabSheet7)
+        guarded([this] { TabSheet7Exit(); });
 }
 
 void TFormbstaat::PageControl4Change()
 {
-    // The periods page locks its grid again here once it has one.
+    lockPeriodGrid();
+    const int page = PageControl4->currentIndex();
+    if (lastSetupPage == PageControl4->indexOf(TabSheet7) && page != lastSetupPage)
+        guarded([this] { TabSheet7Exit(); });
+    lastSetupPage = page;
 }
 
 void TFormbstaat::BitBtn15Click() { HoursHelp->setVisible(HoursHelp->isHidden()); }

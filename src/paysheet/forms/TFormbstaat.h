@@ -4,12 +4,14 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QHash>
 #include <QList>
 
 #include "paysheet/entry_grid.h"
 #include "paysheet/run_screen_settings.h"
 #include "platform/table/client_dataset.h"
 
+class QAction;
 class QCheckBox;
 class QDateTimeEdit;
 class QFrame;
@@ -28,6 +30,7 @@ class TDBComboBox;
 class TDBEdit;
 class TDBGrid;
 class TDBImage;
+class TDBLookupComboBox;
 class TDBNavigator;
 class TFormbstaat;
 
@@ -52,6 +55,9 @@ class TFormbstaat : public QDialog
     ~TFormbstaat() override;
 
     // Header
+    QFrame* Panel8;        // red while posted paysheets are shown
+    QToolButton* SpeedButton36; // one period back
+    QToolButton* SpeedButton35; // one period forward
     QLabel* PeriodLabel;
     TDBEdit* PeriodEdit;   // the company's current period
     TDBEdit* BeginEdit;    // and its dates
@@ -138,12 +144,34 @@ class TFormbstaat : public QDialog
     std::array<QCheckBox*, 5> PieceWorkBoxes{}; // CheckBox32..CheckBox36
     std::array<TDBCheckBox*, 10> PayslipBalanceBoxes{};
     std::array<QDateTimeEdit*, 5> DateTimePickers{}; // DateTimePicker1..DateTimePicker5
+
+    // The "Periodes" page
+    QWidget* TabSheet7;
+    TDBGrid* DBGrid8;
+    QMenu* PeriodGridMenu;
+    TDBComboBox* DBComboBox11;          // "Betaalperiode"
+    TDBLookupComboBox* DBLookupComboBox2; // "Huidige periodenr"
+    TDBNavigator* DBNavigator3;
+    QPushButton* BitBtn36; // "Redigeer"
+    QPushButton* Button2;  // "Voeg volgende periode by"
+    QPushButton* Button3;  // "Verwyder 'n periode"
+    // "Two or more updates to the same period"
+    QWidget* RepeatUpdatePage;
+    TDBLookupComboBox* DBLookupComboBox7;
+
+    // The week-6 day edits (DBEdit144..DBEdit148, DBEdit199..DBEdit204), which the history lacks.
+    std::array<TDBEdit*, 11> Week6Edits{};
+    // The registration boxes of LBS, WVF and Vakbond (DBComboBox1..DBComboBox3).
+    std::array<TDBComboBox*, 3> RegistrationBoxes{};
     QPushButton* BitBtn1; // "CLOSE"
 
     // Menus
     QMenuBar* MainMenu;
     QMenu* MenuMenu;      // "MENU"
     QMenu* NavigasieMenu; // "Navigasie"
+    QAction* EXIT1;
+    QAction* VorigePeriode1;
+    QAction* VolgendePeriode1;
 
     // The in-memory tables for the payslip layouts.
     TClientDataSet CDS_PayslipBalance;
@@ -204,6 +232,24 @@ class TFormbstaat : public QDialog
     void BPButtonClick();
     void Belastingkodes1Click();
 
+    // Pay periods
+    void Button2Click();
+    void Begindatumisvandag1Click();
+    void Einddatumisvandag1Click();
+    void DateTimePicker2CloseUp();
+    void DateTimePicker3CloseUp();
+    void BitBtn36Click();
+    void DBLookupComboBox2CloseUp();
+    void DBLookupComboBox7CloseUp();
+    void TabSheet7Exit();
+    void Button3Click();
+    void SpeedButton36Click();
+    void VorigePeriode1Click() { SpeedButton36Click(); }
+    void SpeedButton35Click();
+    void VolgendePeriode1Click() { SpeedButton35Click(); }
+    // Whether the Begindatum and Einddatum columns of the periods grid are open ("Redigeer").
+    bool periodDatesEditable() const { return periodDatesOpen; }
+
     // The settings as the controls hold them.
     paysheet::ResetSettings resetSettings() const;
     QString payrollFolder() const;
@@ -239,6 +285,11 @@ class TFormbstaat : public QDialog
     void buildCodeLookup();
     void buildPageArea(QWidget* parent);
     void buildSetupPages();
+    void buildPeriodsPage(QWidget* page);
+    void buildRepeatUpdatePage();
+    void wirePeriods();
+    void lockPeriodGrid();
+    void showHistoryMode(bool history);
     void buildMenus();
     void wireHandlers();
     void watchPageKeys(QWidget* w);
@@ -247,8 +298,18 @@ class TFormbstaat : public QDialog
     void guarded(const std::function<void()>& work);
 
     QList<Caption> captions;
+    QHash<QWidget*, QString> pageCaptions; // the Afrikaans caption of every page
     QList<paysheet::GridBox> gridOrder; // by watched box
     QString clockCardText; // KLOKKAART as read
+    bool periodDatesOpen = false;
+    int lastSetupPage = -1;
     bool shown = false;
     bool closed = false;
 };
+
+template <class W> W* TFormbstaat::captioned(W* widget, const QString& afrikaans, const QString& englishText)
+{
+    widget->setText(afrikaans);
+    english([widget](const QString& t) { widget->setText(t); }, afrikaans, englishText);
+    return widget;
+}

@@ -83,13 +83,6 @@ QToolButton* smallButton(const QString& text, QWidget* parent, const QString& na
 
 } // namespace
 
-template <class W> W* TFormbstaat::captioned(W* widget, const QString& afrikaans, const QString& englishText)
-{
-    widget->setText(afrikaans);
-    english([widget](const QString& t) { widget->setText(t); }, afrikaans, englishText);
-    return widget;
-}
-
 void TFormbstaat::english(std::function<void(const QString&)> set, const QString& afrikaans,
                           const QString& englishText)
 {
@@ -100,6 +93,7 @@ void TFormbstaat::english(std::function<void(const QString&)> set, const QString
 void TFormbstaat::addPage(QTabWidget* pages, QWidget* page, const QString& afrikaans, const QString& englishText)
 {
     const int index = pages->addTab(page, afrikaans);
+    pageCaptions.insert(page, afrikaans);
     english([pages, index](const QString& t) { pages->setTabText(index, t); }, afrikaans, englishText);
 }
 
@@ -112,12 +106,26 @@ void TFormbstaat::SetEnglishCaptions()
 
 void TFormbstaat::buildHeader(QWidget* parent)
 {
-    auto* row = new QHBoxLayout;
-    PeriodLabel = captioned(new QLabel(parent), QStringLiteral("Periode :"), QStringLiteral("Pay period"));
+    Panel8 = new QFrame(parent);
+    Panel8->setObjectName(QStringLiteral("Panel8"));
+    Panel8->setFrameShape(QFrame::StyledPanel);
+    Panel8->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(Panel8);
+    row->setContentsMargins(4, 2, 4, 2);
+    SpeedButton36 = new QToolButton(Panel8);
+    SpeedButton36->setObjectName(QStringLiteral("SpeedButton36"));
+    SpeedButton36->setArrowType(Qt::LeftArrow);
+    SpeedButton36->setToolTip(QStringLiteral("Dispay payslip info of the previous pay period "));
+    SpeedButton35 = new QToolButton(Panel8);
+    SpeedButton35->setObjectName(QStringLiteral("SpeedButton35"));
+    SpeedButton35->setArrowType(Qt::RightArrow);
+    SpeedButton35->setToolTip(QStringLiteral("Display the payslip info of the next pay period"));
+    PeriodLabel = captioned(new QLabel(Panel8), QStringLiteral("Periode :"), QStringLiteral("Pay period"));
+    row->addWidget(SpeedButton36);
     row->addWidget(PeriodLabel);
     TDataSource* company = &Formdata()->DataSource1;
     auto companyEdit = [&](const char* field, const char* name, int width) {
-        auto* e = new TDBEdit(parent);
+        auto* e = new TDBEdit(Panel8);
         e->setObjectName(QLatin1String(name));
         e->SetDataSource(company);
         e->SetDataField(QLatin1String(field));
@@ -128,10 +136,11 @@ void TFormbstaat::buildHeader(QWidget* parent)
     };
     PeriodEdit = companyEdit("Periode", "PeriodEdit", 40);
     BeginEdit = companyEdit("BPerDatum", "BeginEdit", 90);
-    row->addWidget(new QLabel(QStringLiteral("-"), parent));
+    row->addWidget(new QLabel(QStringLiteral("-"), Panel8));
     EndEdit = companyEdit("EPerDatum", "EndEdit", 90);
+    row->addWidget(SpeedButton35);
     row->addStretch(1);
-    Edit51 = new QLineEdit(parent);
+    Edit51 = new QLineEdit(Panel8);
     Edit51->setObjectName(QStringLiteral("Edit51"));
     Edit51->setReadOnly(true);
     Edit51->setMinimumWidth(200);
@@ -139,7 +148,7 @@ void TFormbstaat::buildHeader(QWidget* parent)
     f.setBold(true);
     Edit51->setFont(f);
     row->addWidget(Edit51);
-    static_cast<QVBoxLayout*>(parent->layout())->addLayout(row);
+    static_cast<QVBoxLayout*>(parent->layout())->addWidget(Panel8);
 }
 
 void TFormbstaat::buildEmployeeBar(QWidget* parent)
@@ -378,14 +387,21 @@ void TFormbstaat::buildLowerPages(QWidget* parent)
     for (int w = 1; w <= 6; ++w) {
         grid->addWidget(new QLabel(QStringLiteral("Week %1").arg(w), hours), w, 0);
         for (int c = 0; c < 7; ++c) {
-            TDBEdit* e = bound(QString::number(w) + days[c], hours, QStringLiteral("Day%1%2").arg(w).arg(days[c]));
+            // Week 6 keeps the names the history browse clears and restores.
+            const QString name = w == 6 ? (c < 5 ? n("DBEdit", 144 + c) : n("DBEdit", 199 + c - 5))
+                                        : QStringLiteral("Day%1%2").arg(w).arg(days[c]);
+            TDBEdit* e = bound(QString::number(w) + days[c], hours, name);
             e->setFixedWidth(48);
             grid->addWidget(e, w, c + 1);
+            if (w == 6)
+                Week6Edits[size_t(c)] = e;
         }
         for (int c = 0; c < 4; ++c) {
-            TDBEdit* e = bound(totals[c].arg(w), hours, totals[c].arg(w));
+            TDBEdit* e = bound(totals[c].arg(w), hours, w == 6 ? n("DBEdit", 201 + c) : totals[c].arg(w));
             e->setFixedWidth(52);
             grid->addWidget(e, w, c + 8);
+            if (w == 6)
+                Week6Edits[size_t(7 + c)] = e;
         }
     }
     grid->setColumnStretch(12, 1);
@@ -464,9 +480,16 @@ void TFormbstaat::buildLowerPages(QWidget* parent)
                        combo("Betaal", {QStringLiteral("Betaal"), QStringLiteral("Betaal nie")},
                              TDBComboBox::csDropDownList));
     workerForm->addRow(QStringLiteral("Message"), combo("Koevert_boodskap", {}, TDBComboBox::csDropDown));
-    workerForm->addRow(QStringLiteral("PAYE"), combo("LBS", registered, TDBComboBox::csDropDownList));
-    workerForm->addRow(QStringLiteral("UIF"), combo("WVF", registered, TDBComboBox::csDropDownList));
-    workerForm->addRow(QStringLiteral("Union"), combo("Vakbond", registered, TDBComboBox::csDropDownList));
+    // The registrations are the employee record's while the paysheet is shown.
+    const char* registrations[3] = {"LBS", "WVF", "Vakbond"};
+    const char* registrationCaptions[3] = {"PAYE", "UIF", "Union"};
+    for (int i = 0; i < 3; ++i) {
+        TDBComboBox* box = combo(registrations[i], registered, TDBComboBox::csDropDownList);
+        box->setObjectName(n("DBComboBox", i + 1));
+        box->SetDataSource(&Formdata()->DataSource12);
+        RegistrationBoxes[size_t(i)] = box;
+        workerForm->addRow(QLatin1String(registrationCaptions[i]), box);
+    }
     workerForm->addRow(QStringLiteral("Pay method"),
                        combo("Betaalmetode",
                              {QStringLiteral("Kontantuitbetaling"), QStringLiteral("Bankoorplasing"),
@@ -525,16 +548,9 @@ void TFormbstaat::buildSetupPages()
     };
     page(QStringLiteral("Boodskappe"), QStringLiteral("Messages"));
 
-    QWidget* periods = page(QStringLiteral("Periodes"), QStringLiteral("Period"));
-    auto* periodForm = new QFormLayout(periods);
-    DateTimePickers[1] = new QDateTimeEdit(periods);
-    DateTimePickers[2] = new QDateTimeEdit(periods);
-    QLabel* startLabel = captioned(new QLabel(periods), QStringLiteral("Begin datum verandering"),
-                                   QStringLiteral("Change start date"));
-    QLabel* endLabel = captioned(new QLabel(periods), QStringLiteral("Einddatum verandering"),
-                                 QStringLiteral("Change end date"));
-    periodForm->addRow(startLabel, DateTimePickers[1]);
-    periodForm->addRow(endLabel, DateTimePickers[2]);
+    TabSheet7 = page(QStringLiteral("Periodes"), QStringLiteral("Period"));
+    TabSheet7->setObjectName(QStringLiteral("TabSheet7"));
+    buildPeriodsPage(TabSheet7);
 
     QWidget* tariffs = page(QStringLiteral("Tariewe"), QStringLiteral("Tariff"));
     auto* tariffForm = new QFormLayout(tariffs);
@@ -688,6 +704,7 @@ void TFormbstaat::buildPageArea(QWidget* parent)
         DateTimePickers[size_t(i)]->setObjectName(n("DateTimePicker", i + 1));
     PageControl4->setParent(PageControl1);
     addPage(PageControl1, PageControl4, QStringLiteral("Opstelling"), QStringLiteral("Setup"));
+    buildRepeatUpdatePage();
     auto* tutorials = new QWidget(PageControl1);
     addPage(PageControl1, tutorials, QStringLiteral("Beeld Tutoriale"), QStringLiteral("Video Tutorials"));
     Panel1->hide();
@@ -718,7 +735,7 @@ void TFormbstaat::buildMenus()
          [this] { Belastingkodes1Click(); })
         ->setEnabled(false);
     MenuMenu->addSeparator();
-    item(MenuMenu, QStringLiteral("EXIT"), QStringLiteral("EXIT"), [this] { EXIT1Click(); });
+    EXIT1 = item(MenuMenu, QStringLiteral("EXIT"), QStringLiteral("EXIT"), [this] { EXIT1Click(); });
 
     NavigasieMenu = MainMenu->addMenu(QStringLiteral("Navigasie"));
     item(NavigasieMenu, QStringLiteral("Vorige werknemer = Page up"), QStringLiteral("Vorige werknemer = Page up"),
@@ -729,6 +746,10 @@ void TFormbstaat::buildMenus()
          [this] { Eerstewerknemer1Click(); });
     item(NavigasieMenu, QStringLiteral("Laaste werknemer"), QStringLiteral("Laaste werknemer"),
          [this] { Laastewerknemer1Click(); });
+    VorigePeriode1 = item(NavigasieMenu, QStringLiteral("Vorige periode"), QStringLiteral("Previous period"),
+                          [this] { VorigePeriode1Click(); });
+    VolgendePeriode1 = item(NavigasieMenu, QStringLiteral("Volgende periode"), QStringLiteral("Next period"),
+                            [this] { VolgendePeriode1Click(); });
     item(MainMenu->addMenu(QStringLiteral("SETUP")), QStringLiteral("SETUP"), QStringLiteral("SETUP"),
          [this] { Setup1Click(); });
 }

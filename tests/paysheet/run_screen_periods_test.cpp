@@ -1,0 +1,220 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "paysheet/forms/TPeriodeVerwyderForm.h"
+#include "paysheet/period_removal.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
+#include "run_screen_fixture.h"
+
+namespace {
+
+// Three periods of 2026, the third the current one; the first two posted with the history rows
+// of employees 5, 7 and 9.
+class RunScreenPeriods : public RunScreenForm
+{
+  protected:
+    void SetUp() override
+    {
+        RunScreenForm::SetUp();
+        addPeriod(1, QDate(2026, 4, 1), QDate(2026, 4, 30), "JA");
+        addPeriod(2, QDate(2026, 5, 1), QDate(2026, 5, 31), "JA");
+        addPeriod(3, QDate(2026, 6, 1), QDate(2026, 6, 30), "NEE");
+        setCompany(QDate(2026, 6, 1), QDate(2026, 6, 30), 3);
+        addPosted(1, 5, "A Botha (April)");
+        addPosted(1, 7, "J Smith (April)");
+        addPosted(2, 7, "J Smith (Mei)");
+        addPosted(2, 9, "P Naidoo (Mei)");
+        addEmployee(5, "Plukker", "Vroulik");
+        addEmployee(7, "Drywer", "Manlik");
+        addPaysheet(5, "A Botha");
+        addPaysheet(7, "J Smith", {{"6M", 8}});
+    }
+    void addPeriod(int number, const QDate& begin, const QDate& end, const QString& posted)
+    {
+        TTable t;
+        open(t, "PERIODES.DB");
+        t.Append();
+        t.FieldByName("Periodenr").SetAsInteger(number);
+        t.FieldByName("Begindatum").SetAsDate(begin);
+        t.FieldByName("Einddatum").SetAsDate(end);
+        t.FieldByName("Opdateer").SetAsString(posted);
+        t.Post();
+    }
+    void addPosted(int period, int number, const QString& name)
+    {
+        TTable t;
+        open(t, "BSTAAT1.DB");
+        t.Append();
+        t.FieldByName("Periode").SetAsInteger(period);
+        t.FieldByName("Nommer").SetAsInteger(number);
+        t.FieldByName("Naam").SetAsString(name);
+        t.Post();
+    }
+    // What the screen shows: the name on the employee bar, and whether it is the history.
+    QString shown() const { return screen->DBEditNaam->text() + (ShowingPostedPaysheets ? " [posted]" : ""); }
+    bool pageVisible(const QString& caption) const
+    {
+        for (int i = 0; i < screen->PageControl1->count(); ++i)
+            if (screen->PageControl1->tabText(i) == caption)
+                return screen->PageControl1->isTabVisible(i);
+        ADD_FAILURE() << "no page " << caption.toStdString();
+        return false;
+    }
+};
+
+TEST_F(RunScreenPeriods, LeafingBackAndForthThroughThePostedPaysheets)
+{
+    TFormbstaat& s = showScreen();
+    s.Laastewerknemer1Click();
+    ASSERT_EQ(shown(), "J Smith");
+    EXPECT_EQ(s.Week6Edits[0]->text(), "8");
+
+    s.SpeedButton36->click();
+    EXPECT_EQ(shown(), "J Smith (Mei) [posted]");
+    EXPECT_EQ(formdata.DataSource16.DataSet(), &formdata.Table3);
+    EXPECT_TRUE(formdata.Table3.ReadOnly());
+    EXPECT_FALSE(formdata.Table16.Active());
+    EXPECT_EQ(s.Panel8->palette().color(QPalette::Window), QColor(Qt::red));
+    EXPECT_FALSE(pageVisible("Funksies"));
+    EXPECT_FALSE(pageVisible("Opstelling"));
+    EXPECT_TRUE(pageVisible("Admin"));
+    EXPECT_FALSE(s.BitBtn1->isEnabled());
+    EXPECT_FALSE(s.BP->isEnabled());
+    EXPECT_FALSE(s.EXIT1->isEnabled());
+    EXPECT_FALSE(s.Week6Edits[0]->isEnabled());
+    EXPECT_EQ(s.Week6Edits[0]->DataField(), "");
+    EXPECT_EQ(s.RegistrationBoxes[0]->DataSource(), &formdata.DataSource16);
+
+    s.VorigePeriode1Click();
+    EXPECT_EQ(shown(), "J Smith (April) [posted]");
+    s.SpeedButton36->click(); // the first period has none before it
+    EXPECT_EQ(shown(), "J Smith (April) [posted]");
+    EXPECT_EQ(formdata.Table6.FieldByName("Periodenr").AsInteger(), 1);
+
+    s.SpeedButton35->click();
+    EXPECT_EQ(shown(), "J Smith (Mei) [posted]");
+    s.VolgendePeriode1Click();
+    EXPECT_EQ(shown(), "J Smith");
+    EXPECT_EQ(formdata.DataSource16.DataSet(), &formdata.Table16);
+    EXPECT_FALSE(formdata.Table3.Active());
+    EXPECT_EQ(formdata.Table12.FieldByName("Nommer").AsInteger(), 7);
+    EXPECT_TRUE(pageVisible("Funksies"));
+    EXPECT_TRUE(s.BitBtn1->isEnabled());
+    EXPECT_EQ(s.Week6Edits[0]->DataField(), "6M");
+    EXPECT_EQ(s.Week6Edits[0]->text(), "8");
+    EXPECT_EQ(s.RegistrationBoxes[0]->DataSource(), &formdata.DataSource12);
+    EXPECT_NE(s.Panel8->palette().color(QPalette::Window), QColor(Qt::red));
+    s.SpeedButton35->click(); // forward on the paysheet does nothing
+    EXPECT_EQ(shown(), "J Smith");
+    EXPECT_EQ(formdata.Table6.FieldByName("Periodenr").AsInteger(), 3);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+}
+
+TEST_F(RunScreenPeriods, AnEmployeeWithoutAPostedRowSeesThePeriodsFirstRow)
+{
+    TFormbstaat& s = showScreen();
+    s.Eerstewerknemer1Click();
+    ASSERT_EQ(shown(), "A Botha");
+    s.SpeedButton36->click();
+    EXPECT_EQ(shown(), "J Smith (Mei) [posted]");
+    s.close(); // closing from the history leaves the tables as the next screen expects them
+    EXPECT_FALSE(ShowingPostedPaysheets);
+    formdata.Table3.Open();
+    EXPECT_FALSE(formdata.Table3.ReadOnly()) << "the history opens for writing again";
+    EXPECT_EQ(formdata.DataSource16.DataSet(), &formdata.Table16);
+}
+
+TEST_F(RunScreenPeriods, TheFirstPeriodHasNoEarlierPaysheets)
+{
+    setCompany(QDate(2026, 4, 1), QDate(2026, 4, 30), 1);
+    TFormbstaat& s = showScreen();
+    s.SpeedButton36->click();
+    EXPECT_EQ(shown(), "A Botha");
+    EXPECT_TRUE(formdata.Table16.Active());
+}
+
+TEST_F(RunScreenPeriods, EditOpensTheDatesAndAnotherSetupPageLocksThemAgain)
+{
+    TFormbstaat& s = showScreen();
+    s.Setup1Click();
+    EXPECT_TRUE(formdata.DataSource6.DataSet()->Active());
+    EXPECT_EQ(formdata.Table6.FieldByName("Periodenr").AsInteger(), 3);
+    EXPECT_FALSE(s.DateTimePickers[1]->isEnabled());
+    EXPECT_FALSE(s.Button3->isEnabled());
+    EXPECT_TRUE(s.DBComboBox11->ReadOnly());
+    s.BitBtn36->click();
+    EXPECT_TRUE(s.DateTimePickers[1]->isEnabled());
+    EXPECT_TRUE(s.Button3->isEnabled());
+    EXPECT_TRUE(s.periodDatesEditable());
+    EXPECT_FALSE(s.DBComboBox11->ReadOnly());
+    EXPECT_TRUE(s.DBGrid8->ReadOnly()) << "the grid itself stays read-only";
+
+    // A date picked for the current period goes into the company's copy as well.
+    s.DateTimePickers[2]->setDate(QDate(2026, 6, 29));
+    s.DateTimePicker3CloseUp();
+    EXPECT_EQ(formdata.Tablemagt.FieldByName("EPerDatum").AsDate(), QDate(2026, 6, 29));
+
+    // Leaving the page puts the periods back on the current one.
+    formdata.Table6.First();
+    s.PageControl4->setCurrentIndex(2);
+    EXPECT_FALSE(s.periodDatesEditable());
+    EXPECT_EQ(formdata.Table6.FieldByName("Periodenr").AsInteger(), 3);
+}
+
+TEST_F(RunScreenPeriods, TheRepeatUpdatePageRefusesAPeriodThatIsNotTheCompanys)
+{
+    TFormbstaat& s = showScreen();
+    formdata.Table6.First();
+    s.DBLookupComboBox7CloseUp();
+    EXPECT_EQ(dialogs.texts(), QStringList{"Fout met die datums?"});
+    EXPECT_EQ(formdata.Tablemagt.FieldByName("BPerDatum").AsDate(), QDate(2026, 6, 1));
+}
+
+TEST_F(RunScreenPeriods, TheRemovalDialogListsThePeriodsAndRemovesTheChosenOne)
+{
+    showScreen();
+    TPeriodeVerwyderForm removal(payroll());
+    ASSERT_EQ(removal.PeriodeCombo->count(), 3);
+    EXPECT_EQ(removal.PeriodeCombo->currentIndex(), 2) << "the last period is chosen";
+    EXPECT_TRUE(removal.PeriodeCombo->currentText().startsWith("3 - "));
+    EXPECT_TRUE(removal.TransaksiesCheck->isChecked() && removal.GeskiedenisCheck->isChecked() &&
+                removal.VerlofCheck->isChecked());
+
+    dialogs.expect(Dialogs::Kind::Warning, paysheet::RemovePeriodQuestion, Dialogs::Answer::No);
+    removal.BitBtn1->click();
+    EXPECT_EQ(paysheetColumn("Naam").size(), 2);
+
+    removal.PeriodeCombo->setCurrentIndex(1);
+    dialogs.expect(Dialogs::Kind::Warning, paysheet::RemovePeriodQuestion, Dialogs::Answer::Yes);
+    removal.BitBtn1->click();
+    EXPECT_EQ(removal.result(), QDialog::Accepted);
+    TTable history;
+    open(history, "BSTAAT1.DB");
+    QStringList left;
+    for (history.First(); !history.Eof(); history.Next())
+        left << history.FieldByName("Naam").AsString();
+    EXPECT_EQ(left, (QStringList{"A Botha (April)", "J Smith (April)"}));
+    EXPECT_EQ(formdata.Table6.FieldByName("Periodenr").AsInteger(), 3);
+}
+
+TEST_F(RunScreenPeriods, AnEmptyPeriodListHasNoPeriodToRemove)
+{
+    {
+        TTable t;
+        open(t, "PERIODES.DB");
+        t.EmptyTable();
+    }
+    TPeriodeVerwyderForm removal(payroll());
+    EXPECT_EQ(removal.PeriodeCombo->count(), 0);
+    dialogs.expect(Dialogs::Kind::Warning, paysheet::RemovePeriodQuestion, Dialogs::Answer::Yes);
+    removal.BitBtn1->click();
+    EXPECT_EQ(dialogs.texts(Dialogs::Kind::Error), QStringList{paysheet::InvalidPeriodNumber});
+}
+
+} // namespace
