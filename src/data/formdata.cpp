@@ -218,6 +218,10 @@ TFormdata::TFormdata()
     Table3.OnCalcFields = [this](TDataSet& ds) { Table3CalcFields(ds); };
     Table43.AddCalculatedField(QStringLiteral("BuiteKode"), TFieldType::String, 4);
     Table43.OnCalcFields = [this](TDataSet& ds) { Table43CalcFields(ds); };
+    Table6.AddCalculatedField(QStringLiteral("Total"), TFieldType::Currency);
+    Table6.OnCalcFields = [this](TDataSet& ds) { Table6CalcFields(ds); };
+    Table6.OnNewRecord = [this](TDataSet& ds) { Table6NewRecord(ds); };
+    Table6.BeforePost = [this](TDataSet& ds) { Table6BeforePost(ds); };
     Table24.OnFilterRecord = [this](TDataSet& ds, bool& accept) { Table24FilterRecord(ds, accept); };
     Table24.SetFiltered(true);
     Table30.AfterPost = [this](TDataSet& ds) { Table30AfterPost(ds); };
@@ -335,6 +339,24 @@ void TFormdata::Table54BeforeEdit(TDataSet& ds)
 }
 
 void TFormdata::TableBSUreNewRecord(TDataSet& ds) { ds.FieldByName("Holiday").SetAsBoolean(false); }
+
+void TFormdata::Table6NewRecord(TDataSet& ds) { ds.FieldByName("Opdateer").SetAsString(QStringLiteral("NEE")); }
+
+void TFormdata::Table6BeforePost(TDataSet& ds)
+{
+    // The grid's empty line is dropped rather than stored as a period without a number.
+    if (ds.FieldByName("Periodenr").IsNull()) {
+        ds.Cancel();
+        throw EAbort();
+    }
+}
+
+void TFormdata::Table6CalcFields(TDataSet& ds)
+{
+    ds.FieldByName("Total").SetAsCurrency(ds.FieldByName("PayableUIF").AsCurrency() +
+                                          ds.FieldByName("PayableSDL").AsCurrency() +
+                                          ds.FieldByName("PAYE").AsCurrency());
+}
 
 void TFormdata::TablemagtBeforePost(TDataSet& ds)
 {

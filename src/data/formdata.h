@@ -261,6 +261,9 @@ public:
     void Table30AfterPost(TDataSet& ds);
     void Table54BeforeEdit(TDataSet& ds);
     void TableBSUreNewRecord(TDataSet& ds);
+    void Table6NewRecord(TDataSet& ds);
+    void Table6BeforePost(TDataSet& ds);
+    void Table6CalcFields(TDataSet& ds);
     void TablemagtBeforePost(TDataSet& ds);
 
     // Set by the employee form while it is open (its BitBtn5Click): the employee record's rules

@@ -204,3 +204,29 @@ TEST_F(FormdataTest, PaymentHistoryOfTheDetailedReportIsFilteredOnItsPeriods)
     fd.Table24.Refresh();
     EXPECT_EQ(fd.Table24.RecordCount(), 2);
 }
+
+TEST_F(FormdataTest, PeriodsStartUnpostedNeedANumberAndTotalTheirContributions)
+{
+    TTable& periods = fd.Table6;
+    periods.Open();
+    periods.Append();
+    EXPECT_EQ(periods.FieldByName("Opdateer").AsString(), "NEE");
+    periods.FieldByName("Begindatum").SetAsDate(QDate(2026, 6, 1));
+    EXPECT_THROW(periods.Post(), EAbort);
+    EXPECT_EQ(periods.State(), TDataSetState::Browse);
+    EXPECT_TRUE(periods.IsEmpty());
+    EXPECT_TRUE(shown.shown.isEmpty()) << shown.shown.join("; ").toStdString();
+
+    periods.Append();
+    periods.FieldByName("Periodenr").SetAsInteger(1);
+    periods.FieldByName("PayableUIF").SetAsCurrency(10.5);
+    periods.FieldByName("PayableSDL").SetAsCurrency(2.25);
+    periods.FieldByName("PAYE").SetAsCurrency(100);
+    periods.FieldByName("LeviableUIF").SetAsCurrency(1000); // not a payable: not in the total
+    periods.Post();
+    periods.Close();
+    periods.Open();
+    EXPECT_EQ(periods.RecordCount(), 1);
+    EXPECT_EQ(periods.FieldByName("Opdateer").AsString(), "NEE");
+    EXPECT_DOUBLE_EQ(periods.FieldByName("Total").AsCurrency(), 112.75);
+}

@@ -1,0 +1,52 @@
+#include "pay_periods.h"
+
+namespace {
+const QString Monthly = QStringLiteral("Maandeliks");
+const QString Yearly = QStringLiteral("Jaarliks");
+
+// Intervals counted in whole days; the month and the year go by the calendar instead.
+bool countsDays(const QString& betaalPeriode)
+{
+    return betaalPeriode != Monthly && betaalPeriode != Yearly && PeriodLength(betaalPeriode) > 0;
+}
+} // namespace
+
+int PeriodLength(const QString& betaalPeriode)
+{
+    static const struct
+    {
+        const char* name;
+        int days;
+    } lengths[] = {{"Weekliks", 7},   {"Twee Weekliks", 14}, {"Drie Weekliks", 21}, {"Vier Weekliks", 28},
+                   {"Jaarliks", 365}, {"Daagliks", 1},       {"Maandeliks", 30}};
+    for (const auto& l : lengths)
+        if (betaalPeriode == QLatin1String(l.name))
+            return l.days;
+    return 0;
+}
+
+QDate PeriodEnd(const QDate& begin, const QString& betaalPeriode)
+{
+    if (betaalPeriode == Monthly)
+        return begin.addMonths(1).addDays(-1);
+    if (betaalPeriode == Yearly)
+        return begin.addYears(1).addDays(-1);
+    if (countsDays(betaalPeriode))
+        return begin.addDays(PeriodLength(betaalPeriode) - 1);
+    return begin.addDays(-1);
+}
+
+QDate PeriodBegin(const QDate& end, const QString& betaalPeriode)
+{
+    if (betaalPeriode == Monthly) {
+        // A month added to a month's 1st clamps to the month's end, so that end comes back here.
+        if (end.day() == end.daysInMonth())
+            return QDate(end.year(), end.month(), 1);
+        return end.addMonths(-1).addDays(1);
+    }
+    if (betaalPeriode == Yearly)
+        return end.addYears(-1).addDays(1);
+    if (countsDays(betaalPeriode))
+        return end.addDays(1 - PeriodLength(betaalPeriode));
+    return end.addDays(1);
+}
