@@ -10,6 +10,7 @@
 #include "paysheet/period_removal.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/render.h"
 #include "run_screen_fixture.h"
 
 namespace {
@@ -185,6 +186,7 @@ TEST_F(RunScreenPeriods, TheRemovalDialogListsThePeriodsAndRemovesTheChosenOne)
     EXPECT_TRUE(removal.PeriodeCombo->currentText().startsWith("3 - "));
     EXPECT_TRUE(removal.TransaksiesCheck->isChecked() && removal.GeskiedenisCheck->isChecked() &&
                 removal.VerlofCheck->isChecked());
+    renderToPng(removal, "period_removal.png");
 
     dialogs.expect(Dialogs::Kind::Warning, paysheet::RemovePeriodQuestion, Dialogs::Answer::No);
     removal.BitBtn1->click();
