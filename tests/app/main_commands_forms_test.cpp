@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <typeindex>
@@ -33,6 +34,7 @@
 #include "data/globals.h"
 #include "data/main_state.h"
 #include "employees/employee_rules.h"
+#include "employees/forms/TFormIndiens.h"
 #include "paysheet/forms/TFormbstaat.h"
 #include "paysheet/paysheet_rules.h"
 #include "paysheet/run_screen.h"
@@ -287,6 +289,38 @@ TEST_F(MainWindowCommands, TheWageRunShowsTheRunScreenAndTheClockDownloadRunsOve
     paysheet::ClockDownloadForm = nullptr;
     EXPECT_TRUE(ran);
     EXPECT_EQ(openDatasets(), QStringList{});
+}
+
+TEST_F(MainWindowCommands, TheEnrolmentCommandShowsTheEmployeeFormWithTheRecordsTheLevelMaySee)
+{
+    employees::installRules(formdata);
+    paysheet::installRules(formdata);
+    form->screens = registered;
+    for (int level : {2, 3, 4, 5}) {
+        SCOPED_TRACE(level);
+        AccessLevel = level;
+        bool refreshSet = false;
+        bool confidential = false;
+        whenShown<TFormIndiens>([&](TFormIndiens& employees) {
+            refreshSet = bool(formdata.EmployeeFormRefresh);
+            confidential = employees.HrPages->isTabVisible(employees.HrPages->indexOf(employees.ConfidentialPages[0]));
+            employees.BitBtn1->click();
+        });
+        form->runCommand(MainCommand::EnrolmentPersonalData);
+        EXPECT_TRUE(refreshSet);
+        EXPECT_EQ(confidential, level >= 4);
+        EXPECT_FALSE(formdata.EmployeeFormRefresh);
+        EXPECT_EQ(openDatasets(), QStringList{});
+    }
+    // A form that fails on the way leaves nothing behind either.
+    form->screens.setForm(MainCommand::EnrolmentPersonalData, [](QWidget* parent) {
+        TFormIndiens employees({}, parent);
+        throw std::runtime_error("form failed");
+    });
+    form->runCommand(MainCommand::EnrolmentPersonalData);
+    EXPECT_FALSE(formdata.EmployeeFormRefresh);
+    EXPECT_EQ(openDatasets(), QStringList{});
+    EXPECT_EQ(dialogs.texts(Dialogs::Kind::Error), QStringList{"form failed"});
 }
 
 TEST_F(MainWindowCommands, AfterTheIrp5DialogDuplicatedThePayrollTheWindowReturnsToItsStartPanel)

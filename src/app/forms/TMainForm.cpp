@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/command_access.h"
+#include "app/company_setup.h"
 #include "app/main_commands.h"
 #include "app/payroll_sets.h"
 #include "app/startup.h"
@@ -148,7 +150,9 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
 {
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     registerAppScreens(screens, *this);
-    employees::registerScreens(screens);
+    employees::registerScreens(
+        screens, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },
+                  [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; }});
     paysheet::registerScreens(screens);
 
     setObjectName(QStringLiteral("MainForm"));

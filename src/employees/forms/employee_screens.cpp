@@ -1,18 +1,21 @@
 #include "employee_screens.h"
 
+#include "TFormIndiens.h"
 #include "app/command_access.h" // the command names only
 #include "employees/enrolment.h"
 
 namespace employees {
 
-void registerScreens(ScreenRegistry& registry)
+void registerScreens(ScreenRegistry& registry, EmployeeFormContext context)
 {
-    // The employee form comes with its own work; until then the command prepares and closes its
-    // tables.
-    registry.registerScreen(MainCommand::EnrolmentPersonalData,
-                            preparingTables([](TFormdata& d, const ScreenContext&, const Screen::Show& show) {
-                                runEmployeeForm(d, show);
-                            }));
+    registry.registerScreen(
+        MainCommand::EnrolmentPersonalData,
+        preparingTables([](TFormdata& d, const ScreenContext&, const Screen::Show& show) { runEmployeeForm(d, show); },
+                        [context](QWidget* parent) {
+                            TFormIndiens form(context.mayReadConfidential, parent);
+                            form.industryCodesPage = context.industryCodesPage;
+                            form.exec();
+                        }));
 }
 
 } // namespace employees
