@@ -1,0 +1,65 @@
+// The duplicate identity number check over 5,000 employees with 13-digit numbers, a few of them
+// repeated: the walk, the messages and the check file must stay under a second. Reports the best
+// of three runs.
+#include <algorithm>
+#include <cstdio>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "data/catalogue.h"
+#include "data/formdata.h"
+#include "employees/employee_form_logic.h"
+#include "employees/employee_rules.h"
+#include "platform/table/session.h"
+#include "platform/ui/scripted_dialogs.h"
+
+namespace {
+
+constexpr int kEmployees = 5'000;
+constexpr int kRepeatEvery = 1'000; // every thousandth employee repeats an earlier number
+constexpr qint64 kAllowedMs = 1'000;
+
+QString idNumber(int n) { return QStringLiteral("8%1").arg(n, 12, 10, QLatin1Char('0')); }
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    catalogue::createTable(dir.path(), QStringLiteral("AANSTEL.DB"));
+    catalogue::createTable(dir.path(), QStringLiteral("AANSTEL1.DB"));
+    TFormdata fd;
+    employees::installRules(fd);
+    fd.setDatabaseName(dir.path());
+    fd.Table12.Open();
+    {
+        SessionTransaction rows(TSession::ByName(fd.Table12.SessionName()));
+        for (int no = 1; no <= kEmployees; ++no) {
+            fd.Table12.Append();
+            fd.Table12.FieldByName("Nommer").SetAsInteger(no);
+            fd.Table12.FieldByName("ID nommer").SetAsString(idNumber(no % kRepeatEvery == 0 ? no / kRepeatEvery : no));
+            fd.Table12.Post();
+        }
+        rows.Commit();
+    }
+
+    qint64 best = -1;
+    qsizetype found = 0;
+    for (int round = 0; round < 3; ++round) {
+        fd.Table12.Close();
+        fd.Table12.Open();
+        ScriptedDialogs dialogs;
+        QElapsedTimer timer;
+        timer.start();
+        found = employees::findDuplicateIds(fd.Table12, dir.path(), dialogs).size();
+        const qint64 ms = timer.elapsed();
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    const bool ok = best < kAllowedMs && found == kEmployees / kRepeatEvery;
+    std::printf("duplicate ID check over %d employees: %lld ms (best of 3, allowed %lld), %lld duplicates: %s\n",
+                kEmployees, static_cast<long long>(best), static_cast<long long>(kAllowedMs),
+                static_cast<long long>(found), ok ? "ok" : (found == kEmployees / kRepeatEvery ? "TOO SLOW" : "WRONG COUNT"));
+    fd.closeAll();
+    return ok ? 0 : 1;
+}
