@@ -1,5 +1,7 @@
 #include "notes_report.h"
 
+#include <QSet>
+
 #include "data/language.h"
 #include "platform/report/report.h"
 #include "platform/table/table.h"
@@ -23,6 +25,17 @@ rpt::Document notesReport(const QString& payrollFolder, NoteKind kind)
     people.SetIndexName(QStringLiteral("SNumeries"));
     people.Open();
     TDataSource peopleSource(&people);
+    // Who has a note of the kind, read once: the employee band prints only for them.
+    QSet<int> withNotes;
+    {
+        TTable all;
+        all.SetDatabaseName(payrollFolder);
+        all.SetTableName(QStringLiteral("PERSOPM.DB"));
+        all.Open();
+        for (all.First(); !all.Eof(); all.Next())
+            if (!all.FieldByName(memo).AsString().trimmed().isEmpty())
+                withNotes.insert(all.FieldByName(QStringLiteral("KlokNr")).AsInteger());
+    }
     TTable notes;
     notes.SetDatabaseName(payrollFolder);
     notes.SetTableName(QStringLiteral("PERSOPM.DB"));
@@ -43,7 +56,9 @@ rpt::Document notesReport(const QString& payrollFolder, NoteKind kind)
     rpt::Band& person = report.addMasterData(&people, 8);
     person.addField(QRectF(0, 2, 20, 5), QStringLiteral("Nommer")).setBold();
     person.addField(QRectF(22, 2, 150, 5), QStringLiteral("Van & voorletters")).setBold();
-    person.beforePrint = [&notes](rpt::Band& band) { band.visible = !notes.IsEmpty(); };
+    person.beforePrint = [&people, &withNotes](rpt::Band& band) {
+        band.visible = withNotes.contains(people.FieldByName(QStringLiteral("Nommer")).AsInteger());
+    };
     rpt::Band& note = report.addDetailData(person, notes, 6);
     note.addField(QRectF(6, 0, 24, 5), QStringLiteral("Datum"));
     note.addMemo(QRectF(32, 0, 148, 5), notes, memo);
