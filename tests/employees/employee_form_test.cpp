@@ -133,6 +133,32 @@ TEST_F(EmployeeForm, TheConfidentialRecordsShowOnlyWhereTheLevelAllowsThem)
     }
 }
 
+TEST_F(EmployeeForm, TheMenuMakesAPaysheetRowAndRefusesASecondOne)
+{
+    addEmployee(4, "Botha A");
+    addEmployee(5, "Cele B");
+    {
+        TTable t;
+        open(t, "BSTAAT.DB");
+        t.Append();
+        t.FieldByName("Nommer").SetAsInteger(4);
+        t.Post();
+    }
+    withForm([&](TFormIndiens& form) {
+        formdata.Table12.First();
+        form.Createanewpayfileforcurrentemployee1->trigger();
+        EXPECT_EQ(dialogs.texts(Dialogs::Kind::Error).size(), 1) << "the key violation is shown";
+        formdata.Table12.Next();
+        form.Createanewpayfileforcurrentemployee1->trigger();
+    });
+    TTable t;
+    open(t, "BSTAAT.DB");
+    QStringList rows;
+    for (t.First(); !t.Eof(); t.Next())
+        rows << t.FieldByName("Nommer").AsString() + ":" + t.FieldByName("Naam").AsString();
+    EXPECT_EQ(rows, (QStringList{"4:", "5:Cele B"}));
+}
+
 TEST_F(EmployeeForm, TheFormInBothLanguages)
 {
     addEmployee(7, "Smith J");

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -188,6 +189,8 @@ void TFormIndiens::printNotes(bool unacceptable)
     const employees::NoteKind kind = unacceptable ? employees::NoteKind::Unacceptable : employees::NoteKind::Good;
     rpt::showPreview(employees::notesReport(payrollFolder(), kind), dialogs(), this);
 }
+
+void TFormIndiens::SpeedButton12Click() { CoursesHelp->setVisible(CoursesHelp->isHidden()); }
 
 void TFormIndiens::SpeedButton14Click() { printNotes(true); }
 

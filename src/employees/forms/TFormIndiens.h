@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -86,6 +87,8 @@ class TFormIndiens : public QDialog
     QPushButton* BitBtn12; // "Find duplicate banking details"
     QWidget* EquityPage;
     QTabWidget* HrPages;       // "Promotions Warnings Training etc"
+    QPushButton* SpeedButton12;  // the help of the courses page
+    QPlainTextEdit* CoursesHelp;
     QList<QWidget*> ConfidentialPages; // "Waarskuwings", "Aanprysings", "Nota's"
     QPushButton* SpeedButton14; // the notes of unacceptable behaviour printed
     QPushButton* SpeedButton15; // the notes of good behaviour printed
@@ -115,6 +118,7 @@ class TFormIndiens : public QDialog
     void RemoveCommas1Click();
     void b2CloseUp();
     void Label4Click();
+    void SpeedButton12Click();
     void SpeedButton14Click();
     void SpeedButton15Click();
     void Createanewpayfileforcurrentemployee1Click();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -513,8 +514,18 @@ void TFormIndiens::buildHrPages()
 
     gridPage(HrPages, QStringLiteral("Bevorderings"), &d.DataSource32,
              {"Datum", "Posnaam", "Gradering", "Departement", "Uurtarief", "Opmerking"});
-    gridPage(HrPages, QStringLiteral("Kursusse"), &d.DataSource33,
-             {"Kursusbeskrywing", "Datum", "Tydperk", "%", "Terugwerk"});
+    QWidget* courses = gridPage(HrPages, QStringLiteral("Kursusse"), &d.DataSource33,
+                                {"Kursusbeskrywing", "Datum", "Tydperk", "%", "Terugwerk"});
+    SpeedButton12 = new QPushButton(QStringLiteral("?"), courses);
+    SpeedButton12->setObjectName(QStringLiteral("SpeedButton12"));
+    SpeedButton12->setFixedWidth(30);
+    CoursesHelp = new QPlainTextEdit(courses);
+    CoursesHelp->setObjectName(QStringLiteral("CoursesHelp"));
+    CoursesHelp->setReadOnly(true);
+    CoursesHelp->hide();
+    courses->layout()->addWidget(SpeedButton12);
+    courses->layout()->addWidget(CoursesHelp);
+    connect(SpeedButton12, &QPushButton::clicked, this, [this] { SpeedButton12Click(); });
     ConfidentialPages << gridPage(HrPages, QStringLiteral("Waarskuwings"), &d.DataSource13, {"Datum", "Opmerking"});
     ConfidentialPages << gridPage(HrPages, QStringLiteral("Aanprysings"), &d.DataSource14, {"Datum", "Prys"});
     QWidget* notes = gridPage(HrPages, QStringLiteral("Nota's"), &d.DataSource15, {"Datum"});
