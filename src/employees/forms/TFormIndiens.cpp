@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -21,7 +22,9 @@
 #include "data/globals.h"
 #include "data/language.h"
 #include "data/main_state.h"
+#include "TByvoegWizForm.h"
 #include "employees/employee_form_logic.h"
+#include "employees/employee_keys.h"
 #include "employees/employee_rules.h"
 #include "employees/notes_report.h"
 #include "employees/paysheet_rows.h"
@@ -50,6 +53,10 @@ TFormIndiens::TFormIndiens(std::function<bool()> mayReadConfidential, QWidget* p
                    Qt::WindowMinimizeButtonHint);
     openPage = [](const QString& page) { QDesktopServices::openUrl(QUrl::fromUserInput(page)); };
     buildLayout();
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(400);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
     FormCreate();
     resize(1280, 900);
     setWindowState(Qt::WindowMaximized);
@@ -73,6 +80,8 @@ void TFormIndiens::FormCreate()
     setWindowTitle(byLanguage(QStringLiteral("EMPLOYEE PERSONAL DETAILS"),
                               QStringLiteral("VELDER LONE - EMPLOYEE INFORMATION")));
     BitBtn1->setText(MainForm()->Eng ? QStringLiteral("E&xit") : QString());
+    if (MainForm()->Eng)
+        SetEnglishCaptions();
     const bool confidential = !confidentialAllowed || confidentialAllowed();
     for (QWidget* page : ConfidentialPages)
         HrPages->setTabVisible(HrPages->indexOf(page), confidential);
@@ -226,6 +235,92 @@ void TFormIndiens::BitBtn5Click()
 void TFormIndiens::Reappointcurrentemplyee1Click()
 {
     employees::reappointEmployee(module(), dialogs(), sys::Clock::now());
+}
+
+void TFormIndiens::Adanemployee1Click()
+{
+    TFormdata& d = module();
+    const bool ready = d.Table4.Active() && !d.Table4.IsEmpty() && d.Table10.Active() && !d.Table10.IsEmpty() &&
+                       !d.Table10.FieldByName(QStringLiteral("Posbenaming")).AsString().trimmed().isEmpty();
+    if (!ready) {
+        dialogs().information(byLanguage(QStringLiteral("Positions and / or workgroups has not been set up."),
+                                         QStringLiteral("Poste en / of werkspanne is nie opgestel nie.")));
+        return;
+    }
+    hide();
+    const sys::ScopeExit back([&] {
+        d.Table12.SetIndexName(QStringLiteral("Numeries"));
+        show();
+    });
+    d.Table12.SetIndexName(QStringLiteral("SNumeries"));
+    TByvoegWizForm wizard(parentWidget());
+    wizard.exec();
+}
+
+bool TFormIndiens::fieldKeyPress(QObject* edit, int key)
+{
+    const QString name = edit->objectName();
+    QString field;
+    if (edit == NommerEdit)
+        field = QStringLiteral("Nommer");
+    else if (edit == NaamEdit)
+        field = QStringLiteral("Van & voorletters");
+    else if (edit == FotoKlein)
+        field = QStringLiteral("FotoKlein");
+    else if (name.startsWith(QLatin1String("Field_")))
+        field = name.mid(6);
+    if (field.isEmpty())
+        return false;
+    static const QHash<int, employees::FormKey> keys = {
+        {Qt::Key_Left, employees::FormKey::Left},     {Qt::Key_Up, employees::FormKey::Up},
+        {Qt::Key_Right, employees::FormKey::Right},   {Qt::Key_Down, employees::FormKey::Down},
+        {Qt::Key_Return, employees::FormKey::Enter},  {Qt::Key_Enter, employees::FormKey::Enter},
+        {Qt::Key_PageUp, employees::FormKey::PageUp}, {Qt::Key_PageDown, employees::FormKey::PageDown}};
+    const auto k = keys.constFind(key);
+    if (k == keys.constEnd())
+        return false;
+    const QString row = employees::keyRowOf(field);
+    const employees::KeyMove move = employees::employeeKeyMove(row.isEmpty() ? field : row, *k);
+    TTable& table = module().Table12;
+    switch (move.kind) {
+    case employees::KeyMove::None:
+        break;
+    case employees::KeyMove::PreviousEmployee:
+        guarded([&] {
+            PendingEdit::writeAll(&table);
+            table.Prior();
+        });
+        break;
+    case employees::KeyMove::NextEmployee:
+        guarded([&] {
+            PendingEdit::writeAll(&table);
+            table.Next();
+        });
+        break;
+    case employees::KeyMove::Focus:
+        focusField(move.field);
+        break;
+    }
+    return false; // the key keeps its usual effect in the edit as well
+}
+
+void TFormIndiens::focusField(const QString& field)
+{
+    QWidget* target = field == QLatin1String("FotoKlein") ? static_cast<QWidget*>(FotoKlein) : nullptr;
+    if (!target) {
+        // A field shown on two pages: the one on the page in front first.
+        const QString name = QLatin1String("Field_") + field;
+        target = PageControl1->currentWidget()->findChild<QWidget*>(name);
+        if (!target)
+            target = findChild<QWidget*>(name);
+    }
+    if (!target)
+        return;
+    // A target on another page brings its page to the front.
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (PageControl1->widget(i)->isAncestorOf(target) && PageControl1->currentIndex() != i)
+            PageControl1->setCurrentIndex(i);
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormIndiens::Removeinactiveemployees1Click()

@@ -17,6 +17,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class QWidget;
+class TDBComboBox;
 class TDBEdit;
 class TDBGrid;
 class TDBImage;
@@ -28,7 +29,7 @@ class TProgressBar;
 // One row of a page of employee fields.
 struct FieldRow
 {
-    enum Kind { Edit, ReadOnly, Choice, Memo, Date, Lookup };
+    enum Kind { Edit, ReadOnly, Choice, Memo, Date, Lookup, Logical };
     FieldRow(const char* field, const char* caption, Kind kind = Edit, QStringList items = {},
              TDataSource* list = nullptr, const char* listKey = "")
         : field(QString::fromUtf8(field)), caption(QString::fromUtf8(caption)), kind(kind), items(std::move(items)),
@@ -94,14 +95,37 @@ class TFormIndiens : public QDialog
     QPushButton* SpeedButton15; // the notes of good behaviour printed
     QTabWidget* SetupPages;
 
+    TDBEdit* AktiefEdit;          // the state of employment, read-only
+    TDBComboBox* AktiefChoice;    // the same, editable, shown through "Edit"
+    QList<TDBComboBox*> EquityChoices; // the seven logicals of the equity page
+    QWidget* InfoPanel;           // the import/export information of the data tools
+    QPushButton* Button1;         // closes it
+    QTimer* Timer1;               // the identity warning's blink
+
     QMenuBar* MainMenu;
+    QAction* Adanemployee1;
+    QAction* Removeanemployee1;
+    QAction* N1;
+    QAction* Testifblacklisted1;
+    QAction* Renumbercurrentemployee1;
     QAction* Createanewpayfileforcurrentemployee1;
     QAction* Reappointcurrentemplyee1;
+    QAction* Renumberall1;
     QAction* Removeinactiveemployees1;
     QAction* RemoveCommas1;
     QAction* ClearIDNumbers1;
+    QAction* Equity1;
+    QAction* Zoom1;
+    QAction* C11;
+    QAction* AvailableEmployeeNumbers1;
     QAction* Exit1;
-    QList<QAction*> SortItems; // "Numeries", "Alfabeties", "SNumeries"
+    QList<QAction*> SortItems;   // "Numeries", "Alfabeties", "SNumeries"
+    QList<QAction*> ReportItems; // "Profile", "Tariff", "Tariffs inactive included", "Start and Dismissal-Summary"
+    QList<QAction*> ScaleItems;  // "Increase", "Decrease"
+    QMenu* NumberPopup;
+    QMenu* NamePopup;
+    QMenu* StatusPopup; // "Edit", "Remove Commas "
+    QMenu* EquityPopup; // "edit", "protect"
 
     void FormCreate();
     void FormShow();
@@ -127,6 +151,30 @@ class TFormIndiens : public QDialog
     void BitBtn5Click();
     void Reappointcurrentemplyee1Click();
     void Removeinactiveemployees1Click();
+    void Adanemployee1Click();
+    void Removeanemployee1Click();
+    void N1Click();
+    void Testifblacklisted1Click();
+    void Renumbercurrentemployee1Click();
+    void Zoom1Click();
+    void C11Click();
+    void AvailableEmployeeNumbers1Click();
+    void a1Click();
+    void a4Click();
+    void Edit3Click();
+    void MenuItem1Click();
+    void RemoveCommas2Click();
+    void Otherinfo1Click();
+    void Otherinfo2Click();
+    void edit4Click();
+    void protect1Click();
+    void Button1Click();
+    void Timer1Timer();
+    void SetEnglishCaptions();
+    // A key in an edit of the form: the focus or the employee moves as the key map says.
+    bool fieldKeyPress(QObject* edit, int key);
+    // The edit of an employee field gets the focus, its page brought to the front.
+    void focusField(const QString& field);
     void Exit1Click() { close(); }
     void BitBtn1Click() { close(); }
 
@@ -137,6 +185,7 @@ class TFormIndiens : public QDialog
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   public:
@@ -150,6 +199,21 @@ class TFormIndiens : public QDialog
     void buildHrPages();
     void buildSetupPages();
     void buildMenus();
+    void buildPopups();
+    QAction* menuItem(QMenu* menu, const QString& caption, const std::function<void()>& handler);
+    void setEquityEditable(bool editable);
+    QLabel* note(QWidget* parent, const QString& afrikaans, const QString& englishText);
+    void captionPage(QTabWidget* pages, QWidget* page, const QString& afrikaans, const QString& englishText);
+    void captionColumn(QWidget* page, int column, const QString& afrikaans, const QString& englishText);
+    // A text the English captions replace: shown in Afrikaans now, in English on SetEnglishCaptions.
+    void english(std::function<void(const QString&)> set, const QString& afrikaans, const QString& text);
+    struct Caption
+    {
+        std::function<void(const QString&)> set;
+        QString english;
+    };
+    QList<Caption> captions;
+    bool blinkOn = false;
     QWidget* fieldPage(const QString& caption, const QList<FieldRow>& rows);
     QWidget* gridPage(QTabWidget* pages, const QString& caption, TDataSource* source, const QStringList& fields);
     void guarded(const std::function<void()>& work);

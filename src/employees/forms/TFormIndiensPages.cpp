@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,9 +71,21 @@ void TFormIndiens::buildLayout()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     buildPages();
     column->addWidget(PageControl1, 1);
+    // The information panel of the data tools, closed with its button.
+    InfoPanel = new QFrame(this);
+    InfoPanel->setObjectName(QStringLiteral("InfoPanel"));
+    auto* info = new QHBoxLayout(InfoPanel);
+    Button1 = new QPushButton(QStringLiteral("OK"), InfoPanel);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    info->addStretch(1);
+    info->addWidget(Button1);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    InfoPanel->hide();
+    column->addWidget(InfoPanel);
     auto* bottom = new QWidget(this);
     buildBottomStrip(bottom);
     column->addWidget(bottom);
+    buildPopups();
 }
 
 void TFormIndiens::buildTopStrip(QWidget* parent)
@@ -199,6 +212,19 @@ QWidget* TFormIndiens::fieldPage(const QString& caption, const QList<FieldRow>& 
             bound = d;
             break;
         }
+        case FieldRow::Logical: {
+            // Read-only until the popup's "edit".
+            auto* c = new TDBComboBox(page);
+            c->SetItems({QStringLiteral("False"), QStringLiteral("True")});
+            c->SetStyle(TDBComboBox::csDropDownList);
+            c->SetReadOnly(true);
+            silver(c);
+            c->setMinimumWidth(120);
+            EquityChoices << c;
+            control = c;
+            bound = c;
+            break;
+        }
         case FieldRow::Lookup: {
             auto* l = new TDBLookupComboBox(page);
             l->SetListSource(r.list);
@@ -211,6 +237,7 @@ QWidget* TFormIndiens::fieldPage(const QString& caption, const QList<FieldRow>& 
         }
         }
         control->setObjectName(QLatin1String("Field_") + r.field);
+        control->installEventFilter(this); // the key map
         bound->SetDataSource(employeeSource());
         bound->SetDataField(r.field);
         form->addRow(r.caption, control);
@@ -298,7 +325,12 @@ void TFormIndiens::buildPages()
         FotoKlein->Stretch = true;
         FotoKlein->Proportional = true;
         FotoKlein->setFixedSize(120, 140);
-        form->addRow(QStringLiteral("Right click to add photo"), FotoKlein);
+        FotoKlein->setFocusPolicy(Qt::StrongFocus);
+        FotoKlein->installEventFilter(this);
+        auto* photoNote = new QLabel(page);
+        english([photoNote](const QString& t) { photoNote->setText(t); }, QStringLiteral("Right click to add photo"),
+                QStringLiteral("Righthandclick menu to import/clear photo"));
+        form->addRow(photoNote, FotoKlein);
         Edit1 = new QLineEdit(page);
         Edit1->setObjectName(QStringLiteral("Edit1"));
         BitBtn11 = new QPushButton(QStringLiteral("Find duplicate IDno's"), page);
@@ -348,12 +380,25 @@ void TFormIndiens::buildPages()
     {
         auto* page = static_cast<QScrollArea*>(ServicePage)->widget();
         auto* form = static_cast<QFormLayout*>(page->layout());
+        AktiefEdit = page->findChild<TDBEdit*>(QStringLiteral("Field_Aktief"));
+        AktiefChoice = new TDBComboBox(page);
+        AktiefChoice->setObjectName(QStringLiteral("AktiefChoice"));
+        AktiefChoice->SetDataSource(employeeSource());
+        AktiefChoice->SetDataField(QStringLiteral("Aktief"));
+        AktiefChoice->SetItems({QStringLiteral("Aktief"), QStringLiteral("Onaktief")});
+        AktiefChoice->SetStyle(TDBComboBox::csDropDownList);
+        AktiefChoice->hide();
+        form->insertRow(1, QString(), AktiefChoice);
         auto* periods = new TDBGrid(page);
         periods->setObjectName(QStringLiteral("PeriodGrid"));
         periods->SetDataSource(&d.Ontslagsource);
         periods->SetColumns({{QStringLiteral("Indiensdatum"), QStringLiteral("Date employed"), 120},
                              {QStringLiteral("Ontslagdatum"), QStringLiteral("Date dismissed"), 120},
                              {QStringLiteral("EquityReason"), QStringLiteral("EquityReason"), 300}});
+        english([periods](const QString& t) { periods->SetColumnTitle(0, t); }, QStringLiteral("Date employed"),
+                QStringLiteral("Appointment date"));
+        english([periods](const QString& t) { periods->SetColumnTitle(1, t); }, QStringLiteral("Date dismissed"),
+                QStringLiteral("Dismissal date"));
         periods->setMinimumSize(560, 160);
         form->addRow(navigator(&d.Ontslagsource, EditButtons, page));
         form->addRow(periods);
@@ -475,13 +520,13 @@ void TFormIndiens::buildPages()
          {"Level", "Occupational level", FieldRow::Choice,
           {"Top management", "Senior management", "Professionally qualified and experienced, mid managemid",
            "Skilled technical and academically qualified, jr management,supervisors", "Semi-skilled", "Unskilled"}},
-         {"Disabled", "Disabled", FieldRow::ReadOnly},
-         {"Recruited", "Recruited", FieldRow::ReadOnly},
-         {"Promoted", "Promoted", FieldRow::ReadOnly},
-         {"Equity", "Equity", FieldRow::ReadOnly},
-         {"Terminated", "Terminated", FieldRow::ReadOnly},
-         {"Trained", "Trained", FieldRow::ReadOnly},
-         {"Permanent", "Permanent", FieldRow::ReadOnly}});
+         {"Disabled", "Disabled", FieldRow::Logical},
+         {"Recruited", "Recruited", FieldRow::Logical},
+         {"Promoted", "Promoted", FieldRow::Logical},
+         {"Equity", "Equity", FieldRow::Logical},
+         {"Terminated", "Terminated", FieldRow::Logical},
+         {"Trained", "Trained", FieldRow::Logical},
+         {"Permanent", "Permanent", FieldRow::Logical}});
     Q_UNUSED(truth);
 
     fieldPage(QStringLiteral("Medical"), {{"HuisDokter", "Family doctor"},
@@ -499,17 +544,22 @@ void TFormIndiens::buildHrPages()
     HrPages = new QTabWidget(PageControl1);
     HrPages->setObjectName(QStringLiteral("HrPages"));
     QWidget* other = gridPage(HrPages, QStringLiteral("Ander"), &d.DataSource17, {"Onderwerp"});
+    captionPage(HrPages, other, QStringLiteral("Ander"), QStringLiteral("Other"));
+    captionColumn(other, 0, QStringLiteral("Onderwerp"), QStringLiteral("Subject"));
     auto* details = new TDBMemo(other);
     details->SetDataSource(&d.DataSource17);
     details->SetDataField(QStringLiteral("Besonderhede"));
-    other->layout()->addWidget(new QLabel(QStringLiteral("Besonderhede"), other));
+    other->layout()->addWidget(note(other, QStringLiteral("Besonderhede"), QStringLiteral("Details")));
     other->layout()->addWidget(details);
 
     QWidget* contracts = gridPage(HrPages, QStringLiteral("Kontrakte"), &d.DataSource56, {"Plig"});
+    captionPage(HrPages, contracts, QStringLiteral("Kontrakte"), QStringLiteral("Service Contracts"));
+    captionColumn(contracts, 0, QStringLiteral("Plig"), QStringLiteral("Duties"));
     auto* benefits = new TDBMemo(contracts);
     benefits->SetDataSource(employeeSource());
     benefits->SetDataField(QStringLiteral("Voordele"));
-    contracts->layout()->addWidget(new QLabel(QStringLiteral("Voordele"), contracts));
+    contracts->layout()->addWidget(note(contracts, QStringLiteral("Pligstaat"), QStringLiteral("Duties")));
+    contracts->layout()->addWidget(note(contracts, QStringLiteral("Voordele"), QStringLiteral("Benefits")));
     contracts->layout()->addWidget(benefits);
 
     gridPage(HrPages, QStringLiteral("Bevorderings"), &d.DataSource32,
@@ -558,50 +608,91 @@ void TFormIndiens::buildSetupPages()
     TFormdata& d = *Formdata();
     SetupPages = new QTabWidget(PageControl1);
     SetupPages->setObjectName(QStringLiteral("SetupPages"));
-    gridPage(SetupPages, QStringLiteral("Banks"), &d.DataSource7, {"Bank"});
-    gridPage(SetupPages, QStringLiteral("Gradings"), &d.DataSource8, {"Gradering", "Omskrywing"});
-    gridPage(SetupPages, QStringLiteral("Departments"), &d.DataSource9, {"Departement"});
-    gridPage(SetupPages, QStringLiteral("Work Groups"), &d.DataSource4, {"Werkspan"});
+    const auto notes = [this](QWidget* page, const QList<std::pair<QString, QString>>& texts) {
+        for (const auto& [afrikaans, englishText] : texts)
+            page->layout()->addWidget(note(page, afrikaans, englishText));
+    };
+    QWidget* banks = gridPage(SetupPages, QStringLiteral("Banks"), &d.DataSource7, {"Bank"});
+    captionPage(SetupPages, banks, QStringLiteral("Banks"), QStringLiteral("Bankers"));
+    notes(banks, {{QStringLiteral("Setup of Banks"), QStringLiteral("Setup Bankers")},
+                  {QStringLiteral("People paid by BANK TRANSFER must be linked to a bank."),
+                   QStringLiteral("Persons paid by BANK TRANSFER must be linked to a bank")}});
+
+    QWidget* gradings = gridPage(SetupPages, QStringLiteral("Gradings"), &d.DataSource8, {"Gradering", "Omskrywing"});
+    captionPage(SetupPages, gradings, QStringLiteral("Gradings"), QStringLiteral("Grading"));
+    captionColumn(gradings, 0, QStringLiteral("Gradering"), QStringLiteral("Grading"));
+    captionColumn(gradings, 1, QStringLiteral("Verdere Omskrywing"), QStringLiteral("Description"));
+    notes(gradings, {{QStringLiteral("Optional field"), QStringLiteral("Optional field")},
+                     {QStringLiteral("grade your Workers. Examples: Schooled, Unschooled, Half Schooled"),
+                      QStringLiteral("Employee grading. Example : Skilled , Semi-skilled , Unskilled ")}});
+
+    QWidget* departments = gridPage(SetupPages, QStringLiteral("Departments"), &d.DataSource9, {"Departement"});
+    captionColumn(departments, 0, QStringLiteral("Departement"), QStringLiteral("Department"));
+    notes(departments,
+          {{QStringLiteral("Costing can be done per work team."), QStringLiteral("Costing can be done by department")},
+           {QStringLiteral("Examples: Production, Admin, Finance, Technical, Workshop, Staff, etc."),
+            QStringLiteral("Example : Production, Finance, Technical, Workshop, etc.")},
+           {QStringLiteral("Optional field"), QStringLiteral("Optional field")}});
+
+    QWidget* groups = gridPage(SetupPages, QStringLiteral("Work Groups"), &d.DataSource4, {"Werkspan"});
+    captionPage(SetupPages, groups, QStringLiteral("Work Groups"), QStringLiteral("Workgroups"));
+    captionColumn(groups, 0, QStringLiteral("Werkspan"), QStringLiteral("Workgroup"));
+    notes(groups, {{QStringLiteral("Each person must be linked to a WORK TEAM."),
+                    QStringLiteral("Every employee has to be linked to a workgroup.")},
+                   {QStringLiteral("Pay slips and attendance registers are printed per work team."),
+                    QStringLiteral("Payslips and attendance registers will be printed per workgroup.")},
+                   {QStringLiteral("Coin analysis and costing are also done per work team."),
+                    QStringLiteral("Coinage and costing can be done per workgroup")}});
+
     auto* benefits = new QWidget(SetupPages);
     auto* column = new QVBoxLayout(benefits);
+    column->addWidget(note(benefits, QStringLiteral("benefits"), QStringLiteral("Benefits")));
+    column->addWidget(note(benefits,
+                           QStringLiteral("Voordele kan vir elke pos opgestel word. Kies eers die betrokke pos op die "
+                                          "bladsy POSTE. Die voordele hieronder word in die dienskontrak vermeld."),
+                           QStringLiteral("Benefits can be set up for each position. First select relative position "
+                                          "from POSITION page. Benefits below will be stated in the service contract.")));
     auto* memo = new TDBMemo(benefits);
     memo->SetDataSource(&d.DataSource10);
     memo->SetDataField(QStringLiteral("Voordele"));
-    column->addWidget(new QLabel(QStringLiteral("benefits"), benefits));
     column->addWidget(memo, 1);
     SetupPages->addTab(benefits, QStringLiteral("Benefits"));
-    gridPage(SetupPages, QStringLiteral("Duties"), &d.DataSource58, {"Plig"});
-    gridPage(SetupPages, QStringLiteral("Jobs"), &d.DataSource10, {"Posbenaming", "Ure", "Uurtarief", "Omskrywing"});
+
+    QWidget* duties = gridPage(SetupPages, QStringLiteral("Duties"), &d.DataSource58, {"Plig"});
+    captionColumn(duties, 0, QStringLiteral("Plig"), QStringLiteral("Duties"));
+    notes(duties, {{QStringLiteral("Pligte kan vir elke pos opgestel word. Kies eers die betrokke pos op die bladsy "
+                                   "POSTE. Die pligte hieronder word in die dienskontrak vermeld."),
+                    QStringLiteral("Duties can be set up for each position. First select relative position from "
+                                   "POSITION page. Duties below will be stated in the service contract.")}});
+
+    QWidget* jobs = gridPage(SetupPages, QStringLiteral("Jobs"), &d.DataSource10,
+                             {"Posbenaming", "Ure", "Uurtarief", "Omskrywing"});
+    captionPage(SetupPages, jobs, QStringLiteral("Jobs"), QStringLiteral("Positions"));
+    captionColumn(jobs, 0, QStringLiteral("Posbenaming"), QStringLiteral("Position"));
+    captionColumn(jobs, 1, QStringLiteral("Ure of Dae in 1 betaalperiode"), QStringLiteral("Hours or Days in 1 pay period"));
+    captionColumn(jobs, 2, QStringLiteral("Uur of Dag tarief"), QStringLiteral("Hour or Day Tariff"));
+    captionColumn(jobs, 3, QStringLiteral("Kortlikse Omskrywing van pos"), QStringLiteral("Description"));
+    notes(jobs, {{QStringLiteral("People with the same job may have different rates, so fill in only the minimum rate "
+                                 "for each job (entry level) below."),
+                  QStringLiteral("Enter the minimum tariff for each position.")}});
     PageControl1->addTab(SetupPages, QStringLiteral("Setup"));
 }
 
-void TFormIndiens::buildMenus()
+QLabel* TFormIndiens::note(QWidget* parent, const QString& afrikaans, const QString& englishText)
 {
-    MainMenu = new QMenuBar(this);
-    auto item = [this](QMenu* menu, const QString& caption, std::function<void()> handler) {
-        QAction* a = menu->addAction(caption);
-        connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
-        return a;
-    };
-    QMenu* employee = MainMenu->addMenu(QStringLiteral("Employee"));
-    Reappointcurrentemplyee1 =
-        item(employee, QStringLiteral("&Reappoint current employee"), [this] { Reappointcurrentemplyee1Click(); });
-    Createanewpayfileforcurrentemployee1 = item(employee, QStringLiteral("&Create a new payfile for current employee"),
-                                                [this] { Createanewpayfileforcurrentemployee1Click(); });
-    QMenu* group = MainMenu->addMenu(QStringLiteral("Group"));
-    Removeinactiveemployees1 =
-        item(group, QStringLiteral("Remove inactive emplo&yees"), [this] { Removeinactiveemployees1Click(); });
-    QMenu* sort = group->addMenu(QStringLiteral("&Sort"));
-    const std::pair<const char*, const char*> orders[] = {
-        {"&Numerical - but with inactive persons last", "Numeries"},
-        {"&Alphabetically - but with inactive persons last", "Alfabeties"},
-        {"N&umerical regardless if inactive", "SNumeries"}};
-    for (const auto& [caption, index] : orders) {
-        const QString name = QLatin1String(index);
-        SortItems << item(sort, QString::fromUtf8(caption),
-                          [name] { employees::sortEmployees(Formdata()->Table12, name); });
-    }
-    RemoveCommas1 = item(group, QStringLiteral("Remove Commas In Name"), [this] { RemoveCommas1Click(); });
-    ClearIDNumbers1 = item(group, QStringLiteral("Clear ID Numbers"), [this] { ClearIDNumbers1Click(); });
-    Exit1 = item(MainMenu->addMenu(QStringLiteral("E&xit")), QStringLiteral("E&xit"), [this] { Exit1Click(); });
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    english([label](const QString& t) { label->setText(t); }, afrikaans, englishText);
+    return label;
+}
+
+void TFormIndiens::captionPage(QTabWidget* pages, QWidget* page, const QString& afrikaans, const QString& englishText)
+{
+    english([pages, page](const QString& t) { pages->setTabText(pages->indexOf(page), t); }, afrikaans, englishText);
+}
+
+void TFormIndiens::captionColumn(QWidget* page, int column, const QString& afrikaans, const QString& englishText)
+{
+    auto* grid = page->findChild<TDBGrid*>();
+    english([grid, column](const QString& t) { grid->SetColumnTitle(column, t); }, afrikaans, englishText);
 }

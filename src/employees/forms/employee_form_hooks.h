@@ -1,0 +1,28 @@
+#pragma once
+#include <functional>
+
+#include <QString>
+
+class TFormIndiens;
+
+// The dialogs other modules open from the employee form; empty until they are installed.
+namespace employees {
+
+struct EmployeeFormHooks
+{
+    std::function<void(TFormIndiens&)> removeEmployee;     // "&Delete current employee"
+    std::function<void(TFormIndiens&)> blacklistEmployee;  // "&Blacklist current employee"
+    std::function<void(TFormIndiens&)> checkBlacklisted;   // "Check if current employee is black&listed"
+    std::function<void(TFormIndiens&)> renumberEmployee;   // "Re&number current employee"
+    std::function<void(TFormIndiens&)> renumberAll;        // "&Renumber all emplyees - make backup beforehand"
+    std::function<void(TFormIndiens&)> nameSearch;         // "&Zoom"
+    std::function<void(TFormIndiens&)> equity;             // "E&quity"
+    std::function<void(TFormIndiens&, const QString& report)> report; // the employee lists
+    std::function<void(TFormIndiens&)> customReport;       // "Custom Report"
+    std::function<void(TFormIndiens&)> availableNumbers;   // "Available Employee Numbers"
+    std::function<void(TFormIndiens&, bool increase)> scale; // "Scale"
+};
+
+inline EmployeeFormHooks FormHooks;
+
+} // namespace employees
