@@ -77,15 +77,12 @@ constexpr KeyRow keyRows[] = {
 };
 
 // Edits that borrow the handler of the field on their row. Posadreslyn1..4 serve as the
-// unstructured lines as well, so they keep their own rows. Every field of the structured postal
-// panels (codes, country codes, box or bag, branch, agency, other service, unit, complex) takes
-// the postal code's row. The structure and care-of choices have no handler: Up and Down pick
-// their values.
+// unstructured lines as well, so they keep their own rows. The postal and country codes of the
+// structured panels take the postal code's row; their other fields, and the structure and
+// care-of choices, have no handler (Up and Down pick a choice's values).
 constexpr std::pair<const char*, const char*> sharedRows[] = {
     {"Poskode", "PoskodeRes"},       {"CCodePostal", "PoskodeRes"},    {"CCodeStreet", "PoskodeRes"},
-    {"PostalBoxNo", "PoskodeRes"},   {"POBranch", "PoskodeRes"},       {"Postal3251", "PoskodeRes"},
-    {"Postal3280", "PoskodeRes"},    {"BoxOrBag", "PoskodeRes"},       {"PostalUnitNo", "PoskodeRes"},
-    {"PostalComplex", "PoskodeRes"}, {"CareOfPerson", "Posadreslyn4"}, {"AltID", "Paspoortno"},
+    {"CareOfPerson", "Posadreslyn4"}, {"AltID", "Paspoortno"},
     {"AltIDNo", "Paspoortno"},
 };
 

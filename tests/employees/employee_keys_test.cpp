@@ -144,9 +144,7 @@ TEST(EmployeeKeys, EditsWithoutARowUseTheRowTheyShare)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"Poskode", "PoskodeRes"},       {"CCodePostal", "PoskodeRes"},    {"CCodeStreet", "PoskodeRes"},
-        {"PostalBoxNo", "PoskodeRes"},   {"POBranch", "PoskodeRes"},       {"Postal3251", "PoskodeRes"},
-        {"Postal3280", "PoskodeRes"},    {"BoxOrBag", "PoskodeRes"},       {"PostalUnitNo", "PoskodeRes"},
-        {"PostalComplex", "PoskodeRes"}, {"CareOfPerson", "Posadreslyn4"}, {"AltID", "Paspoortno"},
+        {"CareOfPerson", "Posadreslyn4"}, {"AltID", "Paspoortno"},
         {"AltIDNo", "Paspoortno"},       {"Posadreslyn1", "Posadreslyn1"}, {"Posadreslyn4", "Posadreslyn4"},
     };
     for (const auto& [edit, owner] : cases) {
@@ -158,7 +156,8 @@ TEST(EmployeeKeys, EditsWithoutARowUseTheRowTheyShare)
 TEST(EmployeeKeys, AFieldWithoutAHandlerDoesNothing)
 {
     for (const char* field :
-         {"Geboortedatum", "Postal3218", "PostalisCO", "", "handelsnaam", "Handelsnaam "}) {
+         {"Geboortedatum", "Postal3218", "PostalisCO", "PostalBoxNo", "BoxOrBag", "PostalComplex", "", "handelsnaam",
+          "Handelsnaam "}) {
         EXPECT_EQ(keyRowOf(QString::fromLatin1(field)), QString()) << field;
         for (FormKey key : {FormKey::Left, FormKey::Up, FormKey::Right, FormKey::Down, FormKey::Enter,
                             FormKey::PageUp, FormKey::PageDown}) {
