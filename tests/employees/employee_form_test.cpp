@@ -3,17 +3,23 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 #include "data/globals.h"
 #include "employees/employee_rules.h"
 #include "employees/enrolment.h"
 #include "employees/forms/TFormIndiens.h"
+#include "employees/forms/employee_form_hooks.h"
 #include "paysheet/paysheet_rules.h"
 #include "payroll_folder_fixture.h"
 #include "platform/system/ini_file.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/render.h"
+#include "platform/system/scope_exit.h"
 #include "test_files.h"
 
 namespace {
@@ -159,6 +165,142 @@ TEST_F(EmployeeForm, TheMenuMakesAPaysheetRowAndRefusesASecondOne)
     EXPECT_EQ(rows, (QStringList{"4:", "5:Cele B"}));
 }
 
+TEST_F(EmployeeForm, EveryMenuEntryAndPopupReachesItsHandler)
+{
+    addEmployee(4, "Botha A");
+    QStringList reached;
+    const auto record = [&](const QString& what) { return [&reached, what](TFormIndiens&) { reached << what; }; };
+    employees::FormHooks.removeEmployee = record("remove");
+    employees::FormHooks.blacklistEmployee = record("blacklist");
+    employees::FormHooks.checkBlacklisted = record("check blacklist");
+    employees::FormHooks.renumberEmployee = record("renumber");
+    employees::FormHooks.renumberAll = record("renumber all");
+    employees::FormHooks.nameSearch = record("search");
+    employees::FormHooks.equity = record("equity");
+    employees::FormHooks.customReport = record("custom report");
+    employees::FormHooks.availableNumbers = record("available numbers");
+    employees::FormHooks.report = [&](TFormIndiens&, const QString& name) { reached << "report " + name; };
+    employees::FormHooks.scale = [&](TFormIndiens&, bool up) { reached << (up ? "increase" : "decrease"); };
+    const sys::ScopeExit unhook([] { employees::FormHooks = {}; });
+    withForm([&](TFormIndiens& form) {
+        const struct
+        {
+            QMenu* popup; // null: the main menu entry itself
+            QString entry;
+            QString expected;
+        } cases[] = {
+            {nullptr, "&Delete current employee", "remove"},
+            {nullptr, "&Blacklist current employee", "blacklist"},
+            {nullptr, "Check if current employee is black&listed", "check blacklist"},
+            {nullptr, "Re&number current employee", "renumber"},
+            {nullptr, "&Renumber all emplyees - make backup beforehand", "renumber all"},
+            {nullptr, "E&quity", "equity"},
+            {nullptr, "&Zoom", "search"},
+            {nullptr, "Profile", "report Profile"},
+            {nullptr, "Start and Dismissal-Summary", "report Start and Dismissal-Summary"},
+            {nullptr, "Custom Report", "custom report"},
+            {nullptr, "Available Employee Numbers", "available numbers"},
+            {nullptr, "Increase", "increase"},
+            {nullptr, "Decrease", "decrease"},
+            {form.NumberPopup, "&Renumber current employee", "renumber"},
+            {form.NumberPopup, "&Search", "search"},
+            {form.NumberPopup, "&Delete employee", "remove"},
+            {form.NumberPopup, "&Blacklist employee", "blacklist"},
+            {form.NumberPopup, "Check &if blacklisted", "check blacklist"},
+            {form.NamePopup, "&Search", "search"},
+            {form.NamePopup, "&Delete employee", "remove"},
+            {form.NamePopup, "&Blacklist employee", "blacklist"},
+            {form.NamePopup, "Check if black&listed", "check blacklist"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.entry.toStdString());
+            QAction* action = nullptr;
+            const QList<QAction*> actions =
+                c.popup ? c.popup->actions() : form.MainMenu->findChildren<QAction*>(QString());
+            for (QAction* a : actions)
+                if (a->text() == c.entry && !a->menu())
+                    action = a;
+            ASSERT_NE(action, nullptr);
+            reached.clear();
+            action->trigger();
+            EXPECT_EQ(reached, QStringList{c.expected});
+        }
+
+        // The state of employment becomes editable through "Edit"; "&Edit or rename" opens the name.
+        form.StatusPopup->actions().at(0)->trigger();
+        EXPECT_EQ(form.PageControl1->currentWidget(), form.ServicePage);
+        EXPECT_FALSE(form.AktiefChoice->isHidden());
+        form.NamePopup->actions().at(0)->trigger();
+        EXPECT_FALSE(form.NaamEdit->ReadOnly());
+        form.NumberPopup->actions().last()->trigger();
+        EXPECT_EQ(form.PageControl1->currentWidget(), form.HrPages);
+        // The equity marks: read-only until "edit", again after "protect".
+        EXPECT_TRUE(form.EquityChoices[0]->ReadOnly());
+        form.EquityPopup->actions().at(0)->trigger();
+        EXPECT_FALSE(form.EquityChoices[0]->ReadOnly());
+        form.EquityPopup->actions().at(1)->trigger();
+        EXPECT_TRUE(form.EquityChoices[6]->ReadOnly());
+    });
+}
+
+TEST_F(EmployeeForm, AddingAnEmployeeNeedsPositionsAndWorkGroups)
+{
+    addEmployee(4, "Botha A");
+    withForm([&](TFormIndiens& form) {
+        form.Adanemployee1->trigger();
+        EXPECT_EQ(dialogs.texts(), QStringList{"Poste en / of werkspanne is nie opgestel nie."});
+        EXPECT_TRUE(form.isVisible());
+    });
+}
+
+TEST_F(EmployeeForm, KeysMoveTheFocusAsTheKeyMapSaysAcrossPages)
+{
+    addEmployee(4, "Botha A");
+    addEmployee(5, "Cele B");
+    withForm([&](TFormIndiens& form) {
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        const auto edit = [&](const char* field) {
+            return form.findChild<QWidget*>(QLatin1String("Field_") + QLatin1String(field));
+        };
+        form.PageControl1->setCurrentWidget(form.PersonalPage);
+        edit("Handelsnaam")->setFocus();
+        QTest::keyClick(edit("Handelsnaam"), Qt::Key_Right);
+        EXPECT_EQ(QApplication::focusWidget(), edit("Voorletters"));
+        QTest::keyClick(edit("Voorletters"), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), edit("Volle voorname"));
+        QTest::keyClick(edit("Volle voorname"), Qt::Key_Left);
+        EXPECT_EQ(QApplication::focusWidget(), form.FotoKlein);
+        QTest::keyClick(edit("Volle voorname"), Qt::Key_PageDown);
+        EXPECT_EQ(formdata.Table12.FieldByName("Nommer").AsInteger(), 5);
+        QTest::keyClick(edit("Handelsnaam"), Qt::Key_PageUp);
+        EXPECT_EQ(formdata.Table12.FieldByName("Nommer").AsInteger(), 4);
+        // From the postal page to the IRP5 page: the page comes to the front with its edit.
+        QWidget* line1 = form.findChild<QWidget*>("Field_Posadreslyn1");
+        form.PageControl1->setCurrentIndex(form.PageControl1->indexOf(line1->parentWidget()->parentWidget()->parentWidget()));
+        line1->setFocus();
+        QTest::keyClick(line1, Qt::Key_Left);
+        EXPECT_EQ(QApplication::focusWidget(), edit("Ooraftrekking"));
+        EXPECT_EQ(form.PageControl1->currentWidget(), form.Irp5Page);
+    });
+}
+
+TEST_F(EmployeeForm, TheIdentityWarningBlinks)
+{
+    addEmployee(4, "Botha A");
+    withForm([&](TFormIndiens& form) {
+        form.Timer1Timer();
+        const QColor first = form.IDGeboreEdit->palette().color(QPalette::Text);
+        form.Timer1Timer();
+        const QColor second = form.IDGeboreEdit->palette().color(QPalette::Text);
+        form.Timer1Timer();
+        EXPECT_NE(first, second);
+        EXPECT_EQ(form.IDGeboreEdit->palette().color(QPalette::Text), first);
+        EXPECT_EQ(form.Timer1->interval(), 400);
+        EXPECT_TRUE(form.Timer1->isActive());
+    });
+}
+
 TEST_F(EmployeeForm, TheFormInBothLanguages)
 {
     addEmployee(7, "Smith J");
@@ -168,6 +310,10 @@ TEST_F(EmployeeForm, TheFormInBothLanguages)
             EXPECT_EQ(form.windowTitle(),
                       eng ? "EMPLOYEE PERSONAL DETAILS" : "VELDER LONE - EMPLOYEE INFORMATION");
             EXPECT_EQ(form.BitBtn1->text(), eng ? "E&xit" : "");
+            EXPECT_EQ(form.SetupPages->tabText(0), eng ? "Bankers" : "Banks");
+            EXPECT_EQ(form.SetupPages->tabText(6), eng ? "Positions" : "Jobs");
+            EXPECT_EQ(form.HrPages->tabText(0), eng ? "Other" : "Ander");
+            EXPECT_EQ(form.HrPages->tabText(1), eng ? "Service Contracts" : "Kontrakte");
             renderToPng(form, eng ? "employee_form_english.png" : "employee_form_afrikaans.png");
             form.PageControl1->setCurrentWidget(form.AppointmentPage);
             renderToPng(form, eng ? "employee_form_appointment_english.png"
