@@ -133,6 +133,7 @@ TEST_F(EmployeeForm, TheConfidentialRecordsShowOnlyWhereTheLevelAllowsThem)
                 QStringList expected{"Ander", "Kontrakte", "Bevorderings", "Kursusse"};
                 if (allowed)
                     expected << "Waarskuwings" << "Aanprysings" << "Nota's";
+                expected << "Biometric";
                 EXPECT_EQ(visible, expected);
             },
             [allowed] { return allowed; });

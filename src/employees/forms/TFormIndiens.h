@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 
+class BiometricPage;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -88,6 +89,7 @@ class TFormIndiens : public QDialog
     QPushButton* BitBtn12; // "Find duplicate banking details"
     QWidget* EquityPage;
     QTabWidget* HrPages;       // "Promotions Warnings Training etc"
+    BiometricPage* Biometric; // the fingerprints
     QPushButton* SpeedButton12;  // the help of the courses page
     QPlainTextEdit* CoursesHelp;
     QList<QWidget*> ConfidentialPages; // "Waarskuwings", "Aanprysings", "Nota's"

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "BiometricPage.h"
 #include "TFormIndiens.h"
 #include "data/formdata.h"
 #include "data/main_state.h"
@@ -327,6 +328,7 @@ void TFormIndiens::buildPages()
         FotoKlein->setFixedSize(120, 140);
         FotoKlein->setFocusPolicy(Qt::StrongFocus);
         FotoKlein->installEventFilter(this);
+        installPhotoMenu(*FotoKlein, *this);
         auto* photoNote = new QLabel(page);
         english([photoNote](const QString& t) { photoNote->setText(t); }, QStringLiteral("Right click to add photo"),
                 QStringLiteral("Righthandclick menu to import/clear photo"));
@@ -600,6 +602,9 @@ void TFormIndiens::buildHrPages()
     static_cast<QVBoxLayout*>(notes->layout())->addLayout(prints);
     connect(SpeedButton14, &QPushButton::clicked, this, [this] { guarded([this] { SpeedButton14Click(); }); });
     connect(SpeedButton15, &QPushButton::clicked, this, [this] { guarded([this] { SpeedButton15Click(); }); });
+    Biometric = new BiometricPage(HrPages);
+    Biometric->setObjectName(QStringLiteral("Biometric"));
+    HrPages->addTab(Biometric, QStringLiteral("Biometric"));
     PageControl1->addTab(HrPages, QStringLiteral("Promotions Warnings Training etc"));
 }
 
