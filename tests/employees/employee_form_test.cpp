@@ -12,6 +12,7 @@
 #include "data/globals.h"
 #include "employees/employee_rules.h"
 #include "employees/enrolment.h"
+#include "employees/forms/TByvoegWizForm.h"
 #include "employees/forms/TFormIndiens.h"
 #include "employees/forms/employee_form_hooks.h"
 #include "paysheet/paysheet_rules.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/render.h"
 #include "platform/system/scope_exit.h"
 #include "test_files.h"
+#include "when_shown.h"
 
 namespace {
 
@@ -251,6 +253,37 @@ TEST_F(EmployeeForm, AddingAnEmployeeNeedsPositionsAndWorkGroups)
         form.Adanemployee1->trigger();
         EXPECT_EQ(dialogs.texts(), QStringList{"Poste en / of werkspanne is nie opgestel nie."});
         EXPECT_TRUE(form.isVisible());
+    });
+}
+
+TEST_F(EmployeeForm, TheWizardRunsWithTheFormHiddenAndTheEmployeesByNumber)
+{
+    addEmployee(4, "Botha A");
+    {
+        TTable groups, positions;
+        open(groups, "WSPAN.DB");
+        groups.Append();
+        groups.FieldByName("Werkspan").SetAsString("Plukkers");
+        groups.Post();
+        open(positions, "POSNAAM.DB");
+        positions.Append();
+        positions.FieldByName("Posbenaming").SetAsString("Plukker");
+        positions.Post();
+    }
+    withForm([&](TFormIndiens& form) {
+        bool formHidden = false;
+        QString order;
+        whenShown<TByvoegWizForm>([&](TByvoegWizForm& wizard) {
+            formHidden = !form.isVisible();
+            order = formdata.Table12.IndexName();
+            dialogs.expect(Dialogs::Kind::Confirmation, "Leave wizard", Dialogs::Answer::Yes);
+            wizard.Button2->click();
+        });
+        form.Adanemployee1->trigger();
+        EXPECT_TRUE(formHidden);
+        EXPECT_EQ(order, "SNumeries");
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(formdata.Table12.IndexName(), "Numeries");
     });
 }
 
