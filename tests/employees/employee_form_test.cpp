@@ -256,7 +256,7 @@ TEST_F(EmployeeForm, AddingAnEmployeeNeedsPositionsAndWorkGroups)
     });
 }
 
-TEST_F(EmployeeForm, TheWizardRunsWithTheFormHiddenAndTheEmployeesByNumber)
+TEST_F(EmployeeForm, TheWizardRunsWithTheFormOutOfTheWayAndTheEmployeesByNumber)
 {
     addEmployee(4, "Botha A");
     {
@@ -270,21 +270,29 @@ TEST_F(EmployeeForm, TheWizardRunsWithTheFormHiddenAndTheEmployeesByNumber)
         positions.FieldByName("Posbenaming").SetAsString("Plukker");
         positions.Post();
     }
-    withForm([&](TFormIndiens& form) {
-        bool formHidden = false;
-        QString order;
-        whenShown<TByvoegWizForm>([&](TByvoegWizForm& wizard) {
-            formHidden = !form.isVisible();
-            order = formdata.Table12.IndexName();
-            dialogs.expect(Dialogs::Kind::Confirmation, "Leave wizard", Dialogs::Answer::Yes);
-            wizard.Button2->click();
+    // Shown modally, as the enrolment command shows it: the wizard must not end the form.
+    bool formHidden = false, stillOpen = false, restored = false;
+    QString order;
+    employees::runEmployeeForm(formdata, [&] {
+        TFormIndiens form;
+        whenShown<TFormIndiens>([&](TFormIndiens& shown) {
+            whenShown<TByvoegWizForm>([&](TByvoegWizForm& wizard) {
+                formHidden = shown.isMinimized();
+                order = formdata.Table12.IndexName();
+                dialogs.expect(Dialogs::Kind::Confirmation, "Leave wizard", Dialogs::Answer::Yes);
+                wizard.Button2->click();
+            });
+            shown.Adanemployee1->trigger();
+            stillOpen = shown.isVisible();
+            restored = !shown.isMinimized() && formdata.Table12.IndexName() == "Numeries";
+            shown.close();
         });
-        form.Adanemployee1->trigger();
-        EXPECT_TRUE(formHidden);
-        EXPECT_EQ(order, "SNumeries");
-        EXPECT_TRUE(form.isVisible());
-        EXPECT_EQ(formdata.Table12.IndexName(), "Numeries");
+        form.exec();
     });
+    EXPECT_TRUE(formHidden);
+    EXPECT_EQ(order, "SNumeries");
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(restored);
 }
 
 TEST_F(EmployeeForm, KeysMoveTheFocusAsTheKeyMapSaysAcrossPages)

@@ -247,10 +247,13 @@ void TFormIndiens::Adanemployee1Click()
                                          QStringLiteral("Poste en / of werkspanne is nie opgestel nie.")));
         return;
     }
-    hide();
+    // Out of the way while the wizard runs; hiding a modal dialog would end it.
+    const Qt::WindowStates was = windowState();
+    setWindowState(was | Qt::WindowMinimized);
     const sys::ScopeExit back([&] {
         d.Table12.SetIndexName(QStringLiteral("Numeries"));
-        show();
+        setWindowState(was);
+        activateWindow();
     });
     d.Table12.SetIndexName(QStringLiteral("SNumeries"));
     TByvoegWizForm wizard(parentWidget());
