@@ -201,6 +201,10 @@ TEST_F(LedgerConsolidationTest, AFailureOnTheWayLeavesEveryEntryAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fill();
+        // The hidden ledger shows item 14.
+        for (TTable* t : {&formdata.Table1, &formdata.Table18, &formdata.Table19})
+            t->Open();
+        ASSERT_TRUE(formdata.Table1.FindKey({14}));
         LedgerConsolidation consolidation(formdata);
         int calls = 0;
         formdata.Table19.*c.hook = [&](TDataSet&) {
@@ -218,6 +222,9 @@ TEST_F(LedgerConsolidationTest, AFailureOnTheWayLeavesEveryEntryAsItWas)
         EXPECT_EQ(calls, c.failAt);
         EXPECT_EQ(entries(), all);
         EXPECT_FALSE(formdata.Session1.InTransaction());
+        EXPECT_EQ(formdata.Table1.FieldByName("No").AsInteger(), 14);
+        formdata.Table18.First();
+        EXPECT_EQ(formdata.Table19.RecordCount(), 1) << "the ledger shows the entries put back";
         // Nothing is left half done: the same run goes through afterwards.
         consolidation.run(cleanup);
         EXPECT_EQ(entries(), (QStringList{e6, e7, e9, "13/5 2026-06-20  Transaksies gekonsolideer 1000 500 500 ANNA",
