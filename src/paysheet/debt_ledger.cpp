@@ -1,6 +1,9 @@
 #include "debt_ledger.h"
 
+#include <array>
 #include <climits>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -109,23 +112,32 @@ class OrderFor
     TBookmark row;
 };
 
-// The caller's transaction of the session when one runs, else one of our own.
+// The caller's transaction of the session when one runs, else one of our own, rolled back unless
+// committed.
 class Transaction
 {
   public:
-    explicit Transaction(TSession& s)
+    explicit Transaction(TSession& s) : session(s.InTransaction() ? nullptr : &s)
     {
-        if (!s.InTransaction())
-            own.emplace(s);
+        if (session)
+            session->StartTransaction();
+    }
+    ~Transaction()
+    {
+        if (session)
+            session->Rollback();
     }
     void Commit()
     {
-        if (own)
-            own->Commit();
+        if (session)
+            session->Commit();
+        session = nullptr;
     }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
 
   private:
-    std::optional<SessionTransaction> own;
+    TSession* session;
 };
 
 bool moveToItem(TFormdata& d, int item)
@@ -134,34 +146,68 @@ bool moveToItem(TFormdata& d, int item)
     return d.Table1.FindKey({item});
 }
 
-// The paysheet field that shows the balance of `item`, empty for an item no deduction line pays.
-QString balanceFieldOfItem(int item)
-{
-    const int line = paysheet::deductionLineOfItem(item);
-    return line == 0 ? QString() : paysheet::balanceField(line);
-}
+bool sameMoney(double a, double b) { return std::llround(a * 10000) == std::llround(b * 10000); }
 
-// The current paysheet row shows `balance` of `item` less this period's deduction of it, and
-// with `payOut` its Bedrag becomes the amount paid out.
-void writePaysheetBalance(TTable& sheets, int item, double balance, bool payOut)
+// What the ledger writes into one paysheet row: the balances of the deduction lines it names,
+// each shown less the line's deduction, and with `payOut` Bedrag := NKleing.
+struct PaysheetBalances
 {
-    const QString field = balanceFieldOfItem(item);
-    if (field.isEmpty())
+    std::array<std::optional<double>, paysheet::LineCount> lines;
+    bool payOut = false;
+
+    void set(int item, double balance)
+    {
+        if (const int line = paysheet::deductionLineOfItem(item))
+            lines[size_t(line - 1)] = balance;
+    }
+};
+
+// Fields are looked up once: the recompute writes thousands of rows.
+struct PaysheetFields
+{
+    explicit PaysheetFields(TDataSet& sheets)
+        : paidOut(sheets.FieldByName("NKleing")), bedrag(sheets.FieldByName("Bedrag"))
+    {
+        for (int line = 1; line <= paysheet::LineCount; ++line) {
+            balance[size_t(line - 1)] = &sheets.FieldByName(paysheet::balanceField(line));
+            deduction[size_t(line - 1)] = &sheets.FieldByName(QStringLiteral("Bedrag%1").arg(line));
+        }
+    }
+    TField& paidOut;
+    TField& bedrag;
+    std::array<TField*, paysheet::LineCount> balance{};
+    std::array<TField*, paysheet::LineCount> deduction{};
+};
+
+// Writes the current paysheet row, or leaves it when it holds all of it already: every write
+// takes a record lock and runs the row rules.
+void writePaysheetBalances(TTable& sheets, const PaysheetFields& f, const PaysheetBalances& b)
+{
+    auto target = [&](size_t k) {
+        return double(static_cast<long double>(*b.lines[k]) - f.deduction[k]->AsFloat());
+    };
+    bool same = !b.payOut || (!f.bedrag.IsNull() && sameMoney(f.bedrag.AsFloat(), f.paidOut.AsFloat()));
+    for (size_t k = 0; k < b.lines.size() && same; ++k)
+        same = !b.lines[k] || (!f.balance[k]->IsNull() && sameMoney(f.balance[k]->AsFloat(), target(k)));
+    if (same)
         return;
-    const int line = paysheet::deductionLineOfItem(item);
-    const double paidOut = sheets.FieldByName("NKleing").AsFloat();
+    const double paidOut = f.paidOut.AsFloat();
     sheets.Edit();
-    const double deduction = sheets.FieldByName(QStringLiteral("Bedrag%1").arg(line)).AsFloat();
-    sheets.FieldByName(field).SetAsCurrency(double(static_cast<long double>(balance) - deduction));
-    if (payOut)
-        sheets.FieldByName("Bedrag").SetAsCurrency(paidOut);
+    for (size_t k = 0; k < b.lines.size(); ++k)
+        if (b.lines[k])
+            f.balance[k]->SetAsCurrency(target(k));
+    if (b.payOut)
+        f.bedrag.SetAsCurrency(paidOut);
     sheets.Post();
 }
 
-void writeBalance(TTable& balances, double balance)
+// Balans := `balance`, written only when it changes.
+void writeBalance(TTable& balances, TField& balans, double balance)
 {
+    if (!balans.IsNull() && sameMoney(balans.AsFloat(), balance))
+        return;
     balances.Edit();
-    balances.FieldByName("Balans").SetAsCurrency(balance);
+    balans.SetAsCurrency(balance);
     balances.Post();
 }
 
@@ -367,11 +413,14 @@ void paysheet::finishLedger(TFormdata& d)
     const double balance = double(debits - credits);
     Transaction tx(d.Session1);
     try {
-        writeBalance(balances, balance);
+        writeBalance(balances, balances.FieldByName("Balans"), balance);
         const std::optional<int> nommer = currentEmployee(d);
         const TField& klok = balances.FieldByName("Klok");
-        if (nommer && !klok.IsNull() && klok.AsInteger() == *nommer)
-            writePaysheetBalance(d.Table16, balances.FieldByName("Rekening").AsInteger(), balance, false);
+        if (nommer && !klok.IsNull() && klok.AsInteger() == *nommer) {
+            PaysheetBalances shown;
+            shown.set(balances.FieldByName("Rekening").AsInteger(), balance);
+            writePaysheetBalances(d.Table16, PaysheetFields(d.Table16), shown);
+        }
     } catch (...) {
         cancelPending(balances);
         cancelPending(d.Table16);
@@ -397,11 +446,13 @@ void paysheet::recomputeAllBalances(TFormdata& d, const LedgerProgress& progress
     SessionTransaction tx(d.Session1);
     try {
         TField& klokField = balances.FieldByName("Klok");
-        TField& nommerField = sheets.FieldByName("Nommer");
+        TField& balans = balances.FieldByName("Balans");
+        // What each employee's paysheet row is to show, written once after the last item: each
+        // write of a paysheet row takes a record lock and runs the row rules.
+        std::map<int, PaysheetBalances> shown;
         entries.first();
         for (int item = FirstLedgerItem; item <= LastLedgerItem; ++item) {
             if (moveToItem(d, item)) {
-                sheets.First();
                 std::optional<EntryCursor::Key> previous;
                 double previousBalance = 0;
                 for (balances.First(); !balances.Eof(); balances.Next()) {
@@ -410,17 +461,28 @@ void paysheet::recomputeAllBalances(TFormdata& d, const LedgerProgress& progress
                     const double balance = key == previous ? previousBalance : entries.balanceFrom(key);
                     previous = key;
                     previousBalance = balance;
-                    writeBalance(balances, balance);
-                    if (klokField.IsNull())
-                        continue;
-                    const int klok = klokField.AsInteger();
-                    while (!sheets.Eof() && (nommerField.IsNull() || nommerField.AsInteger() < klok))
-                        sheets.Next();
-                    if (!sheets.Eof() && nommerField.AsInteger() == klok)
-                        writePaysheetBalance(sheets, item, balance, true);
+                    writeBalance(balances, balans, balance);
+                    if (!klokField.IsNull()) {
+                        PaysheetBalances& row = shown[klokField.AsInteger()];
+                        row.set(item, balance);
+                        row.payOut = true;
+                    }
                 }
             }
             bar.step();
+        }
+        // The paysheet rows and the employees with ledger rows, both in ascending number; an
+        // employee without a paysheet row changes none.
+        const PaysheetFields fields(sheets);
+        TField& nommer = sheets.FieldByName("Nommer");
+        auto next = shown.begin();
+        for (sheets.First(); !sheets.Eof() && next != shown.end(); sheets.Next()) {
+            if (nommer.IsNull())
+                continue;
+            while (next != shown.end() && next->first < nommer.AsInteger())
+                ++next;
+            if (next != shown.end() && next->first == nommer.AsInteger())
+                writePaysheetBalances(sheets, fields, next->second);
         }
     } catch (...) {
         cancelPending(balances);
@@ -446,18 +508,23 @@ void paysheet::recomputeCurrentEmployeeBalances(TFormdata& d, const LedgerProgre
     Transaction tx(d.Session1);
     try {
         TField& klok = balances.FieldByName("Klok");
+        TField& balans = balances.FieldByName("Balans");
+        PaysheetBalances shown;
         for (int item = FirstLedgerItem; item <= LastLedgerItem; ++item) {
             if (moveToItem(d, item)) {
                 for (balances.First(); !balances.Eof(); balances.Next()) {
                     if (klok.IsNull() || klok.AsInteger() != *nommer)
                         continue;
                     const double balance = entries.balanceOf({item, *nommer});
-                    writeBalance(balances, balance);
-                    writePaysheetBalance(d.Table16, item, balance, true);
+                    writeBalance(balances, balans, balance);
+                    shown.set(item, balance);
+                    shown.payOut = true;
                 }
             }
             bar.step();
         }
+        if (shown.payOut)
+            writePaysheetBalances(d.Table16, PaysheetFields(d.Table16), shown);
     } catch (...) {
         cancelPending(balances);
         cancelPending(d.Table16);
