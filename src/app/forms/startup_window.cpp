@@ -9,6 +9,8 @@
 #include "app/startup.h"
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "paysheet/forms/TTabbedSkuldDlg.h"
+#include "platform/system/scope_exit.h"
 #include "platform/ui/data_errors.h"
 #include "platform/ui/progress_form.h"
 #include "platform/ui/qt_dialogs.h"
@@ -53,7 +55,10 @@ int runProgram(int argc, char* argv[])
         splash->advance(20);
         splash->advance(20);
 
-        // The debt-ledger dialog, living until the end, is created here once it exists.
+        // The debt-ledger dialog lives until the end; every use shows it again.
+        TTabbedSkuldDlg ledger(&mainForm);
+        TabbedSkuldDlg = &ledger;
+        const sys::ScopeExit noLedger([] { TabbedSkuldDlg = nullptr; });
         splash->advance(20);
         splash->hide();
         splash.reset();

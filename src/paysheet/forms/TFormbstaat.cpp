@@ -1,4 +1,5 @@
 #include "TFormbstaat.h"
+#include "TTabbedSkuldDlg.h"
 
 #include <optional>
 
@@ -79,7 +80,11 @@ TFormbstaat::TFormbstaat(QWidget* parent) : QDialog(parent)
     }
 }
 
-TFormbstaat::~TFormbstaat() { FormDestroy(); }
+TFormbstaat::~TFormbstaat()
+{
+    paysheet::RunScreenProgress = {};
+    FormDestroy();
+}
 
 void TFormbstaat::guarded(const std::function<void()>& work) { runShowingErrors(work); }
 
@@ -98,7 +103,9 @@ void TFormbstaat::wireHandlers()
     connect(PageControl4, &QTabWidget::currentChanged, this, [this] { PageControl4Change(); });
     connect(BinneRadio, &QRadioButton::toggled, this, [this] { BelCheckChange(); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
-    connect(DebtButtons[0], &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton6Click(); }); });
+    for (int line = 1; line <= 10; ++line)
+        connect(DebtButtons[size_t(line - 1)], &QToolButton::clicked, this,
+                [this, line] { guarded([this, line] { DebtButtonClick(line); }); });
     for (int k = 1; k <= 10; ++k) {
         connect(EarningCodeButtons[size_t(k - 1)], &QToolButton::clicked, this, [this, k] { CodeButtonClick(k); });
         connect(DeductionCodeButtons[size_t(k - 1)], &QToolButton::clicked, this,
@@ -123,9 +130,22 @@ void TFormbstaat::wireHandlers()
         w->installEventFilter(this);
     for (TDBEdit* e : TotalEdits)
         e->installEventFilter(this);
-    // The ledger's buttons wait for the ledger.
+    // The ledger's buttons need the ledger the program makes at start-up.
     for (QToolButton* b : DebtButtons)
-        b->setEnabled(bool(paysheet::DebtLedgerForm));
+        b->setEnabled(TabbedSkuldDlg != nullptr);
+    // The ledger shows its long work on this screen's bar while the screen is open.
+    paysheet::RunScreenProgress = {[this](int maximum) {
+                                       ProgressBar1->SetMin(0);
+                                       ProgressBar1->SetMax(maximum);
+                                       ProgressBar1->SetStep(1);
+                                       ProgressBar1->SetPosition(0);
+                                       ProgressBar1->show();
+                                   },
+                                   [this] {
+                                       ProgressBar1->StepIt();
+                                       dialogs().processMessages();
+                                   },
+                                   [this] { ProgressBar1->hide(); }};
 }
 
 QWidget* TFormbstaat::gridBox(GridBox box) const
@@ -576,7 +596,7 @@ void TFormbstaat::PageControl4Change()
 void TFormbstaat::BitBtn15Click() { HoursHelp->setVisible(HoursHelp->isHidden()); }
 void TFormbstaat::BitBtn45Click() { LeaveHelp->setVisible(LeaveHelp->isHidden()); }
 
-void TFormbstaat::SpeedButton6Click()
+void TFormbstaat::DebtButtonClick(int line)
 {
     TFormdata& d = module();
     const std::initializer_list<TDataSet*> ledgerTables{&d.Table1, &d.Table18, &d.Table19};
@@ -586,9 +606,9 @@ void TFormbstaat::SpeedButton6Click()
         for (TDataSet* t : ledgerTables)
             t->EnableControls();
     });
-    LedgerAccountType = 1;
-    if (paysheet::DebtLedgerForm)
-        paysheet::DebtLedgerForm(*this);
+    LedgerAccountType = paysheet::debtButtonValue(line);
+    if (TabbedSkuldDlg)
+        TabbedSkuldDlg->exec();
 }
 
 // ---- The lines

@@ -33,6 +33,7 @@ class TDBImage;
 class TDBLookupComboBox;
 class TDBNavigator;
 class TFormbstaat;
+class TProgressBar;
 
 // What other modules put on the payroll run screen; empty until they do.
 namespace paysheet {
@@ -40,8 +41,9 @@ namespace paysheet {
 inline std::function<void(TFormbstaat&)> ClockDownloadForm;
 // The pay-item setup dialog, opened with LedgerAccountType naming the item.
 inline std::function<void(TFormbstaat&)> PayItemSetupForm;
-// The debt-ledger dialog, opened with LedgerAccountType naming the deduction item.
-inline std::function<void(TFormbstaat&)> DebtLedgerForm;
+// The value of LedgerAccountType a deduction line's debt button sets: lines 1 and 2 give 9 and
+// 10, lines 3 to 10 give 1 to 8.
+constexpr int debtButtonValue(int line) { return line <= 2 ? 8 + line : line - 2; }
 } // namespace paysheet
 
 // "Doen Lone": the paysheet of the current period, one employee at a time, with the twenty
@@ -103,7 +105,8 @@ class TFormbstaat : public QDialog
     std::array<TDBEdit*, 10> EditBedrag{};
     std::array<TDBEdit*, 10> EditBalans{};
     std::array<QCheckBox*, 10> DeductionKind{}; // CheckBox12..CheckBox21
-    std::array<QToolButton*, 10> DebtButtons{}; // line 1 is SpeedButton6
+    // Lines 1 to 10: SpeedButton14, SpeedButton18, SpeedButton6 .. SpeedButton13.
+    std::array<QToolButton*, 10> DebtButtons{};
     std::array<TDBEdit*, 10> EditAVas{};
     std::array<TDBEdit*, 10> EditAKode{};      // Kode11..Kode20
     std::array<TDBEdit*, 10> EditKlaring{};
@@ -164,6 +167,7 @@ class TFormbstaat : public QDialog
     // The registration boxes of LBS, WVF and Vakbond (DBComboBox1..DBComboBox3).
     std::array<TDBComboBox*, 3> RegistrationBoxes{};
     QPushButton* BitBtn1; // "CLOSE"
+    TProgressBar* ProgressBar1; // the screen's progress bar, shown during long work
 
     // Menus
     QMenuBar* MainMenu;
@@ -214,7 +218,9 @@ class TFormbstaat : public QDialog
     void PageControl4Change();
     void BitBtn15Click();
     void BitBtn45Click();
-    void SpeedButton6Click();
+    void SpeedButton6Click() { DebtButtonClick(3); }
+    // A deduction line's debt button: the ledger opened on that line's item.
+    void DebtButtonClick(int line);
 
     // The entry grid: a key in box `box`; true when it moved the focus or the row.
     bool GridKeyDown(paysheet::GridBox box, int key);

@@ -23,6 +23,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/progress_form.h"
 
 namespace {
 
@@ -312,8 +313,9 @@ void TFormbstaat::buildDeductions(QWidget* parent)
         DeductionKind[i]->setObjectName(n("CheckBox", 11 + k));
         DeductionKind[i]->setEnabled(false);
         DeductionKind[i]->setFixedHeight(LineHeight);
-        DebtButtons[i] = smallButton(QStringLiteral("R"), AftrekkingsPanel1,
-                                     k == 1 ? QStringLiteral("SpeedButton6") : n("DebtButton", k));
+        // The ledger's buttons keep the names the screen has always given them.
+        static const int debtButtonNumbers[10] = {14, 18, 6, 7, 8, 9, 10, 11, 12, 13};
+        DebtButtons[i] = smallButton(QStringLiteral("R"), AftrekkingsPanel1, n("SpeedButton", debtButtonNumbers[i]));
         entry->addWidget(EditBedrag[i], k, 0);
         entry->addWidget(EditBalans[i], k, 1);
         entry->addWidget(DeductionKind[i], k, 2);
@@ -807,6 +809,10 @@ void TFormbstaat::buildLayout()
     column->addWidget(splitter, 1);
 
     auto* buttons = new QHBoxLayout;
+    ProgressBar1 = new TProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->hide();
+    buttons->addWidget(ProgressBar1, 1);
     buttons->addStretch(1);
     BitBtn1 = new QPushButton(QStringLiteral("CLOSE"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "TFormbstaat.h"
+#include "TTabbedSkuldDlg.h"
 #include "app/command_access.h" // the command names only
 #include "data/globals.h"
 #include "data/main_state.h"
@@ -35,7 +36,10 @@ void registerScreens(ScreenRegistry& registry)
         LedgerAccountType = 0;
         show();
     };
-    registry.registerScreen(MainCommand::ConsolidateLoans, {onNoAccount, {}});
+    registry.registerScreen(MainCommand::ConsolidateLoans, {onNoAccount, [](QWidget*) {
+                                                                if (TabbedSkuldDlg)
+                                                                    TabbedSkuldDlg->exec();
+                                                            }});
 }
 
 } // namespace paysheet
