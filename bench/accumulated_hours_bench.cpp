@@ -1,0 +1,90 @@
+// Accumulated hours: 2,000 paysheet rows and 100,000 history rows (50 periods of every employee),
+// summed over periods 11 to 40. Reports the time and checks the sums; it must stay under 1 second.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include <QTemporaryDir>
+
+#include "data/catalogue.h"
+#include "data/formdata.h"
+#include "paysheet/account_setup_cache.h"
+#include "paysheet/paysheet_rules.h"
+#include "paysheet/wage_functions.h"
+#include "platform/table/session.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kEmployees = 2'000;
+constexpr int kPeriods = 50;
+constexpr int kBegin = 11;
+constexpr int kEnd = 40;
+constexpr double kAllowedSeconds = 1.0;
+
+double hoursOf(int n, int period) { return 30 + (n + period) % 13 * 0.5; }
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    for (const char* file : {"BSTAAT.DB", "BSTAAT1.DB", "REKENING.DB", "FIRMA.DB", "AANSTEL.DB"})
+        catalogue::createTable(dir.path(), file);
+    TFormdata fd;
+    paysheet::installRules(fd);
+    fd.setDatabaseName(dir.path());
+    {
+        SessionTransaction tx(fd.Session1);
+        fd.Table1.Open();
+        for (int no = 1; no <= 20; ++no) {
+            fd.Table1.Append();
+            fd.Table1.FieldByName("No").SetAsInteger(no);
+            fd.Table1.Post();
+        }
+        fd.Tablemagt.Open();
+        fd.Tablemagt.Append();
+        fd.Tablemagt.FieldByName("BPeriode").SetAsInteger(kBegin);
+        fd.Tablemagt.FieldByName("EPeriode").SetAsInteger(kEnd);
+        fd.Tablemagt.Post();
+        fd.Table16.Open();
+        for (int n = 1; n <= kEmployees; ++n) {
+            fd.Table16.Append();
+            fd.Table16.FieldByName("Nommer").SetAsInteger(n);
+            fd.Table16.Post();
+        }
+        TTable history;
+        history.SetDatabaseName(dir.path());
+        history.SetTableName("BSTAAT1.DB");
+        history.SetSessionName(fd.Session1.SessionName());
+        history.Open();
+        for (int period = 1; period <= kPeriods; ++period) {
+            for (int n = 1; n <= kEmployees; ++n) {
+                history.Append();
+                history.FieldByName("Periode").SetAsInteger(period);
+                history.FieldByName("Nommer").SetAsInteger(n);
+                history.FieldByName("UreGewerk").SetAsFloat(hoursOf(n, period));
+                history.Post();
+            }
+        }
+        tx.Commit();
+    }
+    AccountSetupCache.Fill(fd.Table1);
+
+    const auto t0 = Clock::now();
+    paysheet::accumulateHours(fd);
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+
+    int wrong = 0;
+    for (fd.Table16.First(); !fd.Table16.Eof(); fd.Table16.Next()) {
+        const int n = fd.Table16.FieldByName("Nommer").AsInteger();
+        double expected = 0;
+        for (int period = kBegin; period <= kEnd; ++period)
+            expected += hoursOf(n, period);
+        if (std::abs(fd.Table16.FieldByName("UreOpgehoop").AsFloat() - expected) > 1e-6)
+            ++wrong;
+    }
+    std::printf("accumulated hours: %d paysheet rows, %d history rows: %.3f s (limit %.1f s), %d wrong\n",
+                kEmployees, kEmployees * kPeriods, seconds, kAllowedSeconds, wrong);
+    return seconds <= kAllowedSeconds && wrong == 0 ? 0 : 1;
+}
