@@ -5,6 +5,7 @@
 #include "employees/employee_rules.h"
 #include "payroll_builder.h"
 #include "payroll_folder_fixture.h"
+#include "paysheet/account_setup_cache.h"
 #include "paysheet/paysheet_lines.h"
 #include "paysheet/paysheet_rules.h"
 #include "paysheet/wage_functions.h"
@@ -33,6 +34,7 @@ class WageFunctions : public PayrollFolderFixture
     void TearDown() override
     {
         SetFormdata(nullptr);
+        AccountSetupCache.Clear();
         PayrollFolderFixture::TearDown();
     }
 
@@ -48,8 +50,9 @@ class WageFunctions : public PayrollFolderFixture
     void employees(const QList<Row>& rows) { PayrollBuilder(payroll()).table("AANSTEL.DB", rows); }
     void paysheets(const QList<Row>& rows)
     {
-        for (TTable* t : {&formdata.Tablemagt, &formdata.Table12, &formdata.Table16})
+        for (TTable* t : {&formdata.Tablemagt, &formdata.Table1, &formdata.Table12, &formdata.Table16})
             t->Open();
+        AccountSetupCache.Fill(formdata.Table1);
         for (const Row& values : rows) {
             formdata.Table16.Append();
             for (auto it = values.begin(); it != values.end(); ++it)
@@ -92,6 +95,7 @@ TEST_F(WageFunctions, OvertimeTariffsFromTheBasicTariffAndTheCompanyFactors)
         {1.5, 2.0, 450.00, "9", "75.00", "100.00"},
         {1.0, 1.0, 100.00, "3", "33.33", "33.33"},  // 33.333
         {1.0, 0.5, 66.67, "2", "33.34", "16.67"},   // 33.335 and 16.6675
+        {1.0, 0.5, 0.25, "2", "0.13", "0.06"},      // 0.125 up, not to the even cent
         {1.5, 2.0, 50.00, "1.0       extra", "75.00", "100.00"}, // the first ten characters
     };
     int nommer = 0;
