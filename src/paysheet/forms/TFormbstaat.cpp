@@ -568,7 +568,11 @@ void TFormbstaat::showPageArea(QWidget* page)
 
 void TFormbstaat::BankoorplasingsClick() { showPageArea(OorplasingsPages); }
 
-void TFormbstaat::Stats1Click() { showPageArea(PageControl1->findChild<QWidget*>(QStringLiteral("Statistiek"))); }
+void TFormbstaat::Stats1Click()
+{
+    showPageArea(PageControl1->findChild<QWidget*>(QStringLiteral("Statistiek")));
+    SpeedButton37Click();
+}
 
 void TFormbstaat::Vorigegewerkteureoordranabetaallegger1Click() { showPageArea(FunksiesPages->widget(0)); }
 

@@ -9,10 +9,13 @@
 
 #include "paysheet/entry_grid.h"
 #include "paysheet/run_screen_settings.h"
+#include "paysheet/wage_functions.h"
 #include "platform/table/client_dataset.h"
+#include "platform/table/table.h"
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QDateTimeEdit;
 class QFrame;
 class QLabel;
@@ -39,6 +42,8 @@ class TProgressBar;
 namespace paysheet {
 // The clock download, run over the hidden screen.
 inline std::function<void(TFormbstaat&)> ClockDownloadForm;
+// The tariff adjustment dialog, opened with IncreaseOnPaysheet set.
+inline std::function<void(TFormbstaat&)> TariffAdjustmentForm;
 // The pay-item setup dialog, opened with LedgerAccountType naming the item.
 inline std::function<void(TFormbstaat&)> PayItemSetupForm;
 // The value of LedgerAccountType a deduction line's debt button sets: lines 1 and 2 give 9 and
@@ -148,6 +153,26 @@ class TFormbstaat : public QDialog
     std::array<TDBCheckBox*, 10> PayslipBalanceBoxes{};
     std::array<QDateTimeEdit*, 5> DateTimePickers{}; // DateTimePicker1..DateTimePicker5
 
+    // The wage functions
+    QPushButton* BitBtn21; // "Ure na Dae omskakeling"
+    QPushButton* BitBtn13; // "Bereken Oortyd Tariewe"
+    QPushButton* Button4;  // "Tarief aanpassing"
+    TProgressBar* ProgressBar2;
+    QPushButton* BitBtn48; // "Ure Opgehoop"
+    QComboBox* ComboBox2;  // "Verdienste rekeningnommer"
+    QPushButton* BitBtn49; // "Dra oor na hoev"
+    QLineEdit* Edit44;     // "Ure"
+    QComboBox* ComboBox3;  // "Reknr"
+    QPushButton* BitBtn50; // "Ure bytel"
+    TDBGrid* WorkGroupGrid;
+    QToolButton* SpeedButton37; // the statistics
+    QLineEdit* MenBox;
+    QLineEdit* WomenBox;
+    QLineEdit* EmployeesBox;
+    TDBGrid* DeptGrid;
+    TTable DeptTable; // the screen's own "Dept.db"
+    TDataSource DeptSource{&DeptTable};
+
     // The "Periodes" page
     QWidget* TabSheet7;
     TDBGrid* DBGrid8;
@@ -238,6 +263,17 @@ class TFormbstaat : public QDialog
     void BPButtonClick();
     void Belastingkodes1Click();
 
+    // Wage functions
+    void BitBtn13Click();
+    void BitBtn21Click();
+    void Button4Click();
+    void Posaangepastetariewenapersoneeler1Click();
+    void Hoursdotminutesconverttodecimalhoursforaccount11Click();
+    void BitBtn48Click();
+    void BitBtn49Click();
+    void BitBtn50Click();
+    void SpeedButton37Click();
+
     // Pay periods
     void Button2Click();
     void Begindatumisvandag1Click();
@@ -292,6 +328,9 @@ class TFormbstaat : public QDialog
     void buildPageArea(QWidget* parent);
     void buildSetupPages();
     void buildPeriodsPage(QWidget* page);
+    void buildWagePages(QWidget* tariffs, QWidget* transfer, QWidget* addHours, QWidget* statistics);
+    void buildWageMenu(QMenu* menu);
+    static paysheet::WageProgress progressOn(TProgressBar* bar);
     void buildRepeatUpdatePage();
     void wirePeriods();
     void lockPeriodGrid();

@@ -707,6 +707,7 @@ void TFormbstaat::buildPageArea(QWidget* parent)
     PageControl4->setParent(PageControl1);
     addPage(PageControl1, PageControl4, QStringLiteral("Opstelling"), QStringLiteral("Setup"));
     buildRepeatUpdatePage();
+    buildWagePages(Edit12->parentWidget(), FunksiesPages->widget(0), FunksiesPages->widget(1), statistics);
     auto* tutorials = new QWidget(PageControl1);
     addPage(PageControl1, tutorials, QStringLiteral("Beeld Tutoriale"), QStringLiteral("Video Tutorials"));
     Panel1->hide();
@@ -736,6 +737,7 @@ void TFormbstaat::buildMenus()
     item(setup, QStringLiteral("Belasting kodes"), QStringLiteral("Belasting kodes"),
          [this] { Belastingkodes1Click(); })
         ->setEnabled(false);
+    buildWageMenu(MenuMenu);
     MenuMenu->addSeparator();
     EXIT1 = item(MenuMenu, QStringLiteral("EXIT"), QStringLiteral("EXIT"), [this] { EXIT1Click(); });
 

@@ -1,0 +1,57 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "paysheet/wage_functions.h"
+#include "platform/ui/progress_form.h"
+#include "platform/ui/render.h"
+#include "run_screen_fixture.h"
+
+namespace {
+
+using RunScreenWages = RunScreenForm;
+
+TEST_F(RunScreenWages, TheTariffPageWorksOutTheOvertimeTariffsFromItsDivisor)
+{
+    addPaysheet(1, "A Botha", {{"Tarief1", 450}});
+    setTable("FIRMA.DB", "Oortydtarief1", 1.5);
+    setTable("FIRMA.DB", "Oortydtarief2", 2.0);
+    TFormbstaat& s = showScreen();
+    s.Edit12->setText("9");
+    dialogs.expect(Dialogs::Kind::Warning, paysheet::OvertimeQuestion, Dialogs::Answer::Yes);
+    s.BitBtn13->click();
+    EXPECT_EQ(formdata.Table16.FieldByName("Tarief2").AsFloat(), 75);
+    EXPECT_EQ(formdata.Table16.FieldByName("Tarief3").AsFloat(), 100);
+    EXPECT_TRUE(s.ProgressBar2->isHidden());
+
+    s.Edit12->setText("0");
+    dialogs.expect(Dialogs::Kind::Confirmation, paysheet::HoursToDaysQuestion, Dialogs::Answer::Yes);
+    s.BitBtn21->click();
+    EXPECT_EQ(dialogs.texts(Dialogs::Kind::Error), QStringList{paysheet::DeeltalNotANumber});
+}
+
+TEST_F(RunScreenWages, TheFunctionPagesStartWithNoLineChosenAndTheStatisticsFillTheirBoxes)
+{
+    addEmployee(1, "Plukker", "Manlik");
+    addPaysheet(1, "A Botha", {{"Werkspan", "Plukkers"}});
+    addPaysheet(2, "B Cele", {{"Werkspan", "Plukkers"}});
+    {
+        TTable groups;
+        open(groups, "WSPAN.DB");
+        groups.Append();
+        groups.FieldByName("Werkspan").SetAsString("Plukkers");
+        groups.Post();
+    }
+    TFormbstaat& s = showScreen();
+    EXPECT_EQ(s.ComboBox2->currentIndex(), -1);
+    EXPECT_EQ(s.ComboBox3->currentIndex(), -1);
+    EXPECT_EQ(s.Edit44->text(), "0");
+    s.Stats1Click();
+    EXPECT_EQ(s.MenBox->text(), "1");
+    EXPECT_EQ(s.WomenBox->text(), "1") << "a row without an employee counts as a woman";
+    EXPECT_EQ(s.EmployeesBox->text(), "2");
+    renderToPng(s, "run_screen_statistics.png");
+}
+
+} // namespace
