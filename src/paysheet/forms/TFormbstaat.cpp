@@ -1,4 +1,5 @@
 #include "TFormbstaat.h"
+#include "TFRekOpstel.h"
 #include "TTabbedSkuldDlg.h"
 
 #include <optional>
@@ -617,18 +618,26 @@ void TFormbstaat::DebtButtonClick(int line)
 
 // ---- The lines
 
+void TFormbstaat::openPayItemSetup()
+{
+    if (paysheet::PayItemSetupForm) {
+        paysheet::PayItemSetupForm(*this);
+        return;
+    }
+    TFRekOpstel setup(this);
+    setup.exec();
+}
+
 void TFormbstaat::EditBeskrDblClick(int line)
 {
     LedgerAccountType = line;
-    if (paysheet::PayItemSetupForm)
-        paysheet::PayItemSetupForm(*this);
+    openPayItemSetup();
 }
 
 void TFormbstaat::EditABeskrDblClick(int line)
 {
     LedgerAccountType = 10 + line;
-    if (paysheet::PayItemSetupForm)
-        paysheet::PayItemSetupForm(*this);
+    openPayItemSetup();
 }
 
 void TFormbstaat::VerdienstePanelResize()

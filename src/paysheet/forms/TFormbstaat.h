@@ -44,7 +44,8 @@ namespace paysheet {
 inline std::function<void(TFormbstaat&)> ClockDownloadForm;
 // The tariff adjustment dialog, opened with IncreaseOnPaysheet set.
 inline std::function<void(TFormbstaat&)> TariffAdjustmentForm;
-// The pay-item setup dialog, opened with LedgerAccountType naming the item.
+// Another pay-item setup than the screen's own (tests stand in for it); LedgerAccountType names
+// the item.
 inline std::function<void(TFormbstaat&)> PayItemSetupForm;
 // The value of LedgerAccountType a deduction line's debt button sets: lines 1 and 2 give 9 and
 // 10, lines 3 to 10 give 1 to 8.
@@ -251,6 +252,7 @@ class TFormbstaat : public QDialog
     bool GridKeyDown(paysheet::GridBox box, int key);
     QWidget* gridBox(paysheet::GridBox box) const;
     void EditBedragExit(int line);
+    void openPayItemSetup();
     void EditBeskrDblClick(int line);
     void EditABeskrDblClick(int line);
     void VerdienstePanelResize();
