@@ -16,11 +16,6 @@ namespace employees {
 
 namespace {
 
-bool editing(const TDataSet& t)
-{
-    return t.State() == TDataSetState::Edit || t.State() == TDataSetState::Insert;
-}
-
 // The bookmarks of every visible row, so a walk that changes an ordered field still visits each
 // row once: the cursor follows a stored row to its new place in the order.
 std::vector<TBookmark> visibleRows(TTable& t)
@@ -48,7 +43,7 @@ template <typename Change> void changeEveryRow(TTable& t, Change change)
             change(t);
             t.Post();
         } catch (...) {
-            if (editing(t))
+            if (t.Editing())
                 t.Cancel();
             throw;
         }
@@ -209,7 +204,7 @@ void positionChosen(TFormdata& d, Dialogs& dialogs)
     if (dialogs.yesNo(byLanguage(QStringLiteral("Change the tariff to the one specified at Admin/Setup/Positions ?"),
                                  QStringLiteral("Verander die tarief vir die persoon soos opgestel by Admin/Opstel/Poste ?")),
                       Dialogs::Kind::Warning)) {
-        if (!editing(employee))
+        if (!employee.Editing())
             employee.Edit();
         employee.FieldByName(QStringLiteral("Werksure")).SetAsFloat(positions.FieldByName(QStringLiteral("Ure")).AsFloat());
         employee.FieldByName(QStringLiteral("Uurtarief"))
@@ -223,7 +218,7 @@ void positionChosen(TFormdata& d, Dialogs& dialogs)
                     .SetAsFloat(employee.FieldByName(QStringLiteral("Uurtarief")).AsFloat());
                 paysheet.Post();
             } catch (...) {
-                if (editing(paysheet))
+                if (paysheet.Editing())
                     paysheet.Cancel();
                 throw;
             }
@@ -247,7 +242,7 @@ void positionChosen(TFormdata& d, Dialogs& dialogs)
             employeeDuties.Post();
             positionDuties.Next();
         }
-        if (!editing(employee))
+        if (!employee.Editing())
             employee.Edit();
         TField& benefits = positions.FieldByName(QStringLiteral("Voordele"));
         TField& employeeBenefits = employee.FieldByName(QStringLiteral("Voordele"));

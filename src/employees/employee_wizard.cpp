@@ -54,24 +54,6 @@ std::optional<double> figure(const QString& text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-// Deletes the rows a table file holds under `nommer`, in the data module's session so they go
-// or stay with the rest of the employee.
-void deleteRowsOf(TFormdata& d, const QString& file, const QString& numberField, int nommer)
-{
-    TTable t;
-    t.SetDatabaseName(d.Table12.DatabaseName());
-    t.SetTableName(file);
-    t.SetSessionName(d.Session1.SessionName());
-    t.SetIndexFieldNames(numberField);
-    t.Open();
-    const sys::ScopeExit close([&] { t.Close(); });
-    if (!t.FindKey({nommer}))
-        return;
-    TField& n = t.FieldByName(numberField);
-    while (!t.Eof() && !n.IsNull() && n.AsInteger() == nommer)
-        t.Delete();
-}
-
 void refreshIfOpen(TTable& t)
 {
     if (t.Active())

@@ -80,7 +80,7 @@ bool hasEmployee(TFormdata& d)
 void editPrints(TFormdata& d)
 {
     TTable& prints = d.TableFPrints;
-    if (prints.State() == TDataSetState::Edit || prints.State() == TDataSetState::Insert)
+    if (prints.Editing())
         return;
     if (prints.IsEmpty()) {
         prints.Append();

@@ -120,23 +120,6 @@ void addMissingLedgerRows(TFormdata& d, int nommer)
     }
 }
 
-// The rows of one employee in a table of the payroll folder, deleted in the data module's
-// session so they go or stay with the rest of the removal.
-void deleteRowsOf(TFormdata& d, const QString& file, const QString& numberField, int nommer)
-{
-    TTable t;
-    t.SetDatabaseName(d.Table12.DatabaseName());
-    t.SetTableName(file);
-    t.SetSessionName(d.Session1.SessionName());
-    t.SetIndexFieldNames(numberField);
-    t.Open();
-    const sys::ScopeExit close([&] { t.Close(); });
-    if (!t.FindKey({nommer}))
-        return;
-    TField& n = t.FieldByName(numberField);
-    while (!t.Eof() && !n.IsNull() && n.AsInteger() == nommer)
-        t.Delete();
-}
 
 struct RemovalStep
 {
@@ -346,6 +329,22 @@ bool removeInactiveEmployees(TFormdata& d, Dialogs& dialogs, const RemovalStatus
     employees.First();
     dialogs.information(QStringLiteral("Voltooi"));
     return true;
+}
+
+void deleteRowsOf(TFormdata& d, const QString& file, const QString& numberField, int nommer)
+{
+    TTable t;
+    t.SetDatabaseName(d.Table12.DatabaseName());
+    t.SetTableName(file);
+    t.SetSessionName(d.Session1.SessionName());
+    t.SetIndexFieldNames(numberField);
+    t.Open();
+    const sys::ScopeExit close([&] { t.Close(); });
+    if (!t.FindKey({nommer}))
+        return;
+    TField& n = t.FieldByName(numberField);
+    while (!t.Eof() && !n.IsNull() && n.AsInteger() == nommer)
+        t.Delete();
 }
 
 } // namespace employees

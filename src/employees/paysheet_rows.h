@@ -58,4 +58,8 @@ struct RemovalStatus
 };
 bool removeInactiveEmployees(TFormdata& d, Dialogs& dialogs, const RemovalStatus& status = {});
 
+// Deletes the rows of table file `file` of the payroll folder whose `numberField` is `nommer`,
+// in the data module's session, so they go or stay with the transaction around the caller.
+void deleteRowsOf(TFormdata& d, const QString& file, const QString& numberField, int nommer);
+
 } // namespace employees

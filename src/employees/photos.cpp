@@ -13,8 +13,7 @@ namespace {
 
 bool hasRow(TDataSet& rows)
 {
-    const TDataSetState s = rows.State();
-    return s == TDataSetState::Edit || s == TDataSetState::Insert || (rows.Active() && !rows.IsEmpty());
+    return rows.Editing() || (rows.Active() && !rows.IsEmpty());
 }
 
 void editRow(TDataSet& rows)

@@ -24,13 +24,13 @@ void ensureOpen(TTable& t)
 
 void postPending(TDataSet& t)
 {
-    if (t.State() == TDataSetState::Edit || t.State() == TDataSetState::Insert)
+    if (t.Editing())
         t.Post();
 }
 
 void cancelPending(TDataSet& t)
 {
-    if (t.State() == TDataSetState::Edit || t.State() == TDataSetState::Insert)
+    if (t.Editing())
         t.Cancel();
 }
 

@@ -7,23 +7,21 @@ namespace paysheet {
 
 namespace {
 
-bool editing(const TDataSet& t) { return t.State() == TDataSetState::Edit || t.State() == TDataSetState::Insert; }
-
 void edit(TDataSet& t)
 {
-    if (!editing(t))
+    if (!t.Editing())
         t.Edit();
 }
 
 void postIfEditing(TDataSet& t)
 {
-    if (t.Active() && editing(t))
+    if (t.Active() && t.Editing())
         t.Post();
 }
 
 void cancelIfEditing(TDataSet& t)
 {
-    if (t.Active() && editing(t))
+    if (t.Active() && t.Editing())
         t.Cancel();
 }
 

@@ -37,7 +37,7 @@ void findPosted(TFormdata& d, int employee)
 BrowseStep stepBack(TFormdata& d)
 {
     TTable& sheet = d.Table16;
-    if (!ShowingPostedPaysheets && (sheet.State() == TDataSetState::Edit || sheet.State() == TDataSetState::Insert))
+    if (!ShowingPostedPaysheets && sheet.Editing())
         sheet.Post();
     const int current = currentPeriod(d);
     const int employee = ShowingPostedPaysheets ? d.Table3.FieldByName(QStringLiteral("Nommer")).AsInteger()

@@ -10,11 +10,6 @@ namespace paysheet {
 
 namespace {
 
-bool editing(const TDataSet& ds)
-{
-    return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert;
-}
-
 // Setting an index reloads the table's keys, so it is left alone when already in force.
 void useIndex(TTable& table, const QString& index)
 {
@@ -28,7 +23,7 @@ void onNumberOrder(TTable& paysheet) { useIndex(paysheet, QStringLiteral("Numeri
 
 void storeCurrentRow(TTable& paysheet)
 {
-    if (!editing(paysheet))
+    if (!paysheet.Editing())
         paysheet.Edit();
     paysheet.Post();
 }
@@ -171,7 +166,7 @@ bool storeTaxCode(TTable& paysheet, TDataSet& codes, int selectedLine, bool fore
     if (selectedLine < 1 || selectedLine > ItemCount)
         return false;
     const QString code = codes.FieldByName(foreign ? QStringLiteral("BuiteKode") : QStringLiteral("Kode")).AsString();
-    if (!editing(paysheet))
+    if (!paysheet.Editing())
         paysheet.Edit();
     paysheet.FieldByName(taxCodeField(selectedLine)).SetAsString(code);
     paysheet.Post();

@@ -34,14 +34,14 @@ void ensureOpen(TTable& t)
 
 void cancelPending(TDataSet& t)
 {
-    if (t.State() == TDataSetState::Edit || t.State() == TDataSetState::Insert)
+    if (t.Editing())
         t.Cancel();
 }
 
 // A row left in edit by the grid is posted first, so the walk starts from what the user sees.
 void postPending(TDataSet& t)
 {
-    if (t.State() == TDataSetState::Edit || t.State() == TDataSetState::Insert)
+    if (t.Editing())
         t.Post();
 }
 

@@ -392,7 +392,7 @@ void TFormbstaat::FormClose()
     const QString folder = payrollFolder();
     // Each step runs even when one before it failed: the files and the flags must be put back.
     guarded([&] {
-        if (d.Table16.Active() && (d.Table16.State() == TDataSetState::Edit || d.Table16.State() == TDataSetState::Insert)) {
+        if (d.Table16.Active() && d.Table16.Editing()) {
             PendingEdit::writeAll(&d.Table16);
             d.Table16.Post();
         }

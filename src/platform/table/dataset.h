@@ -156,6 +156,8 @@ public:
     bool Active() const { return state != TDataSetState::Inactive; }
     void SetActive(bool a) { a ? Open() : Close(); }
     TDataSetState State() const { return state; }
+    // A record is being edited or inserted.
+    bool Editing() const { return state == TDataSetState::Edit || state == TDataSetState::Insert; }
 
     void First();
     void Last();
