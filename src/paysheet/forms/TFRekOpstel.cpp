@@ -187,6 +187,9 @@ TFRekOpstel::TFRekOpstel(QWidget* parent) : QDialog(parent)
     FormulaVloerEdit = edit(item, "Vloer", "FormulaVloerEdit", FormulaGroup);
     FormulaPlafonLabel = label(QStringLiteral("Plafon"), "FormulaPlafonLabel", FormulaGroup);
     FormulaPlafonEdit = edit(item, "Plafon", "FormulaPlafonEdit", FormulaGroup);
+    // Alone in the group for item 13, where no percentage row gives the column its width.
+    FormulaVloerEdit->setMinimumWidth(100);
+    FormulaPlafonEdit->setMinimumWidth(100);
     formulaGrid->addWidget(FormulaVloerLabel, 4, 0);
     formulaGrid->addWidget(FormulaVloerEdit, 4, 1);
     formulaGrid->addWidget(FormulaPlafonLabel, 4, 2);
