@@ -13,6 +13,7 @@
 #include "employees/employee_rules.h"
 #include "paysheet/account_setup_cache.h"
 #include "paysheet/paysheet_rules.h"
+#include "payrun/payrun_rules.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/text_file.h"
 #include "platform/table/session.h"
@@ -31,6 +32,7 @@ void installRules(TFormdata& formdata)
 {
     employees::installRules(formdata);
     paysheet::installRules(formdata);
+    payrun::installRules(formdata);
 }
 
 void writeTemplates(const QString& programFolder, Dialogs& dialogs)

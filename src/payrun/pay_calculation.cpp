@@ -1,9 +1,16 @@
 #include "pay_calculation.h"
 
 #include <array>
+#include <cmath>
 
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "data/language.h"
+#include "leave.h"
+#include "paye.h"
+#include "platform/system/errors.h"
+#include "platform/system/locale_settings.h"
+#include "platform/table/session.h"
 
 namespace {
 
@@ -15,7 +22,286 @@ struct FormulaItem
     double ceiling = 0;
 };
 
+double number(const QString& text)
+{
+    bool ok = false;
+    const double v = sys::strToFloat(text, &ok);
+    if (!ok)
+        throw sys::SysError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return v;
+}
+
+bool isNumber(const QString& text)
+{
+    bool ok = false;
+    sys::strToFloat(text, &ok);
+    return ok;
+}
+
+QString field(const char* name, int k) { return QStringLiteral("%1%2").arg(QLatin1String(name)).arg(k); }
+
+// The employee record of the current paysheet: Table12 where it follows the paysheet, else the
+// record found; null without one.
+TTable* employeeRecord(TFormdata& d)
+{
+    TTable& sheet = d.Table16;
+    TTable& employees = d.Table12;
+    if (!employees.Active())
+        employees.Open();
+    const int nommer = sheet.FieldByName(QStringLiteral("Nommer")).AsInteger();
+    TField& no = employees.FieldByName(QStringLiteral("Nommer"));
+    if (!employees.IsEmpty() && !no.IsNull() && no.AsInteger() == nommer)
+        return &employees;
+    return employees.Locate(QStringLiteral("Nommer"), {nommer}) ? &employees : nullptr;
+}
+
+// Advances a step's bar when the step ends, also by an error.
+class StepEnds
+{
+  public:
+    StepEnds(const PayRunProgress& p, PayRunStep s) : progress(p), step(s) {}
+    ~StepEnds()
+    {
+        if (progress.step)
+            progress.step(step);
+    }
+    StepEnds(const StepEnds&) = delete;
+    StepEnds& operator=(const StepEnds&) = delete;
+
+  private:
+    const PayRunProgress& progress;
+    PayRunStep step;
+};
+
+void roundDeductions(TTable& sheet)
+{
+    sheet.Edit();
+    for (int k = 1; k <= 10; ++k) {
+        TField& f = sheet.FieldByName(field("Bedrag", k));
+        if (!f.IsNull())
+            f.SetAsCurrency(RoundMoneyToHundredths(f.AsFloat()));
+    }
+    sheet.Post();
+}
+
 } // namespace
+
+QString PayRunChoicesError(const PayRunChoices& c, bool eng)
+{
+    const auto refused = [eng](const QString& text, const char* english, const char* afrikaans) {
+        return text + byLanguage(eng, QLatin1String(english), QLatin1String(afrikaans));
+    };
+    if (c.attendanceBonus) {
+        if (!isNumber(c.minimumQuantity))
+            return refused(c.minimumQuantity, " is not a valid quantity", " is nie 'n geldige hoeveelheid nie");
+        if (c.bonusFormula == 0 && !c.ignoreFixedAmount && !isNumber(c.fixedAmount))
+            return refused(c.fixedAmount, " is not a valid amount", " is nie 'n geldige bedrag nie");
+        if (c.bonusFormula == 1 && !isNumber(c.bonusPercentage))
+            return refused(c.bonusPercentage, " is not a valid percentage", " is nie 'n geldige persentasie nie");
+    }
+    if (c.leaveFromHours) {
+        bool ok = false;
+        const double factor = sys::strToFloat(c.leaveFactor, &ok);
+        if (!ok || factor == 0)
+            return refused(c.leaveFactor, " is not a valid number of hours worked for one hour of leave",
+                           " is nie 'n geldige aantal ure gewerk vir een uur verlof nie");
+        if (c.convertToDays && !isNumber(c.hoursPerDay))
+            return refused(c.hoursPerDay, " is not a valid number of hours per day",
+                           " is nie 'n geldige aantal ure per dag nie");
+    }
+    return {};
+}
+
+void CalcAttendanceBonus(TFormdata& d, const PayRunChoices& c)
+{
+    TTable& sheet = d.Table16;
+    const double minimum = number(c.minimumQuantity);
+    const QString savings = QStringLiteral("Bonus Spaar");
+    sheet.Edit();
+    sheet.FieldByName(QStringLiteral("Hoev4")).SetAsFloat(0);
+    const double quantity = sheet.FieldByName(QStringLiteral("Hoev1")).AsFloat();
+    if (quantity >= minimum) {
+        sheet.FieldByName(QStringLiteral("Hoev4")).SetAsFloat(quantity);
+        TField& tariff = sheet.FieldByName(QStringLiteral("Tarief4"));
+        if (c.bonusFormula == 1)
+            tariff.SetAsCurrency(number(c.bonusPercentage) * sheet.FieldByName(QStringLiteral("Tarief1")).AsFloat() / 100);
+        else if (!c.ignoreFixedAmount)
+            tariff.SetAsCurrency(number(c.fixedAmount));
+        if (c.payLater) {
+            // The bonus line's amount for the new quantity and tariff, as the row now computes it.
+            sheet.FieldByName(QStringLiteral("Bedrag9")).SetAsCurrency(sheet.FieldByName(QStringLiteral("Bedr4")).AsFloat());
+            sheet.FieldByName(QStringLiteral("ABeskr9")).SetAsString(savings);
+        } else {
+            sheet.FieldByName(QStringLiteral("Bedrag9")).SetAsCurrency(0);
+        }
+    } else if (c.payLater) {
+        sheet.FieldByName(QStringLiteral("Bedrag9")).SetAsCurrency(0);
+        sheet.FieldByName(QStringLiteral("ABeskr9")).SetAsString(savings);
+    }
+    sheet.Post();
+}
+
+void CalcLeaveFromHours(TFormdata& d, const PayRunChoices& c)
+{
+    TTable& sheet = d.Table16;
+    const double factor = number(c.leaveFactor);
+    double accrual = sheet.FieldByName(QStringLiteral("LeaveHrs")).AsFloat() / factor;
+    if (c.convertToDays) {
+        double hoursPerDay = number(c.hoursPerDay);
+        if (hoursPerDay == 0)
+            hoursPerDay = 1;
+        accrual /= hoursPerDay;
+    }
+    sheet.Edit();
+    sheet.FieldByName(QStringLiteral("Verlofink")).SetAsFloat(accrual);
+    sheet.Post();
+}
+
+void CalcLeaveFromIncrement(TFormdata& d)
+{
+    TTable* employee = employeeRecord(d);
+    if (!employee)
+        return;
+    TTable& sheet = d.Table16;
+    sheet.Edit();
+    sheet.FieldByName(QStringLiteral("Verlofink")).SetAsFloat(employee->FieldByName(QStringLiteral("Verlofinkrement")).AsFloat());
+    sheet.Post();
+}
+
+bool CalcSdl(TFormdata& d, const PayRunChoices& c)
+{
+    TTable& sheet = d.Table16;
+    if (sheet.FieldByName(QStringLiteral("Betaal")).AsString() != QLatin1String("Betaal"))
+        return false;
+    TTable* employee = employeeRecord(d);
+    const bool liable =
+        employee && employee->FieldByName(QStringLiteral("SkillsDev")).AsString() == Registered;
+    long double leviable = 0;
+    if (liable) {
+        for (int r = 0; r < 20; ++r) {
+            if (!c.sdl.rows.value(r, false))
+                continue;
+            if (r < 10)
+                leviable += sheet.FieldByName(field("Bedr", r + 1)).AsFloat();
+            else
+                leviable -= sheet.FieldByName(field("Bedrag", r - 9)).AsFloat();
+        }
+    }
+    // A paid employee who owes no levy gets none, not last run's.
+    const double rate = liable ? SdlPercentage(c.sdl.percentage) / 100 : 0;
+    sheet.Edit();
+    sheet.FieldByName(QStringLiteral("SDLCalcTot")).SetAsCurrency(double(leviable)); // four decimals, the fifth half to even
+    sheet.FieldByName(QStringLiteral("SDLAmount")).SetAsCurrency(double(leviable) * rate);
+    sheet.Post();
+    return liable;
+}
+
+void CalcCashRoundingLine(TFormdata& d)
+{
+    TTable& sheet = d.Table16;
+    sheet.Edit();
+    sheet.FieldByName(QStringLiteral("Bedrag10")).SetAsCurrency(0);
+    sheet.Post();
+    // Net pay and the paid-out amount now stand without the line.
+    const double difference =
+        sheet.FieldByName(QStringLiteral("Netto")).AsFloat() - sheet.FieldByName(QStringLiteral("NKleing")).AsFloat();
+    sheet.Edit();
+    sheet.FieldByName(QStringLiteral("Bedrag10")).SetAsCurrency(difference);
+    sheet.Post();
+}
+
+void CalcLeaveBalances(TFormdata& d)
+{
+    TTable& sheet = d.Table16;
+    const int nommer = sheet.FieldByName(QStringLiteral("Nommer")).AsInteger();
+    TTable* employee = employeeRecord(d);
+    const LeaveTotals totals = SumLeaveRows(d.Table34, nommer);
+    if (employee)
+        WriteLeaveTotals(*employee, totals);
+    sheet.Edit();
+    sheet.FieldByName(QStringLiteral("Verlofbal"))
+        .SetAsFloat(sheet.FieldByName(QStringLiteral("Verlofink")).AsFloat() + (totals.accrued - totals.paid) -
+                    sheet.FieldByName(QStringLiteral("BV")).AsFloat());
+    sheet.Post();
+}
+
+void RunPayCalculation(TFormdata& d, const PayRunChoices& c, const PayRunProgress& progress)
+{
+    const QString refused = PayRunChoicesError(c, MainForm()->Eng);
+    if (!refused.isEmpty())
+        throw sys::SysError(refused);
+
+    TTable& sheet = d.Table16;
+    for (TTable* t : {&d.Tablemagt, &d.Table1, &d.Table12, &d.Table34, &sheet})
+        if (!t->Active())
+            t->Open();
+    if (sheet.Editing())
+        sheet.Post();
+
+    const int count = sheet.RecordCount();
+    if (progress.start)
+        for (int s = 0; s < PayRunStepCount; ++s)
+            progress.start(PayRunStep(s), count);
+
+    SessionTransaction tx(d.Session1);
+    try {
+        for (sheet.First(); !sheet.Eof(); sheet.Next()) {
+            if (c.attendanceBonus) {
+                const StepEnds ends(progress, PayRunStep::AttendanceBonus);
+                CalcAttendanceBonus(d, c);
+            }
+            if (c.leaveFromHours || c.leaveFromIncrement) {
+                const StepEnds ends(progress, PayRunStep::Leave);
+                if (c.leaveFromHours)
+                    CalcLeaveFromHours(d, c);
+                if (c.leaveFromIncrement)
+                    CalcLeaveFromIncrement(d);
+            }
+            if (c.uif) {
+                const StepEnds ends(progress, PayRunStep::Uif);
+                CalcUifAndFormulas(d);
+            }
+            if (c.paye) {
+                const StepEnds ends(progress, PayRunStep::Paye);
+                CalcPaye();
+            }
+            // The levy's bar counts the paysheets whose levy it computes.
+            if (CalcSdl(d, c) && progress.step)
+                progress.step(PayRunStep::Sdl);
+            if (c.roundingDown) {
+                const StepEnds ends(progress, PayRunStep::Rounding);
+                CalcCashRoundingLine(d);
+            }
+            if (c.leaveBalances) {
+                const StepEnds ends(progress, PayRunStep::LeaveBalances);
+                CalcLeaveBalances(d);
+            }
+            roundDeductions(sheet);
+        }
+    } catch (...) {
+        for (TTable* t : {&sheet, &d.Table12})
+            if (t->Editing())
+                t->Cancel();
+        // The paysheets before this one keep their new lines.
+        tx.Commit();
+        throw;
+    }
+    tx.Commit();
+}
+
+// Money is fixed point with four decimals, so 12.345 is an exact half here, though its nearest
+// double lies just above it.
+double RoundMoneyToHundredths(double amount)
+{
+    const long long tenThousandths = std::llround(static_cast<long double>(amount) * 10000.0L);
+    long long cents = tenThousandths / 100;
+    const long long rest = tenThousandths % 100; // same sign as the amount
+    if (rest > 50 || (rest == 50 && cents % 2 != 0))
+        ++cents;
+    else if (rest < -50 || (rest == -50 && cents % 2 != 0))
+        --cents;
+    return double(cents) / 100.0;
+}
 
 double UifCeilingFactor(const QString& betaalPeriode)
 {

@@ -81,7 +81,7 @@ void CalculateSinglePerson(TFormdata& d)
             postMoney(sheet, "Bedrag1", tax);
         }
         // The pay run rounds its UIF line at the end of each paysheet; so does this.
-        postMoney(sheet, "Bedrag2", RoundToHundredths(sheet.FieldByName(QStringLiteral("Bedrag2")).AsFloat()));
+        postMoney(sheet, "Bedrag2", RoundMoneyToHundredths(sheet.FieldByName(QStringLiteral("Bedrag2")).AsFloat()));
         paysheet::recomputeCurrentEmployeeBalances(d);
     } catch (...) {
         if (sheet.Editing())

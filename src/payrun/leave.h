@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+
+class TDataSet;
+class TFormdata;
+
+// LEAVE.DB: a ledger of leave rows per employee (KlokNr). What a row is, is told by VerlofRede.
+inline const QString LeaveIncrementReason = QStringLiteral("Normale verlof inkrement"); // one per posted period
+inline const QString LeaveConsolidatedReasonEnglish = QStringLiteral("Consolidated");
+inline const QString LeaveConsolidatedReasonAfrikaans = QStringLiteral("Gekonsolideer");
+inline const QString LeavePaidOutReason = QStringLiteral("Leave has been paid out");
+inline const QString LeaveOpeningBalanceReason = QStringLiteral("Opening Balance");
+
+// The reason written on the rows that replace consolidated ones, in the interface's language.
+QString LeaveConsolidatedReason(bool eng);
+
+// Days accrued and taken, by kind, over rows of one employee.
+struct LeaveTotals
+{
+    double accrued = 0;       // Inkrement
+    double paid = 0;          // BV
+    double unpaid = 0;        // OV
+    double sick = 0;          // SV
+    double compassionate = 0; // MV
+    double absent = 0;        // ASV
+};
+
+// The sums over `leave`'s rows of employee `kloknr`, walking the table as it stands (all rows, or
+// the employee's own where it follows the employee record); the cursor ends on the last row.
+LeaveTotals SumLeaveRows(TDataSet& leave, int kloknr);
+
+// Writes the totals into the current employee record (Verlofopgehoop and the five kinds), saved.
+void WriteLeaveTotals(TDataSet& employee, const LeaveTotals& totals);
