@@ -86,27 +86,41 @@ void roundDeductions(TTable& sheet)
 
 } // namespace
 
+namespace {
+
+QString refused(bool eng, const QString& text, const char* english, const char* afrikaans)
+{
+    return text + byLanguage(eng, QLatin1String(english), QLatin1String(afrikaans));
+}
+
+} // namespace
+
+QString BonusChoicesError(const PayRunChoices& c, bool eng)
+{
+    if (!isNumber(c.minimumQuantity))
+        return refused(eng, c.minimumQuantity, " is not a valid quantity", " is nie 'n geldige hoeveelheid nie");
+    if (c.bonusFormula == 0 && !isNumber(c.fixedAmount))
+        return refused(eng, c.fixedAmount, " is not a valid amount", " is nie 'n geldige bedrag nie");
+    if (c.bonusFormula == 1 && !isNumber(c.bonusPercentage))
+        return refused(eng, c.bonusPercentage, " is not a valid percentage", " is nie 'n geldige persentasie nie");
+    return {};
+}
+
 QString PayRunChoicesError(const PayRunChoices& c, bool eng)
 {
-    const auto refused = [eng](const QString& text, const char* english, const char* afrikaans) {
-        return text + byLanguage(eng, QLatin1String(english), QLatin1String(afrikaans));
-    };
     if (c.attendanceBonus) {
-        if (!isNumber(c.minimumQuantity))
-            return refused(c.minimumQuantity, " is not a valid quantity", " is nie 'n geldige hoeveelheid nie");
-        if (c.bonusFormula == 0 && !c.ignoreFixedAmount && !isNumber(c.fixedAmount))
-            return refused(c.fixedAmount, " is not a valid amount", " is nie 'n geldige bedrag nie");
-        if (c.bonusFormula == 1 && !isNumber(c.bonusPercentage))
-            return refused(c.bonusPercentage, " is not a valid percentage", " is nie 'n geldige persentasie nie");
+        const QString bonus = BonusChoicesError(c, eng);
+        if (!bonus.isEmpty())
+            return bonus;
     }
     if (c.leaveFromHours) {
         bool ok = false;
         const double factor = sys::strToFloat(c.leaveFactor, &ok);
         if (!ok || factor == 0)
-            return refused(c.leaveFactor, " is not a valid number of hours worked for one hour of leave",
+            return refused(eng, c.leaveFactor, " is not a valid number of hours worked for one hour of leave",
                            " is nie 'n geldige aantal ure gewerk vir een uur verlof nie");
         if (c.convertToDays && !isNumber(c.hoursPerDay))
-            return refused(c.hoursPerDay, " is not a valid number of hours per day",
+            return refused(eng, c.hoursPerDay, " is not a valid number of hours per day",
                            " is nie 'n geldige aantal ure per dag nie");
     }
     return {};

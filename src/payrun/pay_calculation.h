@@ -47,6 +47,10 @@ struct PayRunProgress
     std::function<void(PayRunStep)> step;
 };
 
+// The bonus page's boxes: the minimum quantity, then the fixed amount (formula 0) or the
+// percentage (formula 1), as the message to show when one does not hold a number; else empty.
+QString BonusChoicesError(const PayRunChoices& choices, bool eng);
+
 // The first number box a chosen step reads that does not hold a number in the user's format, or a
 // leave factor of 0, as the message to show; empty when all can be read.
 QString PayRunChoicesError(const PayRunChoices& choices, bool eng);
