@@ -10,6 +10,7 @@
 #include "paye.h"
 #include "platform/system/errors.h"
 #include "platform/system/locale_settings.h"
+#include "paysheet/run_screen_rows.h"
 #include "platform/table/session.h"
 
 namespace {
@@ -40,19 +41,9 @@ bool isNumber(const QString& text)
 
 QString field(const char* name, int k) { return QStringLiteral("%1%2").arg(QLatin1String(name)).arg(k); }
 
-// The employee record of the current paysheet: Table12 where it follows the paysheet, else the
-// record found; null without one.
 TTable* employeeRecord(TFormdata& d)
 {
-    TTable& sheet = d.Table16;
-    TTable& employees = d.Table12;
-    if (!employees.Active())
-        employees.Open();
-    const int nommer = sheet.FieldByName(QStringLiteral("Nommer")).AsInteger();
-    TField& no = employees.FieldByName(QStringLiteral("Nommer"));
-    if (!employees.IsEmpty() && !no.IsNull() && no.AsInteger() == nommer)
-        return &employees;
-    return employees.Locate(QStringLiteral("Nommer"), {nommer}) ? &employees : nullptr;
+    return paysheet::employeeRecordOf(d.Table12, d.Table16.FieldByName(QStringLiteral("Nommer")).AsInteger());
 }
 
 // Advances a step's bar when the step ends, also by an error.

@@ -5,6 +5,7 @@
 #include "pay_calculation.h"
 #include "paye.h"
 #include "paysheet/debt_ledger.h"
+#include "paysheet/run_screen_rows.h"
 #include "platform/table/session.h"
 #include "table_tax.h"
 
@@ -17,18 +18,10 @@ bool registered(TTable& sheet, const char* field)
     return sheet.FieldByName(QLatin1String(field)).AsString() == Registered;
 }
 
-// The age of the row's employee: Table12 where it is on that employee (linked to the paysheet),
-// else the record found; 0 without one.
 double employeeAge(TFormdata& d, int nommer)
 {
-    TTable& employees = d.Table12;
-    if (!employees.Active())
-        employees.Open();
-    TField& no = employees.FieldByName(QStringLiteral("Nommer"));
-    const bool onIt = !employees.IsEmpty() && !no.IsNull() && no.AsInteger() == nommer;
-    if (!onIt && !employees.Locate(QStringLiteral("Nommer"), {nommer}))
-        return 0;
-    return employees.FieldByName(QStringLiteral("Ouderdom1")).AsFloat();
+    TTable* employee = paysheet::employeeRecordOf(d.Table12, nommer);
+    return employee ? employee->FieldByName(QStringLiteral("Ouderdom1")).AsFloat() : 0;
 }
 
 // Earnings by each item's taxable percentage, less the deductions by theirs.

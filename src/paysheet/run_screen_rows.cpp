@@ -90,6 +90,16 @@ void followPaysheet(TTable& employees, TTable& paysheet, TDataSource& paysheetSo
     paysheet.Refresh();
 }
 
+TTable* employeeRecordOf(TTable& employees, int nommer)
+{
+    if (!employees.Active())
+        employees.Open();
+    TField& no = employees.FieldByName(QStringLiteral("Nommer"));
+    if (!employees.IsEmpty() && !no.IsNull() && no.AsInteger() == nommer)
+        return &employees;
+    return employees.Locate(QStringLiteral("Nommer"), {nommer}) ? &employees : nullptr;
+}
+
 bool findByNumber(TTable& paysheet, const QString& text)
 {
     onNumberOrder(paysheet);

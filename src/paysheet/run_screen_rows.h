@@ -32,6 +32,10 @@ void assignSequenceNumbers(TTable& paysheet, TTable& employees, const std::funct
 // "Nommer"; both tables refreshed.
 void followPaysheet(TTable& employees, TTable& paysheet, TDataSource& paysheetSource);
 
+// The employee record of paysheet employee `nommer`: `employees` where it is on that Nommer (as
+// when it follows the paysheet), else the record found there; null when there is none.
+TTable* employeeRecordOf(TTable& employees, int nommer);
+
 // "Search number :": on "Numeries", the row with that Nommer when the text is a whole number
 // and such a row exists; otherwise the current row stays. True when a row was found.
 bool findByNumber(TTable& paysheet, const QString& text);

@@ -1,4 +1,5 @@
 #include "wage_functions.h"
+#include "run_screen_rows.h"
 
 #include <cmath>
 #include <exception>
@@ -94,17 +95,6 @@ void changeEveryRow(TFormdata& d, Change change, const ProgressShown* bar = null
     tx.Commit();
 }
 
-// The employee record of the current paysheet row: where Table12 is when it is on that Nommer
-// (linked to the paysheet), else the row found; null when there is none.
-TTable* employeeOf(TFormdata& d, int nommer)
-{
-    TTable& employees = d.Table12;
-    if (!employees.IsEmpty() && !employees.FieldByName("Nommer").IsNull() &&
-        employees.FieldByName("Nommer").AsInteger() == nommer)
-        return &employees;
-    return employees.Locate(QStringLiteral("Nommer"), {nommer}) ? &employees : nullptr;
-}
-
 QString quantityField(int line) { return QStringLiteral("Hoev%1").arg(line); }
 
 } // namespace
@@ -137,6 +127,12 @@ bool computeOvertimeTariffs(TFormdata& d, Dialogs& dialogs, const QString& deelt
         dialogs.message(Dialogs::Kind::Error, DeeltalNotANumber);
         return false;
     }
+    writeOvertimeTariffs(d, *deeltal, progress);
+    return true;
+}
+
+void writeOvertimeTariffs(TFormdata& d, double deeltal, const WageProgress& progress)
+{
     for (TTable* t : {&d.Tablemagt, &d.Table16})
         ensureOpen(*t);
     postPending(d.Table16);
@@ -151,11 +147,10 @@ bool computeOvertimeTariffs(TFormdata& d, Dialogs& dialogs, const QString& deelt
         d,
         [&](TTable& row) {
             const double basic = row.FieldByName("Tarief1").AsFloat();
-            row.FieldByName("Tarief2").SetAsFloat(RoundToCents(normal * basic / *deeltal));
-            row.FieldByName("Tarief3").SetAsFloat(RoundToCents(sunday * basic / *deeltal));
+            row.FieldByName("Tarief2").SetAsFloat(RoundToCents(normal * basic / deeltal));
+            row.FieldByName("Tarief3").SetAsFloat(RoundToCents(sunday * basic / deeltal));
         },
         &bar);
-    return true;
 }
 
 bool convertHoursToDays(TFormdata& d, Dialogs& dialogs, const QString& deeltalText,
@@ -228,7 +223,7 @@ int postTariffsToEmployees(TFormdata& d, const WageProgress& progress)
             const TField& nommer = sheets.FieldByName("Nommer");
             if (nommer.IsNull())
                 continue;
-            TTable* employee = employeeOf(d, nommer.AsInteger());
+            TTable* employee = employeeRecordOf(d.Table12, nommer.AsInteger());
             if (!employee)
                 continue;
             employee->Edit();
@@ -394,7 +389,7 @@ StatisticsTotals computeStatistics(TFormdata& d, TTable& departments)
     std::map<QString, Department> byDepartment;
     for (sheets.First(); !sheets.Eof(); sheets.Next()) {
         const TField& nommer = sheets.FieldByName("Nommer");
-        TTable* employee = nommer.IsNull() ? nullptr : employeeOf(d, nommer.AsInteger());
+        TTable* employee = nommer.IsNull() ? nullptr : employeeRecordOf(d.Table12, nommer.AsInteger());
         Sexes& sexes = groups[sheets.FieldByName("Werkspan").AsString()];
         const QString geslag = employee ? employee->FieldByName("Geslag").AsString() : QString();
         if (geslag == QLatin1String("Manlik") || geslag == QLatin1String("Male"))

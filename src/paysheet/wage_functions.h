@@ -52,6 +52,8 @@ std::optional<double> daysDivisor(const QString& deeltalText);
 // company record (Tablemagt). True when the rows were written. The tariff adjustment runs this too.
 bool computeOvertimeTariffs(TFormdata& d, Dialogs& dialogs, const QString& deeltalText,
                             const WageProgress& progress = {});
+// The tariffs of that command over every row, without its question, `deeltal` above 0.
+void writeOvertimeTariffs(TFormdata& d, double deeltal, const WageProgress& progress = {});
 
 // "Ure na Dae omskakeling": asks HoursToDaysQuestion (confirmation, Yes/No); a DEELTAL that is
 // no number above 0 shows DeeltalNotANumber (error). Else every row gets Hoev1 :=
