@@ -83,6 +83,14 @@ QString TaxTablesLibraryPath(const QString& dataFolder)
                          QStringLiteral("libtaxtables.so"));
 }
 
+int TaxTablesLastYear(const QString& dataFolder)
+{
+    const QString tools = sys::findNoCase(dataFolder, QStringLiteral("Tools.ini"));
+    const int year = tools.isEmpty() ? 2026
+                                     : TIniFile(tools).ReadInteger(QStringLiteral("TaxTables"), QStringLiteral("LastYear"), 2026);
+    return std::max(year, 2016);
+}
+
 struct TaxTablesFile::Handle
 {
     QLibrary library;

@@ -29,6 +29,10 @@ class TaxTablesLibrary
 // never from the current folder, which is the payroll folder and may be shared.
 QString TaxTablesLibraryPath(const QString& dataFolder);
 
+// The latest tax year the installed library holds: "Tools.ini" of `dataFolder`, [TaxTables]
+// LastYear, default 2026; never before 2016.
+int TaxTablesLastYear(const QString& dataFolder);
+
 // The library loaded from a file. An empty path means TaxTablesLibraryPath of the running program,
 // read afresh at every load.
 class TaxTablesFile : public TaxTablesLibrary
