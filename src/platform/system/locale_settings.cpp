@@ -52,6 +52,7 @@ void roundDigits(Decimal& d, int keep)
         return;
     if (keep < 0) {
         d.digits.clear();
+        d.point = 0; // zero keeps no place
         return;
     }
     const bool up = d.digits[keep] >= '5';

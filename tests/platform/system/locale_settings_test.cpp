@@ -95,6 +95,8 @@ TEST(LocaleSettings, FormatFloatPatterns)
         {"0", -0.4, "0"}, // no "-0"
         {"0.00", 0.125, "0.13"},
         {"0.00", -0.001, "0.00"},
+        {"0.00", 0.0001, "0.00"}, // rounds to nothing well left of the last place
+        {"0.0000", -1e-13, "0.0000"},
         {"0.00", 129809.495, "129809.49"}, // the double lies below the half
         {"0.0000", 1.23456, "1.2346"},
         {"#0.00", 0.5, "0.50"},
