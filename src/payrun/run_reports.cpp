@@ -2,6 +2,8 @@
 
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "data/main_state.h"
+#include "output/period_summary.h"
 #include "paysheet/paysheet_lines.h"
 #include "platform/report/report.h"
 #include "platform/system/scope_exit.h"
@@ -40,7 +42,8 @@ QString companyText(TFormdata& d, const char* field)
 void companyHeader(rpt::Band& band, TFormdata& d, const QString& title)
 {
     band.addText(QRectF(0, 0, 180, 7), companyText(d, "FirmaNaam")).setBold().setFontSize(12);
-    band.addText(QRectF(0, 7, 180, 5), QStringLiteral("Tel: ") + companyText(d, "Telefoon"));
+    band.addText(QRectF(0, 7, 180, 5),
+                 MainForm()->Stelsel() + QStringLiteral("    Tel: ") + companyText(d, "Telefoon"));
     band.addText(QRectF(0, 14, 130, 7), title).setBold().setFontSize(12);
     band.addText(QRectF(130, 14, 50, 5), QStringLiteral("[Date]")).setAlignment(Qt::AlignRight);
 }
@@ -128,6 +131,54 @@ rpt::Document coinAnalysisReport(TFormdata& d)
     rows.addLine(QPointF(60, y + 1), QPointF(100, y + 1));
     rows.addText(QRectF(0, y + 2, 60, 5), QStringLiteral("Total")).setBold();
     rows.addText(QRectF(60, y + 2, 40, 5), money(double(cents) / 100.0)).setBold().setAlignment(Qt::AlignRight);
+    return report.layout();
+}
+
+rpt::Document periodSummaryReport(TFormdata& d)
+{
+    const output::ItemTotals totals = output::summariseCurrentPeriod(d);
+    TTable& firma = company(d);
+    TTable& items = d.Table1;
+    const auto amount = [&](const char* field) { return money(firma.FieldByName(QLatin1String(field)).AsFloat()); };
+
+    rpt::Report report;
+    report.title = QStringLiteral("PAY PERIOD SUMMARY");
+    rpt::Band& head = report.addReportTitle(30);
+    companyHeader(head, d, report.title);
+    head.addText(QRectF(0, 24, 90, 5), QStringLiteral("Account")).setBold();
+    head.addText(QRectF(90, 24, 40, 5), QStringLiteral("Debit")).setBold().setAlignment(Qt::AlignRight);
+    head.addText(QRectF(130, 24, 40, 5), QStringLiteral("Credit")).setBold().setAlignment(Qt::AlignRight);
+    rpt::Band& row = report.addMasterData(&items, 6);
+    row.addField(QRectF(0, 0, 90, 5), QStringLiteral("Beskrywing"));
+    row.addField(QRectF(90, 0, 40, 5), QStringLiteral("Debiet"), QStringLiteral("#0.00")).setAlignment(Qt::AlignRight);
+    row.addField(QRectF(130, 0, 40, 5), QStringLiteral("Krediet"), QStringLiteral("#0.00")).setAlignment(Qt::AlignRight);
+
+    const std::pair<QString, QString> lines[] = {
+        {QStringLiteral("Total Deductions"), money(totals.debit)},
+        {QStringLiteral("Cash pay outs"), amount("Gnote")},
+        {QStringLiteral("Payment by Cheque"), amount("Tjek")},
+        {QStringLiteral("Bank transfers"), amount("Bankoorp")},
+        {QStringLiteral("Rounded off"), amount("Net")},
+        {QStringLiteral("Total cash earnings"), amount("Knt")},
+        {QStringLiteral("Total gross earnings"), money(totals.credit)},
+        {QStringLiteral("Nr of uif contributors"), QString::number(PeriodTotals.UifContributors)},
+        {QStringLiteral("Uif payable amount"), PeriodTotals.UifPayableText.trimmed()},
+        {QStringLiteral("Uif leviable amount"), PeriodTotals.UifLeviableText.trimmed()},
+        {QStringLiteral("Nr of contributors"), QString::number(PeriodTotals.SdlContributors)},
+        {QStringLiteral("SDL payable amount"), PeriodTotals.SdlPayableText.trimmed()},
+        {QStringLiteral("SDL leviable amount"), PeriodTotals.SdlLeviableText.trimmed()},
+    };
+    rpt::Band& sum = report.addSummary(4 + 6.0 * (std::size(lines) + 1));
+    sum.addLine(QPointF(90, 1), QPointF(170, 1));
+    double y = 3;
+    for (const auto& [caption, value] : lines) {
+        sum.addText(QRectF(0, y, 90, 5), caption);
+        sum.addText(QRectF(90, y, 40, 5), value).setAlignment(Qt::AlignRight);
+        if (caption == QLatin1String("Rounded off"))
+            sum.addText(QRectF(132, y, 48, 5), QStringLiteral("a Minus amount means that it has been rounded up"))
+                .setFontSize(7);
+        y += 6;
+    }
     return report.layout();
 }
 

@@ -15,6 +15,10 @@ namespace payrun {
 // of the cash breakdown.
 rpt::Document coinAnalysisReport(TFormdata& d);
 
+// "PAY PERIOD SUMMARY": the current period's summary (which it runs first over the paysheets as
+// filtered), per pay item, the payment totals and the UIF and SDL figures of PeriodTotals.
+rpt::Document periodSummaryReport(TFormdata& d);
+
 enum class PaymentList { EWallet, Cheque, Cash };
 
 // "eWALLET PAYMENTS" (Query3), "CHEQUE PAYMENT LIST" (Query1) or "CASH PAYMENT LIST" (Query2): the

@@ -220,8 +220,12 @@ void TVerwerkWizForm::build()
         CompanyNavigator = new TDBNavigator(companyBox);
         CompanyNavigator->SetDataSource(companySource.get());
         CompanyNavigator->SetVisibleButtons({TDBNavigator::nbFirst, TDBNavigator::nbPost, TDBNavigator::nbCancel});
+        CompanyNavigator->setFixedHeight(30);
         form->addRow(CompanyNavigator);
-        columns->addWidget(companyBox);
+        auto* right = new QVBoxLayout;
+        right->addWidget(companyBox);
+        right->addStretch();
+        columns->addLayout(right);
     }
     // "Bonus"
     {
@@ -490,13 +494,6 @@ void TVerwerkWizForm::FormShow()
     } else {
         CheckBox4->setEnabled(true);
     }
-    TFormdata* d = Formdata();
-    TDataSet& names = d->CDS_StelselNaam;
-    if (!names.Active())
-        names.Open();
-    names.Append();
-    names.FieldByName(QStringLiteral("StelselNaam")).SetAsString(MainForm()->Stelsel());
-    names.Post();
 }
 
 void TVerwerkWizForm::FormDestroy()
@@ -504,14 +501,6 @@ void TVerwerkWizForm::FormDestroy()
     TFormdata* d = Formdata();
     if (!d)
         return;
-    TDataSet& names = d->CDS_StelselNaam;
-    if (names.Active()) {
-        while (!names.IsEmpty()) {
-            names.First();
-            names.Delete();
-        }
-        names.Close();
-    }
     d->Table16.SetFiltered(false);
     d->Table16.SetFilter(QString());
     SdlSettings sdl;
@@ -692,6 +681,8 @@ bool TVerwerkWizForm::PrintRunReports()
     // A breakdown that failed has told the user why; the reports stop there.
     if (KleingeldCheck->isChecked() && !showCashBreakdown(this, [&] { preview(payrun::coinAnalysisReport(*d)); }))
         return false;
+    if (OpsommingCheck->isChecked())
+        preview(payrun::periodSummaryReport(*d));
     if (EWalletCheck->isChecked())
         preview(payrun::paymentListReport(*d, payrun::PaymentList::EWallet));
     if (TjeklysCheck->isChecked())
