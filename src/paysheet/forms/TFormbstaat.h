@@ -194,6 +194,9 @@ class TFormbstaat : public QDialog
     std::array<TDBComboBox*, 3> RegistrationBoxes{};
     QPushButton* BitBtn1; // "CLOSE"
     TProgressBar* ProgressBar1; // the screen's progress bar, shown during long work
+    QLabel* Label97;            // the status text beside it, hidden when idle
+    QAction* Verwerk1;          // "Verwerk en druk opsommings" / "Process and print summary"
+    QAction* VERWERKPROCESS1;   // "VERWERK/PROCESS"
 
     // Menus
     QMenuBar* MainMenu;
@@ -240,6 +243,8 @@ class TFormbstaat : public QDialog
     void Vorigegewerkteureoordranabetaallegger1Click();
     void Telurebybestaandeure1Click();
     void Setup1Click();
+    // The pay run: the checks before it, then the pay-run wizard over the hidden screen.
+    void Verwerk1Click();
     void PageControl1Change();
     void PageControl4Change();
     void BitBtn15Click();

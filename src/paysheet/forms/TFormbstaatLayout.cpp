@@ -738,6 +738,8 @@ void TFormbstaat::buildMenus()
          [this] { Belastingkodes1Click(); })
         ->setEnabled(false);
     buildWageMenu(MenuMenu);
+    Verwerk1 = item(MenuMenu, QStringLiteral("Verwerk en druk opsommings"), QStringLiteral("Process and print summary"),
+                    [this] { Verwerk1Click(); });
     MenuMenu->addSeparator();
     EXIT1 = item(MenuMenu, QStringLiteral("EXIT"), QStringLiteral("EXIT"), [this] { EXIT1Click(); });
 
@@ -756,6 +758,8 @@ void TFormbstaat::buildMenus()
                             [this] { VolgendePeriode1Click(); });
     item(MainMenu->addMenu(QStringLiteral("SETUP")), QStringLiteral("SETUP"), QStringLiteral("SETUP"),
          [this] { Setup1Click(); });
+    VERWERKPROCESS1 = MainMenu->addAction(QStringLiteral("VERWERK/PROCESS"));
+    connect(VERWERKPROCESS1, &QAction::triggered, this, [this] { guarded([this] { Verwerk1Click(); }); });
 }
 
 void TFormbstaat::buildBody()
@@ -815,6 +819,10 @@ void TFormbstaat::buildLayout()
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->hide();
     buttons->addWidget(ProgressBar1, 1);
+    Label97 = new QLabel(this);
+    Label97->setObjectName(QStringLiteral("Label97"));
+    Label97->hide();
+    buttons->addWidget(Label97);
     buttons->addStretch(1);
     BitBtn1 = new QPushButton(QStringLiteral("CLOSE"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
