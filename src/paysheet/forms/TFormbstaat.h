@@ -37,6 +37,10 @@ class TDBLookupComboBox;
 class TDBNavigator;
 class TFormbstaat;
 class TProgressBar;
+namespace output {
+struct AcbBoxes;
+struct CatsBoxes;
+} // namespace output
 
 // What other modules put on the payroll run screen; empty until they do.
 namespace paysheet {
@@ -147,7 +151,6 @@ class TFormbstaat : public QDialog
     QCheckBox* CheckBox11; // "Klokkaart word gebruik"
     QLineEdit* LeerEdit;
     QLineEdit* Edit11;
-    QLineEdit* Edit55;
     std::array<QLineEdit*, 10> ClothingEdits{}; // Edit24..Edit33, Klere1..Klere9, Klere0
     std::array<QLineEdit*, 10> ToolEdits{};     // Edit34..Edit43, Tool1..Tool9, Tool0
     std::array<QCheckBox*, 5> PieceWorkBoxes{}; // CheckBox32..CheckBox36
@@ -187,6 +190,33 @@ class TFormbstaat : public QDialog
     // "Two or more updates to the same period"
     QWidget* RepeatUpdatePage;
     TDBLookupComboBox* DBLookupComboBox7;
+
+    // "Oorplasings": the sub-tab "Std Bank - CATS / NAMPAY" (its "Action date" is DateTimePicker1)
+    QWidget* CatsPage;
+    QLineEdit* Edit16;     // "Batch description"
+    QLineEdit* Edit18;     // "Employee Statement reference"
+    QLineEdit* Edit19;     // "Company Statement Reference"
+    QLineEdit* Edit21;     // "File name"
+    QLineEdit* Edit20;     // "Number of transactions", read-only
+    QLineEdit* Edit22;     // "Amount in cent", read-only
+    QPushButton* BitBtn25; // "Create Cats file"
+    QPushButton* BitBtn11; // "Create Master File"
+    QPushButton* BitBtn12; // "Add Company "
+    QPushButton* BitBtn14; // "Add Company + Finalize Batch"
+    // and the sub-tab "FNB"
+    QWidget* FnbPage;
+    QLineEdit* Edit55;     // "Clients User Code (4 characters): ", [FNBCAPTURE] CLIENTCODE
+    QLineEdit* Edit56;     // "Creation date (yymmdd) :"
+    QLineEdit* Edit59;     // "First action date (yymmdd) :"
+    QLineEdit* Edit57;     // "Last action date (yymmdd) :"
+    QLineEdit* Edit58;     // "Generation nr (0001 to 9999 or TEST) :"
+    QLineEdit* Edit60;     // "AccountType /" "Entry class :"
+    QComboBox* ComboBox4;  // "Type of service :"
+    QLineEdit* Edit52;     // "Own Reference :"
+    QLineEdit* Edit54;     // "File name :"
+    QToolButton* SpeedButton20; // "Create FNB offline capture Import file  in PACS"
+    // "Redigeer" on the employee-name box.
+    QAction* Redigeer1;
 
     // The week-6 day edits (DBEdit144..DBEdit148, DBEdit199..DBEdit204), which the history lacks.
     std::array<TDBEdit*, 11> Week6Edits{};
@@ -299,6 +329,18 @@ class TFormbstaat : public QDialog
     // Whether the Begindatum and Einddatum columns of the periods grid are open ("Redigeer").
     bool periodDatesEditable() const { return periodDatesOpen; }
 
+    // Bank files
+    void BitBtn25Click();
+    void BitBtn11Click();
+    void BitBtn12Click();
+    void BitBtn14Click();
+    void SpeedButton20Click();
+    // The employee-name box made editable and white; Redigeer is wired to no control.
+    void Redigeer1Click();
+    void Redigeer() { Redigeer1Click(); }
+    output::CatsBoxes catsBoxes() const;
+    output::AcbBoxes acbBoxes() const;
+
     // The settings as the controls hold them.
     paysheet::ResetSettings resetSettings() const;
     QString payrollFolder() const;
@@ -339,6 +381,8 @@ class TFormbstaat : public QDialog
     void buildWageMenu(QMenu* menu);
     static paysheet::WageProgress progressOn(TProgressBar* bar);
     void buildRepeatUpdatePage();
+    void buildBankPages(QTabWidget* pages);
+    void showBankTotals(int count, const QString& cents);
     void wirePeriods();
     void lockPeriodGrid();
     void showHistoryMode(bool history);

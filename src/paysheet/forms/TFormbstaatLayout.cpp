@@ -1,4 +1,5 @@
 // The widgets of the payroll run screen and their captions; the handlers are in TFormbstaat.cpp.
+#include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
@@ -163,6 +164,14 @@ void TFormbstaat::buildEmployeeBar(QWidget* parent)
     bold.setBold(true);
     DBEditNommer->setFont(bold);
     DBEditNaam->setFont(bold);
+    // Read-only and aqua until its "Redigeer" opens it.
+    QPalette aqua = DBEditNaam->palette();
+    aqua.setColor(QPalette::Base, QColor(Qt::cyan));
+    DBEditNaam->setPalette(aqua);
+    Redigeer1 = new QAction(QStringLiteral("Redigeer"), DBEditNaam);
+    Redigeer1->setObjectName(QStringLiteral("Redigeer1"));
+    DBEditNaam->addAction(Redigeer1);
+    DBEditNaam->setContextMenuPolicy(Qt::ActionsContextMenu);
     DBNavigator1 = new TDBNavigator(parent);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->SetDataSource(&Formdata()->DataSource16);
@@ -679,21 +688,17 @@ void TFormbstaat::buildPageArea(QWidget* parent)
     LeerEdit->setObjectName(QStringLiteral("LeerEdit"));
     Edit11 = new QLineEdit(banks);
     Edit11->setObjectName(QStringLiteral("Edit11"));
-    Edit55 = new QLineEdit(banks);
-    Edit55->setObjectName(QStringLiteral("Edit55"));
-    for (QLineEdit* e : {LeerEdit, Edit11, Edit55})
+    for (QLineEdit* e : {LeerEdit, Edit11})
         e->setMaximumWidth(240);
     bankForm->addRow(captioned(new QLabel(banks), QStringLiteral("Leernaam"), QStringLiteral("File name")), LeerEdit);
     bankForm->addRow(captioned(new QLabel(banks), QStringLiteral("Beskrywing op bankstaat"),
                                QStringLiteral("Description on bank statement ")),
                      Edit11);
-    bankForm->addRow(QStringLiteral("Client code"), Edit55);
-    DateTimePickers[0] = new QDateTimeEdit(banks);
     DateTimePickers[3] = new QDateTimeEdit(banks);
     DateTimePickers[4] = new QDateTimeEdit(banks);
-    bankForm->addRow(QStringLiteral("Action date"), DateTimePickers[0]);
     bankForm->addRow(QStringLiteral("File send date :"), DateTimePickers[3]);
     bankForm->addRow(QStringLiteral("Action date :"), DateTimePickers[4]);
+    buildBankPages(OorplasingsPages);
 
     auto* accounts = new QWidget(PageControl1);
     addPage(PageControl1, accounts, QStringLiteral("Rekening uitdrukke"), QStringLiteral("Accounts Report"));
