@@ -205,9 +205,15 @@ rpt::Document paymentListReport(TFormdata& d, PaymentList list)
         break;
     }
     company(d);
-    // The summary has just set the amounts and the company's ranges.
+    // The summary has just set the amounts and the company's ranges. A list the screen did not
+    // open is closed again.
+    const bool wasOpen = query->Active();
     query->Close();
     query->Open();
+    const sys::ScopeExit closeAgain([&] {
+        if (!wasOpen)
+            query->Close();
+    });
     Tally tally;
     for (query->First(); !query->Eof(); query->Next())
         tally.add(query->FieldByName(QStringLiteral("Bedrag")).AsFloat());
@@ -247,8 +253,7 @@ rpt::Document paymentListReport(TFormdata& d, PaymentList list)
         sum.addMemo(QRectF(0, 16, 180, 10),
                     QStringLiteral("Each employee above declares by his signature that he received the amount "
                                    "shown next to his name in cash."));
-    rpt::Document doc = report.layout();
-    return doc;
+    return report.layout();
 }
 
 std::vector<rpt::Document> transferListReports(TFormdata& d)

@@ -9,6 +9,7 @@
 #include "data/main_state.h"
 #include "payrun/forms/TVerwerkWizForm.h"
 #include "payrun/run_wizard.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/render.h"
 #include "test_dialogs.h"
 
@@ -119,6 +120,8 @@ TEST_F(Wizard, TheReportsAfterTheRunAndTheSameSelectionWhenRunAgain)
 {
     TVerwerkWizForm& w = open();
     w.OorplasingslysCheck->setChecked(true);
+    w.EWalletCheck->setChecked(true);
+    w.TjeklysCheck->setChecked(true);
     for (int i = 0; i < 4; ++i) // Skills, Keuse, Verwerk (runs), Verslae
         next();
     ASSERT_EQ(w.currentPage(), WizardPage::Verslae);
@@ -127,9 +130,16 @@ TEST_F(Wizard, TheReportsAfterTheRunAndTheSameSelectionWhenRunAgain)
     QStringList titles;
     for (const rpt::Document& doc : shown)
         titles << doc.title;
-    EXPECT_EQ(titles, (QStringList{"WAGES COIN ANALYSIS", "PAY PERIOD SUMMARY", "CASH PAYMENT LIST",
-                                   "LIST OF BANK TRANSFERS", "LIST OF BANK TRANSFERS"}));
-    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(titles, (QStringList{"WAGES COIN ANALYSIS", "PAY PERIOD SUMMARY", "eWALLET PAYMENTS",
+                                   "CHEQUE PAYMENT LIST", "CASH PAYMENT LIST", "LIST OF BANK TRANSFERS",
+                                   "LIST OF BANK TRANSFERS"}));
+    ASSERT_EQ(shown.size(), 7u);
+    for (int list : {2, 3}) {
+        EXPECT_TRUE(shown[size_t(list)].texts(0).contains("Number of people : 0"));
+        EXPECT_TRUE(shown[size_t(list)].texts(0).contains("Total payouts :"));
+    }
+    EXPECT_FALSE(fd.Query1.Active()); // the wizard closes the list it opened
+    shown.erase(shown.begin() + 2, shown.begin() + 4);
     // Employee 8's 287.60 is paid out as 288.00 (R1 up).
     const QStringList coins = shown[0].texts(0);
     EXPECT_TRUE(coins.contains("288.00"));
@@ -200,6 +210,23 @@ TEST_F(Wizard, TheSettingsComeBackAtTheNextOpening)
     EXPECT_FALSE(w.CheckBox4->isEnabled());
     EXPECT_EQ(w.LeaveFactorEdit->text(), "20");
     EXPECT_TRUE(w.KleingeldCheck->isChecked());
+}
+
+TEST_F(Wizard, TheTaxYearsRunToTheLatestTheLibraryHolds)
+{
+    for (const auto& [tools, last] : {std::pair<QByteArray, QString>{"", "2026"},
+                                      {"[TaxTables]\r\nLastYear=2028\r\n", "2028"}}) {
+        if (!tools.isEmpty()) {
+            QFile f(QDir(folder).filePath("Tools.ini"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(tools);
+        }
+        TVerwerkWizForm& w = open();
+        const QStringList years = w.TaxYearCombo->Items();
+        EXPECT_EQ(years.first(), "2016");
+        EXPECT_EQ(years.last(), last);
+        wizard.reset();
+    }
 }
 
 TEST_F(Wizard, CancelAsksFirst)
