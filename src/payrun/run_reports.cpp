@@ -6,16 +6,10 @@
 #include "output/period_summary.h"
 #include "paysheet/paysheet_lines.h"
 #include "platform/report/report.h"
+#include "run_wizard.h"
 #include "platform/system/scope_exit.h"
 
 namespace {
-
-QString quoted(const QString& text)
-{
-    QString inner = text;
-    inner.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + inner + QLatin1Char('\'');
-}
 
 QString money(double v) { return FormatTwoDecimals(v); }
 
@@ -92,7 +86,7 @@ QString transferFilter(int beginEmployee, int endEmployee, const QString& beginG
 {
     return QStringLiteral("(Betaalmetode = 'Bankoorplasing' ) and ( Werkspan >= %1 ) and ( Werkspan <= %2 ) and "
                           "( Nommer >= %3 ) and ( Nommer <= %4 ) and ( Betaal = 'Betaal' )")
-        .arg(quoted(beginGroup), quoted(endGroup))
+        .arg(filterLiteral(beginGroup), filterLiteral(endGroup))
         .arg(beginEmployee)
         .arg(endEmployee);
 }

@@ -27,13 +27,6 @@ int withinList(int position, int entries)
     return std::clamp(position, 0, entries - 1);
 }
 
-QString quoted(const QString& text)
-{
-    QString inner = text;
-    inner.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + inner + QLatin1Char('\'');
-}
-
 } // namespace
 
 namespace payrun {
@@ -219,13 +212,20 @@ void storeRanges(TFormdata& d, const QString& beginEntry, const QString& endEntr
     company.Post();
 }
 
+QString filterLiteral(const QString& text)
+{
+    QString inner = text;
+    inner.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
 QString selectionFilter(int beginEmployee, int endEmployee, const QString& beginGroup, const QString& endGroup)
 {
     return QStringLiteral("( Betaal = 'Betaal' ) and ( Nommer >= %1 ) and ( Nommer <= %2 ) and "
                           "( Werkspan >= %3 ) and ( Werkspan <= %4 )")
         .arg(beginEmployee)
         .arg(endEmployee)
-        .arg(quoted(beginGroup), quoted(endGroup));
+        .arg(filterLiteral(beginGroup), filterLiteral(endGroup));
 }
 
 void ApplyRunSelection(TFormdata& d, PayRunChoices& choices, int beginEmployee, int endEmployee,
