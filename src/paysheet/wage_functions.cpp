@@ -313,7 +313,7 @@ AddHoursSelection storedAddHoursSelection(TFormdata& d, const QString& payrollFo
 }
 
 bool addHours(TFormdata& d, Dialogs& dialogs, const QString& hoursText, int line,
-              const std::function<AddHoursSelection()>& chooseSelection)
+              const std::function<std::optional<AddHoursSelection>()>& chooseSelection)
 {
     if (!asked(dialogs, Dialogs::Kind::Warning, AddHoursQuestion))
         return false;
@@ -324,7 +324,10 @@ bool addHours(TFormdata& d, Dialogs& dialogs, const QString& hoursText, int line
                         QStringLiteral("'%1' is not a valid floating point value").arg(hoursText));
         return false;
     }
-    const AddHoursSelection s = chooseSelection();
+    const std::optional<AddHoursSelection> chosen = chooseSelection();
+    if (!chosen)
+        return false;
+    const AddHoursSelection& s = *chosen;
     ensureOpen(d.Table16);
     postPending(d.Table16);
     if (line >= 1 && line <= 10) {

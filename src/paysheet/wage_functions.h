@@ -101,11 +101,12 @@ AddHoursSelection storedAddHoursSelection(TFormdata& d, const QString& payrollFo
 
 // "Ure bytel": asks AddHoursQuestion (warning, Yes/No); `hoursText` (the "Ure" box) in the user's
 // number format, else its conversion error (error) and nothing more; then `chooseSelection` (the
-// print options dialog, then storedAddHoursSelection) gives the rows, and each of them gets
+// print options dialog, then storedAddHoursSelection) gives the rows, or none when the dialog was
+// cancelled, which ends the command with nothing changed; each row chosen gets
 // Hoev<line> := Hoev<line> + hours for `line` 1..10 (the chosen "Reknr"; anything else is none
 // chosen and changes nothing). Shows AddHoursDone at the end. True when it got that far.
 bool addHours(TFormdata& d, Dialogs& dialogs, const QString& hoursText, int line,
-              const std::function<AddHoursSelection()>& chooseSelection);
+              const std::function<std::optional<AddHoursSelection>()>& chooseSelection);
 
 // What the "Statistiek" page's three boxes show.
 struct StatisticsTotals

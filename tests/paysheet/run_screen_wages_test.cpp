@@ -55,3 +55,36 @@ TEST_F(RunScreenWages, TheFunctionPagesStartWithNoLineChosenAndTheStatisticsFill
 }
 
 } // namespace
+
+#include "output/forms/TBSOpsies.h"
+#include "when_shown.h"
+
+namespace {
+
+TEST_F(RunScreenWages, AddingHoursAsksForThePrintOptionsAndACancelChangesNothing)
+{
+    addPaysheet(1, "A Botha", {{"Hoev1", 8}, {"Werkspan", "Plukkers"}});
+    setTable("FIRMA.DB", "BWspan", "A");
+    setTable("FIRMA.DB", "EWspan", "Z");
+    setTable("FIRMA.DB", "BKlok", 1);
+    setTable("FIRMA.DB", "EKlok", 99);
+    TFormbstaat& s = showScreen();
+    s.Edit44->setText("2");
+    s.ComboBox3->setCurrentIndex(0);
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "Accept" : "close box");
+        dialogs.expect(Dialogs::Kind::Warning, paysheet::AddHoursQuestion, Dialogs::Answer::Yes);
+        whenShown<TBSOpsies>([accept](TBSOpsies& options) {
+            if (accept)
+                options.AcceptButton->click();
+            else
+                options.close();
+        });
+        s.BitBtn50->click();
+        EXPECT_EQ(paysheetColumn("Hoev1"), QStringList{accept ? "1:10" : "1:8"});
+        EXPECT_EQ(dialogs.texts(Dialogs::Kind::Information).contains(paysheet::AddHoursDone), accept);
+        EXPECT_FALSE(s.CDS_BSOpsies.Active());
+    }
+}
+
+} // namespace

@@ -408,6 +408,7 @@ void TFormbstaat::FormClose()
     for (TTable* t : {&d.Table16, &d.Table1, &d.Table12})
         t->Close();
     CDS_StelselInfo.Close();
+    CDS_BSOpsies.Close();
     guarded([&] {
         std::array<bool, 10> balances{};
         if (CDS_PayslipBalance.Active()) {

@@ -240,6 +240,7 @@ class TFormbstaat : public QDialog
     TClientDataSet CDS_PayslipBalance;
     TDataSource DS_PayslipBalance{&CDS_PayslipBalance};
     TClientDataSet CDS_StelselInfo;
+    TClientDataSet CDS_BSOpsies; // the print options of the command running, read by the payslip layouts
 
     // [REGISTER] OMSKAKEL of "VERWERK.INI": whether the envelope-reading commands convert.
     bool ConvertEnvelopes = true;

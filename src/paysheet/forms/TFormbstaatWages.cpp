@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "TFormbstaat.h"
+#include "output/forms/TBSOpsies.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "paysheet/wage_functions.h"
@@ -277,7 +278,14 @@ void TFormbstaat::BitBtn50Click()
     // The print options dialog chooses the ranges once it exists; until then the ranges stored
     // with the company serve.
     paysheet::addHours(module(), dialogs(), Edit44->text(), chosenLine(ComboBox3),
-                       [this] { return paysheet::storedAddHoursSelection(module(), payrollFolder()); });
+                       [this]() -> std::optional<paysheet::AddHoursSelection> {
+                           TBSOpsies options(CDS_BSOpsies, this);
+                           const bool accepted = options.exec() == QDialog::Accepted;
+                           CDS_BSOpsies.Close();
+                           if (!accepted)
+                               return std::nullopt;
+                           return paysheet::storedAddHoursSelection(module(), payrollFolder());
+                       });
 }
 
 void TFormbstaat::SpeedButton37Click()
