@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "BiometricPage.h"
+#include "platform/ui/form_kit.h"
 #include "TFormIndiens.h"
 #include "data/formdata.h"
 #include "data/main_state.h"
@@ -373,7 +374,7 @@ void TFormIndiens::buildPages()
          {"Alfanommer", "Social security number"},
          {"Magneetnr", "Clock number"},
          {"Kwalifikasie", "Qualifications"}});
-    b2 = AppointmentPage->findChild<TDBLookupComboBox*>(QStringLiteral("Field_Posbenaming"));
+    b2 = childOfType<TDBLookupComboBox>(AppointmentPage, QStringLiteral("Field_Posbenaming"));
     b2->OnCloseUp = [this](TDBLookupComboBox&) { guarded([this] { b2CloseUp(); }); };
 
     // "Service Record": the employment periods below the current state.
@@ -382,7 +383,7 @@ void TFormIndiens::buildPages()
     {
         auto* page = static_cast<QScrollArea*>(ServicePage)->widget();
         auto* form = static_cast<QFormLayout*>(page->layout());
-        AktiefEdit = page->findChild<TDBEdit*>(QStringLiteral("Field_Aktief"));
+        AktiefEdit = childOfType<TDBEdit>(page, QStringLiteral("Field_Aktief"));
         AktiefChoice = new TDBComboBox(page);
         AktiefChoice->setObjectName(QStringLiteral("AktiefChoice"));
         AktiefChoice->SetDataSource(employeeSource());
@@ -698,6 +699,6 @@ void TFormIndiens::captionPage(QTabWidget* pages, QWidget* page, const QString& 
 
 void TFormIndiens::captionColumn(QWidget* page, int column, const QString& afrikaans, const QString& englishText)
 {
-    auto* grid = page->findChild<TDBGrid*>();
+    auto* grid = childOfType<TDBGrid>(page);
     english([grid, column](const QString& t) { grid->SetColumnTitle(column, t); }, afrikaans, englishText);
 }

@@ -131,8 +131,14 @@ TFRekOpstel::TFRekOpstel(QWidget* parent) : QDialog(parent)
         ComboBox4->addItem(paysheet::paymentKindText(i));
     PaymentKindLabel = addLabelledRow(itemForm, QStringLiteral("Die rekening word vergoed soos volg:"), ComboBox4);
     PaymentKindLabel->setObjectName(QStringLiteral("PaymentKindLabel"));
-    // The indicator is kept off the form; the walk copies whatever the item holds.
-    IndikatorBox = edit(item, "Indikator", "IndikatorBox", itemGroup);
+    // The retirement-fund indicator is not edited here: its list stays hidden, and the walk copies
+    // whatever the item holds.
+    IndikatorBox = new TDBComboBox(itemGroup);
+    IndikatorBox->setObjectName(QStringLiteral("IndikatorBox"));
+    IndikatorBox->SetItems({QString(), QStringLiteral("J")});
+    IndikatorBox->SetStyle(TDBComboBox::csDropDownList);
+    IndikatorBox->SetDataSource(item);
+    IndikatorBox->SetDataField(QStringLiteral("Indikator"));
     IndikatorBox->hide();
     VakbEdit = edit(item, "Vakb", "VakbEdit", itemGroup);
     addLabelledRow(itemForm, QStringLiteral("Vakbond"), VakbEdit);
@@ -423,7 +429,7 @@ void TFRekOpstel::FormClose()
     if (!store)
         return;
     // A typed value not yet taken by its edit goes with the rest.
-    for (TDBEdit* e : findChildren<TDBEdit*>())
+    for (TDBEdit* e : childrenOfType<TDBEdit>(this))
         if (e->Modified())
             e->UpdateRecord();
     auto* screen = dynamic_cast<TFormbstaat*>(parentWidget());

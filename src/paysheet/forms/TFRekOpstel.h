@@ -8,6 +8,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class TDBComboBox;
 class TDBEdit;
 class TDBGrid;
 
@@ -32,7 +33,7 @@ class TFRekOpstel : public QDialog
     TDBEdit* BelEdit;
     TDBEdit* VakbEdit;
     TDBEdit* EtiEdit;
-    TDBEdit* IndikatorBox;     // hidden
+    TDBComboBox* IndikatorBox; // hidden
     QComboBox* ComboBox3;      // reset rule, index = Vaste
     QLabel* PaymentKindLabel;  // "Die rekening word vergoed soos volg:"
     QComboBox* ComboBox4;      // payment kind

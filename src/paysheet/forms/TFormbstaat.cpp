@@ -1,4 +1,5 @@
 #include "TFormbstaat.h"
+#include "platform/ui/form_kit.h"
 #include "TFRekOpstel.h"
 #include "TTabbedSkuldDlg.h"
 
@@ -298,7 +299,7 @@ void TFormbstaat::FormCreate()
 
     // The drop-down lists of the worker setup.
     auto fillList = [this](const char* combo, TTable& table, const char* field) {
-        auto* box = findChild<TDBComboBox*>(QLatin1String("Combo") + QLatin1String(combo));
+        auto* box = childOfType<TDBComboBox>(this, QLatin1String("Combo") + QLatin1String(combo));
         if (!box || !table.Active())
             return;
         QStringList items;

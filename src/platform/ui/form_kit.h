@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QObject>
 #include <QString>
 
 class QFormLayout;
@@ -38,3 +40,21 @@ class DbEditRows
     TDataSource* source;
     QWidget* parent;
 };
+
+// The children of `parent` (all generations) that are really of type T, with `name` when one is
+// given. The data-aware controls carry no meta-object of their own, so QObject::findChildren<T*>
+// would also hand back any widget of their Qt base class, such as a combo box's own line edit.
+template <class T> QList<T*> childrenOfType(const QObject* parent, const QString& name = QString())
+{
+    QList<T*> found;
+    for (QObject* o : parent->findChildren<QObject*>(name))
+        if (auto* t = dynamic_cast<T*>(o))
+            found.append(t);
+    return found;
+}
+
+template <class T> T* childOfType(const QObject* parent, const QString& name = QString())
+{
+    const QList<T*> found = childrenOfType<T>(parent, name);
+    return found.isEmpty() ? nullptr : found.first();
+}
