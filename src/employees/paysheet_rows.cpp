@@ -2,10 +2,12 @@
 
 #include "data/formdata.h"
 #include "data/language.h"
+#include "employees/employee_removal.h"
 #include "employees/employee_rules.h"
 #include "paysheet/account_setup_cache.h"
 #include "paysheet/paysheet_lines.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/client_dataset.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
@@ -117,48 +119,6 @@ void addMissingLedgerRows(TFormdata& d, int nommer)
         Table18.FieldByName("Rekening").SetAsInteger(Table1.FieldByName("No").AsInteger());
         Table18.FieldByName("Balans").SetAsCurrency(0);
         Table18.Post();
-    }
-}
-
-
-struct RemovalStep
-{
-    QString text;
-    std::vector<std::pair<const char*, const char*>> tables; // file, field holding the employee number
-};
-
-std::vector<RemovalStep> removalSteps()
-{
-    return {
-        {QStringLiteral("Betaalstaat"), {{"BSTAAT.DB", "Nommer"}}},
-        {QStringLiteral("Betaalstaat geskiedenis"), {{"BSTAAT1.DB", "Nommer"}}},
-        {QStringLiteral("Verlof en briewe"), {{"LEAVE.DB", "KlokNr"}, {"Briewe.DB", "No"}}},
-        {QStringLiteral("Benutting"), {{"PLIGTE.DB", "KlokNr"}, {"PligVer.DB", "No"}}},
-        {byLanguage(QStringLiteral("Courses"), QStringLiteral("Kursusse")), {{"KURSUSSE.DB", "KlokNr"}}},
-        {byLanguage(QStringLiteral("Promotions"), QStringLiteral("Bevorderings")), {{"VORDER.DB", "KlokNr"}}},
-        {byLanguage(QStringLiteral("Accounts"), QStringLiteral("Skuldrekeninge")),
-         {{"SKULD2.DB", "Klok"}, {"SKULD1.DB", "Klok"}}},
-        {byLanguage(QStringLiteral("Warnings"), QStringLiteral("Waarskuwings")),
-         {{"WAARSKU.DB", "KlokNr"}, {"AANPRYS.DB", "KlokNr"}, {"PERSOPM.DB", "KlokNr"}}},
-        {byLanguage(QStringLiteral("Evaluations"), QStringLiteral("Evaluerings")),
-         {{"EIENSKAP.DB", "Persoon"}, {"PROJEKTE.DB", "Persoon"}}},
-        // A later holder of the number must find no clocking templates or periods of this one.
-        {byLanguage(QStringLiteral("History"), QStringLiteral("Betaalgeskiedenis")),
-         {{"TRSAKSIE.DB", "Klok"}, {"Ontslag.db", "Nommer"}, {"fingerprints.db", "No"}}},
-    };
-}
-
-// After a rollback the data module's open tables must show the files as they are again.
-void refreshOpenTables(TFormdata& d)
-{
-    for (TTable* t : d.tables()) {
-        try {
-            if (t->Active()) {
-                t->Cancel();
-                t->Refresh();
-            }
-        } catch (...) {
-        }
     }
 }
 
@@ -291,11 +251,38 @@ bool removeInactiveEmployees(TFormdata& d, Dialogs& dialogs, const RemovalStatus
 
     TTable& employees = d.Table12;
     const OpenForStep employeesOpen(employees);
-    const std::vector<RemovalStep> steps = removalSteps();
-    const QString lastStep = byLanguage(QStringLiteral("Personal file"), QStringLiteral("Personeell\u00eaer"));
     auto show = [&status](const QString& name, const QString& step) {
         if (status.show)
             status.show(name, step);
+    };
+    // The steps as this command names them; a step without a name of its own keeps the last one.
+    const auto stepText = [](RemovalStep step) -> QString {
+        switch (step) {
+        case RemovalStep::PaysheetHistory:
+            return QStringLiteral("Betaalstaat geskiedenis");
+        case RemovalStep::Leave:
+            return QStringLiteral("Verlof en briewe");
+        case RemovalStep::Utilisation:
+            return QStringLiteral("Benutting");
+        case RemovalStep::Courses:
+            return byLanguage(QStringLiteral("Courses"), QStringLiteral("Kursusse"));
+        case RemovalStep::Promotions:
+            return byLanguage(QStringLiteral("Promotions"), QStringLiteral("Bevorderings"));
+        case RemovalStep::Accounts:
+            return byLanguage(QStringLiteral("Accounts"), QStringLiteral("Skuldrekeninge"));
+        case RemovalStep::Warnings:
+            return byLanguage(QStringLiteral("Warnings"), QStringLiteral("Waarskuwings"));
+        case RemovalStep::Evaluations:
+            return byLanguage(QStringLiteral("Evaluations"), QStringLiteral("Evaluerings"));
+        case RemovalStep::PayHistory:
+            return byLanguage(QStringLiteral("History"), QStringLiteral("Betaalgeskiedenis"));
+        case RemovalStep::PersonalFile:
+            return byLanguage(QStringLiteral("Personal file"), QStringLiteral("Personeell\u00eaer"));
+        case RemovalStep::EmploymentPeriods:
+        case RemovalStep::Letters:
+            break;
+        }
+        return QString();
     };
 
     employees.SetIndexName(QStringLiteral("SNumeries"));
@@ -310,14 +297,14 @@ bool removeInactiveEmployees(TFormdata& d, Dialogs& dialogs, const RemovalStatus
             }
             const int nommer = employeeNumber(employees);
             const QString name = text(employees, "Van & voorletters");
-            for (const RemovalStep& step : steps) {
-                show(name, step.text);
-                for (const auto& [file, field] : step.tables)
-                    deleteRowsOf(d, QLatin1String(file), QLatin1String(field), nommer);
-            }
-            show(name, lastStep);
-            // The notes go with the row by the employee record's delete rule; the next row is current.
-            employees.Delete();
+            show(name, QStringLiteral("Betaalstaat"));
+            deleteRowsOf(d, QStringLiteral("BSTAAT.DB"), QStringLiteral("Nommer"), nommer);
+            // The employee row goes last; the next row is current.
+            removeEmployeeRecords(d, nommer, EveryRemovalGroup, [&](RemovalStep step) {
+                const QString named = stepText(step);
+                if (!named.isEmpty())
+                    show(name, named);
+            });
         }
         tx.Commit();
     } catch (...) {
@@ -333,17 +320,24 @@ bool removeInactiveEmployees(TFormdata& d, Dialogs& dialogs, const RemovalStatus
 
 void deleteRowsOf(TFormdata& d, const QString& file, const QString& numberField, int nommer)
 {
+    // The table follows a one-row list holding the number, so only the employee's rows are read.
+    TClientDataSet number;
+    number.FieldDefs = {{QStringLiteral("Nommer"), TFieldType::Integer}};
+    number.CreateDataSet();
+    number.Append();
+    number.FieldByName("Nommer").SetAsInteger(nommer);
+    number.Post();
+    TDataSource link(&number);
     TTable t;
     t.SetDatabaseName(d.Table12.DatabaseName());
     t.SetTableName(file);
     t.SetSessionName(d.Session1.SessionName());
     t.SetIndexFieldNames(numberField);
+    t.SetMasterSource(&link);
+    t.SetMasterFields(QStringLiteral("Nommer"));
     t.Open();
     const sys::ScopeExit close([&] { t.Close(); });
-    if (!t.FindKey({nommer}))
-        return;
-    TField& n = t.FieldByName(numberField);
-    while (!t.Eof() && !n.IsNull() && n.AsInteger() == nommer)
+    for (t.First(); !t.IsEmpty(); t.First())
         t.Delete();
 }
 

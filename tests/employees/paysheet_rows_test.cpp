@@ -389,10 +389,15 @@ class RemovingInactive : public PaysheetRows
             const int copies = name == "BSTAAT.DB" ? 1 : 2;
             QList<Row> r;
             for (int n = 1; n <= 4; ++n)
-                for (int copy = 0; copy < copies; ++copy)
+                for (int copy = 0; copy < copies; ++copy) {
                     r << Row{{QLatin1String(field), n}};
+                    // The paysheet history holds one row per posted period.
+                    if (name == "BSTAAT1.DB")
+                        r.last().insert("Periode", copy + 1);
+                }
             add(file, r);
         }
+        add("PERIODES.DB", {{{"Periodenr", 1}}, {{"Periodenr", 2}}});
         formdata.Table12.Refresh();
     }
     void expectQuestions(int asked)

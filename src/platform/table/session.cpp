@@ -175,6 +175,7 @@ void TSession::Commit()
     std::vector<std::shared_ptr<SqliteConnection>> list;
     list.swap(enlisted);
     inTx = false;
+    savepointFiles.reset();
     for (size_t i = 0; i < list.size(); ++i) {
         try {
             list[i]->commitTransaction();
@@ -193,7 +194,45 @@ void TSession::Rollback()
     std::vector<std::shared_ptr<SqliteConnection>> list;
     list.swap(enlisted);
     inTx = false;
+    savepointFiles.reset();
     for (auto& c : list)
         c->rollbackTransaction();
     releaseTransactionLocks();
+}
+
+void TSession::Savepoint()
+{
+    if (!inTx)
+        throw EDatabaseError(QStringLiteral("No transaction is active in session %1").arg(name));
+    if (savepointFiles)
+        throw EDatabaseError(QStringLiteral("A savepoint is already set in session %1").arg(name));
+    for (auto& c : enlisted)
+        c->savepoint();
+    savepointFiles = enlisted.size();
+}
+
+void TSession::RollbackToSavepoint()
+{
+    if (!savepointFiles)
+        throw EDatabaseError(QStringLiteral("No savepoint is set in session %1").arg(name));
+    const size_t before = *savepointFiles;
+    savepointFiles.reset();
+    // Files that joined after the savepoint hold nothing older: their whole transaction goes.
+    for (size_t i = 0; i < enlisted.size(); ++i) {
+        if (i < before)
+            enlisted[i]->rollbackToSavepoint();
+        else
+            enlisted[i]->rollbackTransaction();
+    }
+    enlisted.resize(before);
+}
+
+void TSession::ReleaseSavepoint()
+{
+    if (!savepointFiles)
+        throw EDatabaseError(QStringLiteral("No savepoint is set in session %1").arg(name));
+    const size_t before = *savepointFiles;
+    savepointFiles.reset();
+    for (size_t i = 0; i < before; ++i)
+        enlisted[i]->releaseSavepoint();
 }

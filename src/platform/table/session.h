@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -58,6 +59,14 @@ public:
     bool InTransaction() const { return inTx; }
     void enlist(SqliteConnection& conn);
 
+    // A point inside the transaction: RollbackToSavepoint undoes, in every table file, what was
+    // written after it and the transaction goes on; ReleaseSavepoint keeps that work. One at a
+    // time; Commit and Rollback end it too.
+    void Savepoint();
+    void RollbackToSavepoint();
+    void ReleaseSavepoint();
+    bool InSavepoint() const { return savepointFiles.has_value(); }
+
 private:
     void releaseTransactionLocks();
 
@@ -70,6 +79,8 @@ private:
     std::vector<std::shared_ptr<SqliteConnection>> enlisted;
     // Locks released inside the transaction, dropped when it ends.
     std::set<std::pair<QString, qint64>> transactionLocks;
+    // While a savepoint is set: how many of the enlisted files had joined when it was set.
+    std::optional<size_t> savepointFiles;
 };
 
 // Rolls the session's transaction back unless Commit is called.
@@ -85,6 +96,33 @@ public:
     void Commit()
     {
         session.Commit();
+        done = true;
+    }
+
+private:
+    TSession& session;
+    bool done = false;
+};
+
+// Goes back to a savepoint of the session's running transaction unless Release is called.
+class SessionSavepoint
+{
+public:
+    explicit SessionSavepoint(TSession& s) : session(s) { session.Savepoint(); }
+    ~SessionSavepoint()
+    {
+        if (done || !session.InSavepoint())
+            return;
+        try {
+            session.RollbackToSavepoint();
+        } catch (...) {
+            // A file that cannot go back takes the whole transaction with it.
+            session.Rollback();
+        }
+    }
+    void Release()
+    {
+        session.ReleaseSavepoint();
         done = true;
     }
 

@@ -1,6 +1,7 @@
 #include "sqlite_connection.h"
 
 #include <atomic>
+#include <tuple>
 
 #include <sqlite3.h>
 
@@ -305,6 +306,23 @@ void SqliteConnection::rollbackTransaction()
     autoIncDirty = false;
     noteLocalChange();
 }
+
+void SqliteConnection::savepoint()
+{
+    exec(QStringLiteral("SAVEPOINT vl_savepoint"));
+    atSavepoint = {autoIncCache, autoIncDirty};
+}
+
+void SqliteConnection::rollbackToSavepoint()
+{
+    exec(QStringLiteral("ROLLBACK TO vl_savepoint"));
+    exec(QStringLiteral("RELEASE vl_savepoint"));
+    // Numbers of rows undone are given again, as after a whole rollback.
+    std::tie(autoIncCache, autoIncDirty) = atSavepoint;
+    noteLocalChange();
+}
+
+void SqliteConnection::releaseSavepoint() { exec(QStringLiteral("RELEASE vl_savepoint")); }
 
 qint64 SqliteConnection::nextAutoInc(std::optional<qint64> explicitValue)
 {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include <QSet>
 #include <QString>
@@ -92,6 +93,10 @@ public:
     TSession* transactionOwner() const { return txOwner; }
     void commitTransaction();
     void rollbackTransaction();
+    // A savepoint inside the transaction, gone back to or released.
+    void savepoint();
+    void rollbackToSavepoint();
+    void releaseSavepoint();
 
     // Auto-increment counter, cached while inside a transaction.
     qint64 nextAutoInc(std::optional<qint64> explicitValue);
@@ -133,4 +138,5 @@ private:
     TSession* txOwner = nullptr;
     std::optional<qint64> autoIncCache;
     bool autoIncDirty = false;
+    std::pair<std::optional<qint64>, bool> atSavepoint; // the counter when the savepoint was set
 };

@@ -66,6 +66,54 @@ TEST_F(TransactionTest, AFailureInTheMiddleLeavesEveryTableAsItWas)
     EXPECT_EQ(check.RecordCount(), 2);
 }
 
+// Work after a savepoint is undone in every file, also in one that joined after it, while the
+// work before it and after the undo is committed; numbers of undone rows are given again.
+TEST_F(TransactionTest, ASavepointUndoesOnlyTheWorkAfterIt)
+{
+    TSession session("Posting");
+    TTable emp, hist;
+    emp.SetSessionName("Posting");
+    hist.SetSessionName("Posting");
+    open(emp, "AANSTEL.DB");
+    open(hist, "HIST.DB");
+    addEmployee(emp, 1, "Een");
+    const auto append = [&](int klok) {
+        hist.Append();
+        hist.FieldByName("Klok").SetAsInteger(klok);
+        hist.Post();
+    };
+    {
+        SessionTransaction tx(session);
+        append(1);
+        try {
+            SessionSavepoint person(session);
+            append(2);
+            emp.Edit();
+            emp.FieldByName("Werkspan").SetAsString("GONE");
+            emp.Post();
+            throw std::runtime_error("disk full");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_TRUE(session.InTransaction());
+        append(3);
+        {
+            SessionSavepoint person(session);
+            append(4);
+            person.Release();
+        }
+        tx.Commit();
+    }
+    TTable check;
+    open(check, "HIST.DB");
+    Strings rows;
+    for (check.First(); !check.Eof(); check.Next())
+        rows << check.FieldByName("Nr").AsString() + ":" + check.FieldByName("Klok").AsString();
+    EXPECT_EQ(rows, (Strings{"1:1", "2:3", "3:4"}));
+    emp.Refresh();
+    EXPECT_EQ(emp.FieldByName("Werkspan").AsString(), "A");
+    EXPECT_THROW(session.Savepoint(), EDatabaseError) << "only inside a transaction";
+}
+
 // A process killed in the middle of a long append leaves every posted row and no torn row.
 TEST_F(TransactionTest, AKilledAppendLeavesEveryPostedRow)
 {
