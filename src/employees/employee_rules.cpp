@@ -149,7 +149,7 @@ void Table12AfterPost(TFormdata& d, TDataSet&)
 bool RefreshPaysheetRow(TDataSet& employee, TDataSet& paysheet)
 {
     TField& nommer = employee.FieldByName("Nommer");
-    if (nommer.IsNull() || !paysheet.Locate(QStringLiteral("Nommer"), {nommer.AsInteger()}))
+    if (nommer.IsNull() || !employees::gotoNumber(paysheet, nommer.AsInteger()))
         return false;
     try {
         paysheet.Edit();
@@ -163,6 +163,19 @@ bool RefreshPaysheetRow(TDataSet& employee, TDataSet& paysheet)
         throw;
     }
     return true;
+}
+
+bool employees::gotoNumber(TDataSet& ds, int nommer)
+{
+    if (!ds.IsEmpty()) {
+        const TField& n = ds.FieldByName("Nommer");
+        if (!n.IsNull() && n.AsInteger() == nommer)
+            return true;
+    }
+    const QStringList order = ds.OrderFields();
+    if (!order.isEmpty() && order.first().compare(QLatin1String("Nommer"), Qt::CaseInsensitive) == 0)
+        return ds.FindKey({nommer});
+    return ds.Locate(QStringLiteral("Nommer"), {nommer});
 }
 
 bool GotoCurrentEmploymentPeriod(TDataSet& periods, int nommer)

@@ -18,6 +18,12 @@ void installRules(TFormdata& d);
 // the error goes on to the caller.
 bool RefreshPaysheetRow(TDataSet& employee, TDataSet& paysheet);
 
+namespace employees {
+// Moves `ds` to the visible row of employee number `nommer`: it stays when it is on it, goes by
+// its order when that leads with the number, else searches. False, not moving, when none.
+bool gotoNumber(TDataSet& ds, int nommer);
+} // namespace employees
+
 // Moves `periods` (rows of "Ontslag.db") to the employee's current employment period: the last
 // one added. Returns false, leaving the cursor where it was, when the employee has none.
 bool GotoCurrentEmploymentPeriod(TDataSet& periods, int nommer);

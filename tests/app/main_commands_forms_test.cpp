@@ -35,8 +35,12 @@
 #include "data/main_state.h"
 #include "employees/employee_rules.h"
 #include "employees/forms/TFormIndiens.h"
+#include "employees/forms/TFormOntslag.h"
+#include "employees/forms/TVerhoging.h"
+#include "platform/ui/db_controls.h"
 #include "paysheet/forms/TFormbstaat.h"
 #include "paysheet/paysheet_rules.h"
+#include "paysheet/wage_functions.h"
 #include "paysheet/run_screen.h"
 #include "when_shown.h"
 #include "platform/system/ini_file.h"
@@ -289,6 +293,43 @@ TEST_F(MainWindowCommands, TheWageRunShowsTheRunScreenAndTheClockDownloadRunsOve
     paysheet::ClockDownloadForm = nullptr;
     EXPECT_TRUE(ran);
     EXPECT_EQ(openDatasets(), QStringList{});
+}
+
+TEST_F(MainWindowCommands, TheRunScreenOpensTheDismissalAndTheTariffAdjustmentOverTheRowsEmployee)
+{
+    employees::installRules(formdata);
+    paysheet::installRules(formdata);
+    addPaysheet();
+    {
+        TTable t;
+        t.SetDatabaseName(payroll());
+        t.SetTableName("AANSTEL.DB");
+        t.Open();
+        t.Append();
+        t.FieldByName("Nommer").SetAsInteger(1);
+        t.FieldByName("Van & voorletters").SetAsString("Botha J");
+        t.Post();
+    }
+    AccessLevel = 5;
+    form->screens = registered;
+    QString dismissing, adjusting;
+    whenShown<TFormbstaat>([&](TFormbstaat& screen) {
+        whenShown<TFormOntslag>([&](TFormOntslag& d) {
+            dismissing = d.NaamEdit->text();
+            d.UitgangButton->click();
+        });
+        screen.Ontslag1->trigger();
+        whenShown<TVerhoging>([&](TVerhoging& d) {
+            adjusting = d.windowTitle();
+            d.TerugButton->click();
+        });
+        dialogs.expect(Dialogs::Kind::Warning, paysheet::OvertimeQuestion, Dialogs::Answer::No);
+        screen.Button4->click();
+        screen.BitBtn1->click();
+    });
+    form->runCommand(MainCommand::WageRun);
+    EXPECT_EQ(dismissing, "Botha J");
+    EXPECT_EQ(adjusting, "Tariff adjustment");
 }
 
 TEST_F(MainWindowCommands, TheEnrolmentCommandShowsTheEmployeeFormWithTheRecordsTheLevelMaySee)

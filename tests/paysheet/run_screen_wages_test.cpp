@@ -1,4 +1,6 @@
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -52,6 +54,56 @@ TEST_F(RunScreenWages, TheFunctionPagesStartWithNoLineChosenAndTheStatisticsFill
     EXPECT_EQ(s.WomenBox->text(), "1") << "a row without an employee counts as a woman";
     EXPECT_EQ(s.EmployeesBox->text(), "2");
     renderToPng(s, "run_screen_statistics.png");
+}
+
+TEST_F(RunScreenWages, TheTariffAdjustmentRaisesThePaysheetSideAndThenOffersTheOvertimeTariffs)
+{
+    addEmployee(1, "Plukker", "Manlik");
+    addPaysheet(1, "A Botha", {{"Tarief1", 450}});
+    TFormbstaat& s = showScreen();
+    QAction* menuItem = nullptr;
+    for (QAction* a : s.MenuMenu->findChildren<QAction*>())
+        if (a->text() == "Tarief aanpassing")
+            menuItem = a;
+    ASSERT_NE(menuItem, nullptr);
+    QStringList reached;
+    paysheet::TariffAdjustmentForm = [&](TFormbstaat& on) {
+        EXPECT_EQ(&on, &s);
+        reached << (IncreaseOnPaysheet ? "paysheet first" : "employee first");
+    };
+    for (const auto& open : std::initializer_list<std::function<void()>>{[&] { s.Button4->click(); },
+                                                                          [&] { menuItem->trigger(); }}) {
+        IncreaseOnPaysheet = false;
+        dialogs.expect(Dialogs::Kind::Warning, paysheet::OvertimeQuestion, Dialogs::Answer::No);
+        open();
+    }
+    paysheet::TariffAdjustmentForm = nullptr;
+    IncreaseOnPaysheet = false;
+    EXPECT_EQ(reached, (QStringList{"paysheet first", "paysheet first"}));
+}
+
+TEST_F(RunScreenWages, TheDismissalIsOfferedForTheRowTheUserStandsOn)
+{
+    addEmployee(1, "Plukker", "Manlik");
+    addEmployee(2, "Plukker", "Manlik");
+    addPaysheet(1, "A Botha");
+    addPaysheet(2, "B Cele");
+    TFormbstaat& s = showScreen();
+    s.Volgendewerker1Click();
+    int dismissedRow = 0, employee = 0;
+    paysheet::DismissalForm = [&](TFormbstaat& on) {
+        EXPECT_EQ(&on, &s);
+        dismissedRow = current();
+        employee = formdata.Table12.FieldByName("Nommer").AsInteger();
+    };
+    ASSERT_NE(s.Ontslag1, nullptr);
+    EXPECT_EQ(s.Ontslag1->text(), "&Ontslag - staan eers op die betrokke koevert");
+    EXPECT_EQ(s.Ontslag1->toolTip(), "Staan eers op die persoon se betaal koevert");
+    EXPECT_TRUE(s.MenuMenu->actions().contains(s.Ontslag1));
+    s.Ontslag1->trigger();
+    paysheet::DismissalForm = nullptr;
+    EXPECT_EQ(dismissedRow, 2);
+    EXPECT_EQ(employee, 2);
 }
 
 } // namespace

@@ -30,7 +30,10 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "employees/forms/TFormOntslag.h"
+#include "employees/forms/TVerhoging.h"
 #include "employees/forms/employee_screens.h"
+#include "paysheet/forms/TFormbstaat.h"
 #include "paysheet/forms/paysheet_screens.h"
 #include "platform/system/secret_store.h"
 #include "platform/ui/dialogs.h"
@@ -154,6 +157,9 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
         screens, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },
                   [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; }});
     paysheet::registerScreens(screens);
+    // The run screen's dialogs of the employee subsystem, over the current row's employee.
+    paysheet::DismissalForm = [](TFormbstaat& screen) { employees::runDismissal(&screen); };
+    paysheet::TariffAdjustmentForm = [](TFormbstaat& screen) { employees::runTariffAdjustment(&screen); };
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(startup::Title);

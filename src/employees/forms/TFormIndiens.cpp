@@ -23,6 +23,8 @@
 #include "data/language.h"
 #include "data/main_state.h"
 #include "TByvoegWizForm.h"
+#include "TFormOntslag.h"
+#include "TVerhoging.h"
 #include "employees/employee_form_logic.h"
 #include "employees/employee_keys.h"
 #include "employees/employee_rules.h"
@@ -236,6 +238,10 @@ void TFormIndiens::Reappointcurrentemplyee1Click()
 {
     employees::reappointEmployee(module(), dialogs(), sys::Clock::now());
 }
+
+void TFormIndiens::DismissalButtonClick() { employees::runDismissal(this); }
+
+void TFormIndiens::IncreaseButtonClick() { employees::runTariffAdjustmentFromEmployeeForm(this); }
 
 void TFormIndiens::Adanemployee1Click()
 {

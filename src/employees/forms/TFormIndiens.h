@@ -97,6 +97,8 @@ class TFormIndiens : public QDialog
     QPushButton* SpeedButton15; // the notes of good behaviour printed
     QTabWidget* SetupPages;
 
+    QPushButton* DismissalButton; // the dismissal, kept hidden
+    QPushButton* IncreaseButton;  // "Increase calculation", kept hidden
     TDBEdit* AktiefEdit;          // the state of employment, read-only
     TDBComboBox* AktiefChoice;    // the same, editable, shown through "Edit"
     QList<TDBComboBox*> EquityChoices; // the seven logicals of the equity page
@@ -152,6 +154,8 @@ class TFormIndiens : public QDialog
     void SpeedButton8Click();
     void BitBtn5Click();
     void Reappointcurrentemplyee1Click();
+    void DismissalButtonClick();
+    void IncreaseButtonClick();
     void Removeinactiveemployees1Click();
     void Adanemployee1Click();
     void Removeanemployee1Click();

@@ -412,6 +412,21 @@ void TFormIndiens::buildPages()
         form->addRow(QStringLiteral("RedeVirOntslag"), reason);
         form->addRow(new QLabel(
             QStringLiteral("First Row : Reason of termination ; Second Row : Reason code for non UIF contribution"), page));
+        // Dismissal and the tariff increase are done from the run screen; these stay hidden.
+        DismissalButton = new QPushButton(page);
+        DismissalButton->setObjectName(QStringLiteral("DismissalButton"));
+        english([this](const QString& t) { DismissalButton->setText(t); },
+                QStringLiteral("&Ontslag van 'n persoon - betaalle\u00ear word verwyder + persoon word op onaktief gestel + "
+                               "ontslagdatum word ingevul"),
+                QStringLiteral("Dismissal - paysheet will be removed - status will be set to INACTIVE"));
+        DismissalButton->hide();
+        IncreaseButton = new QPushButton(QStringLiteral("Increase calculation"), page);
+        IncreaseButton->setObjectName(QStringLiteral("IncreaseButton"));
+        IncreaseButton->hide();
+        connect(DismissalButton, &QPushButton::clicked, this, [this] { guarded([this] { DismissalButtonClick(); }); });
+        connect(IncreaseButton, &QPushButton::clicked, this, [this] { guarded([this] { IncreaseButtonClick(); }); });
+        form->addRow(DismissalButton);
+        form->addRow(IncreaseButton);
     }
 
     // "IRP5"

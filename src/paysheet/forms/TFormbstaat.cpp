@@ -583,6 +583,12 @@ void TFormbstaat::Telurebybestaandeure1Click() { showPageArea(FunksiesPages->wid
 
 void TFormbstaat::Setup1Click() { showPageArea(PageControl4->widget(1)); }
 
+void TFormbstaat::Ontslag1Click()
+{
+    if (paysheet::DismissalForm)
+        paysheet::DismissalForm(*this);
+}
+
 void TFormbstaat::PageControl1Change()
 {
     // The page area never hides the paysheet body or the code lookup.

@@ -48,6 +48,8 @@ namespace paysheet {
 inline std::function<void(TFormbstaat&)> ClockDownloadForm;
 // The tariff adjustment dialog, opened with IncreaseOnPaysheet set.
 inline std::function<void(TFormbstaat&)> TariffAdjustmentForm;
+// The dismissal dialog, over the employee of the current row.
+inline std::function<void(TFormbstaat&)> DismissalForm;
 // Another pay-item setup than the screen's own (tests stand in for it); LedgerAccountType names
 // the item.
 inline std::function<void(TFormbstaat&)> PayItemSetupForm;
@@ -227,6 +229,7 @@ class TFormbstaat : public QDialog
     QLabel* Label97;            // the status text beside it, hidden when idle
     QAction* Verwerk1;          // "Verwerk en druk opsommings" / "Process and print summary"
     QAction* VERWERKPROCESS1;   // "VERWERK/PROCESS"
+    QAction* Ontslag1;          // "&Ontslag - staan eers op die betrokke koevert"
 
     // Menus
     QMenuBar* MainMenu;
@@ -274,6 +277,7 @@ class TFormbstaat : public QDialog
     void Vorigegewerkteureoordranabetaallegger1Click();
     void Telurebybestaandeure1Click();
     void Setup1Click();
+    void Ontslag1Click();
     // The pay run: the checks before it, then the pay-run wizard over the hidden screen.
     void Verwerk1Click();
     void PageControl1Change();

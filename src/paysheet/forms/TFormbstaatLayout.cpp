@@ -743,6 +743,11 @@ void TFormbstaat::buildMenus()
          [this] { Belastingkodes1Click(); })
         ->setEnabled(false);
     buildWageMenu(MenuMenu);
+    Ontslag1 = item(MenuMenu, QStringLiteral("&Ontslag - staan eers op die betrokke koevert"),
+                    QStringLiteral("&Ontslag - staan eers op die betrokke koevert"), [this] { Ontslag1Click(); });
+    Ontslag1->setToolTip(QStringLiteral("Staan eers op die persoon se betaal koevert"));
+    Ontslag1->setStatusTip(Ontslag1->toolTip());
+    MenuMenu->setToolTipsVisible(true);
     Verwerk1 = item(MenuMenu, QStringLiteral("Verwerk en druk opsommings"), QStringLiteral("Process and print summary"),
                     [this] { Verwerk1Click(); });
     MenuMenu->addSeparator();

@@ -121,6 +121,9 @@ RecordLockRegistry& TSession::locks()
 
 bool TSession::lockRecord(const QString& table, qint64 record)
 {
+    // Released inside the transaction, the lock is still ours in the registry until it ends.
+    if (inTx && transactionLocks.erase({table, record}) > 0)
+        return true;
     if (!locks().acquire(table, record, name))
         return false;
     transactionLocks.erase({table, record});

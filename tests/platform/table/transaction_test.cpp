@@ -258,3 +258,34 @@ TEST_F(TransactionTest, RecordLocksLieInTheSessionsNetworkControlDirectory)
     w.SetNetFileDir("C:\\BDESHARE");
     EXPECT_FALSE(w.lockFolder().contains("BDESHARE"));
 }
+
+// A row edited again inside the same transaction is still this session's, and no other's, until
+// the transaction ends.
+TEST_F(TransactionTest, ARowEditedAgainInsideATransactionStaysLockedUntilItEnds)
+{
+    const QString share = QDir(folder()).filePath("share");
+    TSession posting("Posting"), clerk("Clerk");
+    posting.SetNetFileDir(share);
+    clerk.SetNetFileDir(share);
+    TTable mine, theirs;
+    mine.SetSessionName("Posting");
+    theirs.SetSessionName("Clerk");
+    open(mine, "AANSTEL.DB");
+    addEmployee(mine, 1, "Een");
+    open(theirs, "AANSTEL.DB");
+    {
+        SessionTransaction tx(posting);
+        for (const char* span : {"EERSTE", "TWEEDE"}) {
+            SCOPED_TRACE(span);
+            mine.Edit();
+            mine.FieldByName("Werkspan").SetAsString(span);
+            mine.Post();
+            EXPECT_THROW(theirs.Edit(), ERecordLocked);
+        }
+        tx.Commit();
+    }
+    theirs.Refresh();
+    theirs.Edit();
+    EXPECT_EQ(theirs.FieldByName("Werkspan").AsString(), "TWEEDE");
+    theirs.Cancel();
+}
