@@ -317,10 +317,19 @@ void write(const QString& dbPath, const TableSpec& spec)
         blocks[order[c] - 1] = b;
     }
 
-    // The header.
-    QByteArray h(spec.headerSize, '\0');
+    // The header, grown in steps of 2 KiB when the field names need more room.
+    int headerSize = spec.headerSize;
+    {
+        int names = 0;
+        for (const FieldSpec& f : spec.fields)
+            names += int(encodeText(f.name, spec.codePage ? spec.codePage : 1252).size()) + 1;
+        const int needed = fieldsAt + 6 * n + 4 + tableNameSize + names + 2 * n + int(spec.sortOrder.size()) + 1;
+        while (headerSize < needed)
+            headerSize += 0x800;
+    }
+    QByteArray h(headerSize, '\0');
     put16(h, 0x00, rs);
-    put16(h, 0x02, spec.headerSize);
+    put16(h, 0x02, headerSize);
     h[0x04] = char(spec.keyFields > 0 ? 0 : 2);
     h[0x05] = char(spec.blockKiB);
     put32(h, 0x06, quint32(records.size()));
