@@ -478,7 +478,8 @@ bool deletePayroll(const QString& programFolder, const QString& name, Dialogs& d
                 removeFolder(sub.filePath());
             }
         }
-        for (const char* pdf : {"PDFPayslips", "PDFKlokDetail"}) {
+        // The original tables the data upgrade kept go with the payroll.
+        for (const char* pdf : {"PDFPayslips", "PDFKlokDetail", ".paradox-original"}) {
             const QString sub = sys::findNoCase(folder, QString::fromLatin1(pdf));
             if (!sub.isEmpty() && QFileInfo(sub).isDir() && !QDir(sub).removeRecursively())
                 throw Failure(english + sub + QLatin1Char('\''));

@@ -81,7 +81,8 @@ QStringList deletableEntries(const QString& programFolder);
 
 // Deletes the entry `name` of `programFolder` after its question; for every name but "OPG"
 // `login` must accept a user of that folder's WAGWOORD.DB first (it gets the folder). The
-// "PDFPayslips" and "PDFKlokDetail" subfolders go with their contents; any other subfolder
+// "PDFPayslips" and "PDFKlokDetail" subfolders and the original tables the data upgrade kept
+// (".paradox-original") go with their contents; any other subfolder
 // stops the deletion with its error, as does a file that cannot be deleted. True when deleted
 // (the success shown).
 bool deletePayroll(const QString& programFolder, const QString& name, Dialogs& dialogs,

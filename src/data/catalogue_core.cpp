@@ -13,9 +13,12 @@ QString numbered(const char* prefix, int k) { return QLatin1String(prefix) + QSt
 
 namespace {
 
-// The company record. The 2014 structure ends with `Complex` (88 fields); the current one adds the
-// contact person and the diplomatic indemnity (93 fields).
-TableDeclaration companyRecord(const QString& fileName, Place place, bool current)
+enum class CompanyVersion { Before2014, Of2014, Current };
+
+// The company record. Before 2014 it has 86 fields, without `SIC` and `SEZ`; the 2014 structure
+// ends with `Complex` (88 fields); the current one adds the contact person and the diplomatic
+// indemnity (93 fields).
+TableDeclaration companyRecord(const QString& fileName, Place place, CompanyVersion version)
 {
     TableBuilder b(fileName, place);
     b.text("Magtiging", 65)
@@ -90,11 +93,11 @@ TableDeclaration companyRecord(const QString& fileName, Place place, bool curren
         .text("SDLRefNo", 10)
         .text("UIFRefNo", 10)
         .smallint("TradeClass")
-        .text("ComplexNo", 5)
-        .text("SIC", 5)
-        .text("SEZ", 5)
-        .text("Complex", 30);
-    if (current)
+        .text("ComplexNo", 5);
+    if (version != CompanyVersion::Before2014)
+        b.text("SIC", 5).text("SEZ", 5);
+    b.text("Complex", 30);
+    if (version == CompanyVersion::Current)
         b.text("Surname", 30).text("Position", 50).text("Fax", 15).text("Package", 70).text("Diplomatic", 1);
     return b;
 }
@@ -160,26 +163,29 @@ QList<TableDeclaration> payrollCoreTables()
     // Contracts per contract type; only reached through its contract type.
     t << TableBuilder("DKONTR.DB").text("SoortDK", 15).index("alfabeties", {"SoortDK"});
 
-    // Pay periods with their dates, posted mark and the totals the posting stored.
-    t << TableBuilder("PERIODES.DB")
-             .smallint("Periodenr")
-             .date("Begindatum")
-             .date("Einddatum")
-             .text("Opdateer", 3)
-             .smallint("NrWkn")
-             .smallint("NrUif")
-             .smallint("NrSdl")
-             .money("PayableUIF")
-             .money("PayableSDL")
-             .money("LeviableUIF")
-             .money("LeviableSDL")
-             .money("PAYE")
-             .smallint("NrETI")
-             .money("ETI")
-             .key({"Periodenr"});
+    // Pay periods with their dates, posted mark and the totals the posting stored; older payroll
+    // folders lack the ETI count and total.
+    for (const bool withEti : {true, false}) {
+        TableBuilder b(withEti ? "PERIODES.DB" : "Periodes_oud.DB", withEti ? Place::Payroll : Place::OldStructure);
+        b.smallint("Periodenr")
+            .date("Begindatum")
+            .date("Einddatum")
+            .text("Opdateer", 3)
+            .smallint("NrWkn")
+            .smallint("NrUif")
+            .smallint("NrSdl")
+            .money("PayableUIF")
+            .money("PayableSDL")
+            .money("LeviableUIF")
+            .money("LeviableSDL")
+            .money("PAYE");
+        if (withEti)
+            b.smallint("NrETI").money("ETI");
+        t << b.key({"Periodenr"});
+    }
 
     // The company record of the payroll: one row.
-    t << companyRecord("FIRMA.DB", Place::Payroll, true);
+    t << companyRecord("FIRMA.DB", Place::Payroll, CompanyVersion::Current);
 
     // Envelope messages to choose from, kept in the order stored.
     t << TableBuilder("BOODSK.DB").text("Boodskap", 100);
@@ -503,9 +509,11 @@ QList<TableDeclaration> payrollCoreTables()
              .graphic("Image3")
              .graphic("Image4");
 
-    // Company record templates of the data upgrade: the 2014 structure and the current one.
-    t << companyRecord("Firma2.DB", Place::OldStructure, false);
-    t << companyRecord("Firma3.DB", Place::OldStructure, true);
+    // Company record templates of the data upgrade: the 2014 structure and the current one, and
+    // the structure before 2014 that older payroll folders hold.
+    t << companyRecord("Firma2.DB", Place::OldStructure, CompanyVersion::Of2014);
+    t << companyRecord("Firma3.DB", Place::OldStructure, CompanyVersion::Current);
+    t << companyRecord("Firma_oud.DB", Place::OldStructure, CompanyVersion::Before2014);
 
     return t;
 }

@@ -66,9 +66,11 @@ QList<TableDeclaration> historyAndOutputTables()
              .index("klokrekper", {"Klok", "Rekening", "Periode"})
              .fieldIndex({"Klok", "Rekening"});
 
-    // Paysheet history: every paysheet row of every posted period, its amounts kept as values.
-    {
-        TableBuilder b("BSTAAT1.DB");
+    // Paysheet history: every paysheet row of every posted period, its amounts kept as values;
+    // older payroll folders lack the ETI at the end.
+    for (const bool withEti : {true, false}) {
+        TableBuilder b(withEti ? "BSTAAT1.DB" : "Bstaat1_oud.DB",
+                       withEti ? TableDeclaration::Place::Payroll : TableDeclaration::Place::OldStructure);
         b.autoinc("Nr")
             .smallint("Periode")
             .smallint("Nommer");
@@ -94,7 +96,9 @@ QList<TableDeclaration> historyAndOutputTables()
         for (const char* total : {"tot", "O1", "O2", "N"})
             for (int w = 1; w <= 5; ++w)
                 b.number(QStringLiteral("W%1%2").arg(w).arg(QLatin1String(total)));
-        b.money("SDLAmount").money("SDLCalcTot").money("Medcapped").money("ETI");
+        b.money("SDLAmount").money("SDLCalcTot").money("Medcapped");
+        if (withEti)
+            b.money("ETI");
         t << b.key({"Nr"}).index("PerNumeries", {"Periode", "Nommer"});
     }
 

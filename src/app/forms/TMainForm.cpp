@@ -23,6 +23,8 @@
 
 #include "app/command_access.h"
 #include "app/company_setup.h"
+#include "app/data_upgrade.h"
+#include "app/forms/TFormUpgradeStatus.h"
 #include "app/main_commands.h"
 #include "app/payroll_sets.h"
 #include "app/startup.h"
@@ -76,7 +78,10 @@ class FirstDisplay : public startup::FirstDisplayHost
     }
     void upgradeData() override
     {
-        // The data upgrade of the payroll folders runs here once it exists.
+        // Every failure is shown here, so the start goes on to enable the payroll selection.
+        upgrade::Progress none;
+        upgrade::runUpgrade(ProgramFolder, {ProgramFolder, form.dataFolder},
+                            FormUpgradeStatus ? *FormUpgradeStatus : none, dialogs());
     }
     void setDriveButtonsEnabled(bool enabled) override
     {

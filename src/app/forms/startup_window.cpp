@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "app/forms/TFormUpgradeStatus.h"
 #include "app/forms/TLaai.h"
 #include "app/forms/TMainForm.h"
 #include "app/startup.h"
@@ -51,7 +52,10 @@ int runProgram(int argc, char* argv[])
         formdata.FormCreate();
         splash->advance(20);
 
-        // The upgrade status window and the monthly ETI form are created here once they exist.
+        // The upgrade status window; the monthly ETI form is created here once it exists.
+        TFormUpgradeStatus upgradeStatus(&mainForm);
+        FormUpgradeStatus = &upgradeStatus;
+        const sys::ScopeExit noUpgradeStatus([] { FormUpgradeStatus = nullptr; });
         splash->advance(20);
         splash->advance(20);
 

@@ -87,6 +87,19 @@ void TTable::EmptyTable()
     tablestorage::empty(*c);
 }
 
+void TTable::Restructure(const TTableStructure& to)
+{
+    checkInactive("change the structure of the table");
+    const QString path = FilePath();
+    if (SqliteConnection::isFileOpen(path))
+        throw EDatabaseError(QStringLiteral("Table is open: %1").arg(QDir::toNativeSeparators(path)));
+    auto c = SqliteConnection::openFile(path, false);
+    TSession* s = session();
+    if (s->InTransaction())
+        s->enlist(*c);
+    tablestorage::restructure(*c, to);
+}
+
 TTableStructure TTable::ReadStructure() const
 {
     auto c = SqliteConnection::openFile(FilePath(), false);

@@ -28,6 +28,9 @@ public:
     QList<TFieldDef> FieldDefs;
     QList<TIndexDef> IndexDefinitions;
     void CreateTable();
+    // Changes the closed table's structure in place (tablestorage::restructure), joining the
+    // session's transaction when there is one.
+    void Restructure(const TTableStructure& to);
     // Reads the file's structure without opening the table.
     TTableStructure ReadStructure() const;
 

@@ -88,10 +88,12 @@ void validate(const TTableStructure& s)
         throw EDatabaseError(QStringLiteral("A table has at most one key"));
 }
 
-void create(SqliteConnection& conn, const TTableStructure& s)
+namespace {
+
+// The rows' table, the field and index descriptions and the indexes, inside the caller's write.
+void createObjects(SqliteConnection& conn, const TTableStructure& s)
 {
-    validate(s);
-    conn.writeAtomically([&] {
+    {
         QStringList cols;
         for (const TFieldDef& f : s.Fields)
             cols << quoteIdent(f.Name) + ' ' + affinity(f.DataType);
@@ -102,7 +104,6 @@ void create(SqliteConnection& conn, const TTableStructure& s)
         conn.exec(QStringLiteral("CREATE TABLE _indexes (ord INTEGER PRIMARY KEY, name TEXT, fields TEXT, "
                                  "primary_key INTEGER, nocase INTEGER, descending INTEGER, lead_field TEXT, "
                                  "lead_value TEXT)"));
-        conn.exec(QStringLiteral("CREATE TABLE _meta (key TEXT PRIMARY KEY, value)"));
         {
             Statement st = conn.prepare(QStringLiteral("INSERT INTO _fields VALUES (?, ?, ?, ?, ?)"));
             int ord = 0;
@@ -148,7 +149,57 @@ void create(SqliteConnection& conn, const TTableStructure& s)
                 conn.exec(QStringLiteral("CREATE INDEX ix_%1 ON t (%2, _seq)").arg(ord).arg(parts.join(", ")));
             ++ord;
         }
+    }
+}
+
+} // namespace
+
+void create(SqliteConnection& conn, const TTableStructure& s)
+{
+    validate(s);
+    conn.writeAtomically([&] {
+        createObjects(conn, s);
+        conn.exec(QStringLiteral("CREATE TABLE _meta (key TEXT PRIMARY KEY, value)"));
         conn.exec(QStringLiteral("INSERT INTO _meta VALUES ('format', %1), ('autoinc', 0)").arg(kFormatVersion));
+    });
+}
+
+void restructure(SqliteConnection& conn, const TTableStructure& to)
+{
+    validate(to);
+    const TTableStructure from = read(conn);
+    conn.writeAtomically([&] {
+        QStringList oldIndexes;
+        {
+            Statement q = conn.prepare(
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 't' AND sql IS NOT NULL"));
+            while (q.step())
+                oldIndexes << q.columnText(0);
+        }
+        for (const QString& ix : oldIndexes)
+            conn.exec(QStringLiteral("DROP INDEX %1").arg(quoteIdent(ix)));
+        conn.exec(QStringLiteral("ALTER TABLE t RENAME TO _old"));
+        conn.exec(QStringLiteral("DROP TABLE _fields"));
+        conn.exec(QStringLiteral("DROP TABLE _indexes"));
+        createObjects(conn, to);
+        QStringList cols{QStringLiteral("_seq")};
+        QStringList values{QStringLiteral("_seq")};
+        for (const TFieldDef& f : to.Fields) {
+            const auto old = std::find_if(from.Fields.begin(), from.Fields.end(), [&](const TFieldDef& o) {
+                return o.Name.compare(f.Name, Qt::CaseInsensitive) == 0;
+            });
+            if (old == from.Fields.end())
+                continue;
+            QString v = quoteIdent(old->Name);
+            if (affinity(old->DataType) != affinity(f.DataType))
+                v = QStringLiteral("CAST(%1 AS %2)").arg(v, affinity(f.DataType));
+            else if (f.DataType == TFieldType::String)
+                v = QStringLiteral("substr(%1, 1, %2)").arg(v).arg(f.Size ? f.Size : tablevalues::DefaultStringSize);
+            cols << quoteIdent(f.Name);
+            values << v;
+        }
+        conn.exec(QStringLiteral("INSERT INTO t (%1) SELECT %2 FROM _old ORDER BY _seq").arg(cols.join(", "), values.join(", ")));
+        conn.exec(QStringLiteral("DROP TABLE _old"));
     });
 }
 

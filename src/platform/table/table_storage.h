@@ -17,6 +17,11 @@ QString leadTerm(const QString& field, const QString& value);
 void create(SqliteConnection& conn, const TTableStructure& structure);
 // Throws EDatabaseError naming the file when it holds no table of ours.
 TTableStructure read(SqliteConnection& conn);
+// Gives the table the structure `to` in one write: each field of `to` that the table has (by
+// name, without regard to case) keeps its values, texts cut to their new size; the other fields
+// of `to` start blank and the table's other fields go. Stored order and the auto-increment
+// counter stay. A row that breaks a key of `to` undoes the whole change.
+void restructure(SqliteConnection& conn, const TTableStructure& to);
 // Deletes every row and resets the auto-increment counter.
 void empty(SqliteConnection& conn);
 

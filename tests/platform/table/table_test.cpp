@@ -278,3 +278,41 @@ TEST_F(TableTest, AnOpenTableIsNeitherCopiedOverNorDeleted)
     sys::TableFiles::copyFamily(folder(), "NUUT", folder(), "AANSTEL");
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), (Strings{"AANSTEL.DB", "NUUT.DB"}));
 }
+
+// A structure changed in place keeps values by name, in stored order; a row that breaks the new
+// key leaves the table as it was.
+TEST(TableRestructure, KeepsValuesByNameOrUndoesEverything)
+{
+    QTemporaryDir dir;
+    TTable t;
+    t.SetDatabaseName(dir.path());
+    t.SetTableName("R.DB");
+    t.FieldDefs = {{"A", TFieldType::String, 10}, {"B", TFieldType::SmallInt}};
+    t.CreateTable();
+    t.Open();
+    for (const auto& [a, b] : {std::pair{"een", 2}, std::pair{"twee", 1}, std::pair{"twee", 3}}) {
+        t.Append();
+        t.FieldByName("A").SetAsString(a);
+        t.FieldByName("B").SetAsInteger(b);
+        t.Post();
+    }
+    t.Close();
+
+    TIndexDef key;
+    key.Fields = {"a"};
+    key.Primary = true;
+    const TTableStructure clash{{{"a", TFieldType::String, 3}, {"C", TFieldType::Float}}, {key}};
+    const TTableStructure before = t.ReadStructure();
+    EXPECT_THROW(t.Restructure(clash), EKeyViolation);
+    EXPECT_EQ(t.ReadStructure(), before);
+
+    const TTableStructure to{{{"C", TFieldType::Float}, {"b", TFieldType::SmallInt}, {"a", TFieldType::String, 3}}, {}};
+    t.Restructure(to);
+    EXPECT_EQ(t.ReadStructure(), to);
+    t.Open();
+    QStringList rows;
+    for (t.First(); !t.Eof(); t.Next())
+        rows << t.FieldByName("a").AsString() + "/" + t.FieldByName("b").AsString() + "/" +
+                    (t.FieldByName("C").IsNull() ? "-" : "x");
+    EXPECT_EQ(rows, QStringList({"een/2/-", "twe/1/-", "twe/3/-"}));
+}

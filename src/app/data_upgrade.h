@@ -1,0 +1,103 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/table/field_types.h"
+
+class Dialogs;
+struct TableDeclaration;
+
+// Bringing payroll folders up to the current table structures at each start: first the tables
+// of the original platform become ours, then the version passes ("2014" .. "2021d") migrate the
+// changed tables of each payroll folder that lacks the pass's marker and copy the new tables in.
+namespace upgrade {
+
+// The pass keys in their order, and the marker file of each ("Ver" + key + ".txt").
+const QStringList& passKeys();
+QString markerFile(const QString& key);
+
+// Values of the installation, "Installation.ini" [Upgrade] in the data folder: "SupportPhone",
+// named in the transfer error, and "CodePage", the code page of an original table whose header
+// and language driver name none (default 1252).
+struct Settings
+{
+    QString supportPhone;
+    int codePage = 1252;
+};
+Settings readSettings(const QString& folder);
+
+// What the progress window shows.
+class Progress
+{
+  public:
+    virtual ~Progress() = default;
+    virtual void passStarted(const QStringList& folderPaths) { Q_UNUSED(folderPaths); }
+    virtual void folderStarted(const QString& folderPath, int index) { Q_UNUSED(folderPath); Q_UNUSED(index); }
+    virtual void passFinished() {}
+    virtual void tableStarted(const QString& label, int records) { Q_UNUSED(label); Q_UNUSED(records); }
+    virtual void tableFinished() {}
+};
+
+// A folder whose upgrade stopped, with the table it stopped at; it is tried again next start.
+struct Failure
+{
+    QString folder;
+    QString table;
+    QString error;
+};
+
+// The report file of a folder: every field a new structure lacks and every text cut shorter,
+// with the values concerned.
+inline const QString ReportFile = QStringLiteral("UpgradeReport.txt");
+
+// ---- tables of the original platform ----
+
+// The folder beside the tables where each converted family is kept whole and unchanged.
+inline const QString OriginalsFolder = QStringLiteral(".paradox-original");
+
+// True when the file is a table of the original platform (not one of ours).
+bool isOriginalTable(const QString& dbPath);
+// Converts every original table of `folder` into one of ours of the same name: a known name at
+// the catalogue's current structure (values by name), any other with its own fields; each
+// original family then lies in OriginalsFolder. A conversion cut short finishes from the kept
+// original. Returns the tables converted; throws at the first failure (what is converted stays).
+QStringList convertFolder(const QString& folder, int fallbackCodePage, QString* failedTable = nullptr);
+// Converts one original table into our table file `target` (written whole or not at all).
+// `declared` null: the original's own fields. Lines for the report go to `report`.
+void convertTable(const QString& originalDb, const QString& target, const TableDeclaration* declared,
+                  int fallbackCodePage, QStringList& report);
+
+// ---- the version passes ----
+
+// The subfolders of `programFolder` a pass works on: not beginning with ".", not one of the
+// program's own folders, holding "aanstel1.db" and "firma.db", and lacking `marker` (none
+// given: every such folder). In name order.
+QStringList payrollFolders(const QString& programFolder, const QString& marker = QString());
+
+// Brings the table `fileName` of `folder` to the structure of `target` in one transaction, by
+// field name; a table already at it is left as it is, and with `forwardOnly` so is one holding
+// every field of `target` and more. Fields dropped and texts cut are listed in the folder's
+// report first. `firstRecordOnly`: the rows after the first go (listed too). True when changed.
+bool migrateTable(const QString& folder, const QString& fileName, const TTableStructure& target,
+                  bool forwardOnly = false, bool firstRecordOnly = false, Progress* progress = nullptr,
+                  const QString& label = QString());
+
+// One version's procedure on one payroll folder; throws naming the table at the first failure.
+// The marker is written only after every step succeeded.
+void upgradePayrollFolder(const QString& key, const QString& programFolder, const QString& folder,
+                          Progress* progress = nullptr);
+
+// Everything at start: the conversion of `conversionFolders` (and of the payroll folders), then
+// every pass in order with "reset.ini" of the program folder. A failing folder is skipped for the
+// rest of this start; each failure is returned once. Never throws.
+QList<Failure> upgradeAll(const QString& programFolder, const QStringList& conversionFolders, Progress& progress);
+
+// The message that tells a failure.
+QString failureText(const Failure& f, const Settings& settings);
+
+// upgradeAll with the settings of `programFolder`, each failure shown once through `dialogs`.
+void runUpgrade(const QString& programFolder, const QStringList& conversionFolders, Progress& progress,
+                Dialogs& dialogs);
+
+} // namespace upgrade

@@ -1,0 +1,529 @@
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/backup.h"
+#include "app/data_upgrade.h"
+#include "app/forms/TFormUpgradeStatus.h"
+#include "app/payroll_sets.h"
+#include "app/startup.h"
+#include "data/catalogue.h"
+#include "paradox_writer.h"
+#include "platform/system/ini_file.h"
+#include "platform/system/text_file.h"
+#include "platform/table/session.h"
+#include "platform/table/table.h"
+#include "platform/ui/progress_form.h"
+#include "platform/ui/render.h"
+#include <QLabel>
+#include "test_dialogs.h"
+
+using paradox::FieldType;
+using PxValue = paradox::Value;
+
+namespace {
+
+// The files below a folder with their contents' hashes, hidden ones included.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        files.insert(QDir(folder).relativeFilePath(path), QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1));
+    }
+    return files;
+}
+
+pxwrite::FieldSpec originalField(const TFieldDef& f)
+{
+    switch (f.DataType) {
+    case TFieldType::String: return {f.Name, FieldType::Alpha, f.Size ? f.Size : 20};
+    case TFieldType::SmallInt: return {f.Name, FieldType::Short};
+    case TFieldType::Integer: return {f.Name, FieldType::Long};
+    case TFieldType::AutoInc: return {f.Name, FieldType::AutoInc};
+    case TFieldType::Float: return {f.Name, FieldType::Number};
+    case TFieldType::Currency: return {f.Name, FieldType::Currency};
+    case TFieldType::Date: return {f.Name, FieldType::Date};
+    case TFieldType::Time: return {f.Name, FieldType::Time};
+    case TFieldType::DateTime: return {f.Name, FieldType::Timestamp};
+    case TFieldType::Boolean: return {f.Name, FieldType::Logical};
+    case TFieldType::Memo: return {f.Name, FieldType::Memo, 21};
+    case TFieldType::Graphic: return {f.Name, FieldType::Graphic, 10};
+    }
+    return {};
+}
+
+// An original table of the structure `s` with rows given by field name.
+void writeOriginal(const QString& path, const TTableStructure& s, const QList<QMap<QString, PxValue>>& rows)
+{
+    pxwrite::TableSpec spec;
+    spec.level = 5;
+    for (const TFieldDef& f : s.Fields)
+        spec.fields << originalField(f);
+    for (const TIndexDef& ix : s.Indexes)
+        if (ix.Primary) {
+            bool leading = true;
+            for (int i = 0; i < ix.Fields.size(); ++i)
+                leading = leading && s.Fields[i].Name == ix.Fields[i];
+            spec.keyFields = leading ? int(ix.Fields.size()) : 0;
+        }
+    const int rs = pxwrite::recordSize(spec.fields);
+    spec.blockKiB = 4;
+    if (rs + 6 > 4096) {
+        spec.level = 7;
+        spec.blockKiB = 16;
+    }
+    for (const auto& row : rows) {
+        QList<PxValue> r;
+        for (const TFieldDef& f : s.Fields)
+            r << row.value(f.Name);
+        spec.rows << r;
+    }
+    pxwrite::write(path, spec);
+}
+
+const TTableStructure& structure(const char* name) { return catalogue::get(QLatin1String(name)).Structure; }
+
+QVariant fieldValue(const QString& folder, const QString& table, int row, const QString& field)
+{
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(table);
+    t.Open();
+    t.First();
+    for (int i = 0; i < row; ++i)
+        t.Next();
+    const QVariant v = t.FieldByName(field).IsNull() ? QVariant() : t.FieldByName(field).AsVariant();
+    t.Close();
+    return v;
+}
+
+int recordCount(const QString& folder, const QString& table)
+{
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(table);
+    t.Open();
+    const int n = t.RecordCount();
+    t.Close();
+    return n;
+}
+
+class Upgrade : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        templates = new QTemporaryDir;
+        catalogue::writeMissingTemplates(templates->path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete templates;
+        templates = nullptr;
+    }
+    void SetUp() override
+    {
+        const QDir from(templates->path());
+        for (const QString& file : from.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(from.filePath(file), QDir(program()).filePath(file)));
+    }
+    QString program() const { return dir.path(); }
+    QString folder(const QString& name) const
+    {
+        const QString p = QDir(program()).filePath(name);
+        QDir().mkpath(p);
+        return p;
+    }
+    // A payroll folder of ours with the tables as `tables` gives them (file name, structure).
+    QString ourPayroll(const QString& name, const QList<std::pair<QString, TTableStructure>>& tables)
+    {
+        const QString p = folder(name);
+        for (const auto& [file, s] : tables) {
+            TTable t;
+            t.SetDatabaseName(p);
+            t.SetTableName(file);
+            t.FieldDefs = s.Fields;
+            t.IndexDefinitions = s.Indexes;
+            t.CreateTable();
+        }
+        return p;
+    }
+    QList<upgrade::Failure> run()
+    {
+        upgrade::Progress none;
+        return upgrade::upgradeAll(program(), {program()}, none);
+    }
+
+    static inline QTemporaryDir* templates = nullptr;
+    QTemporaryDir dir;
+    TestDialogs dialogs;
+};
+
+// The 2013 original tables of a payroll, by the structures of that version.
+struct Original2013
+{
+    QMap<QString, QByteArray> bytes; // file -> contents, as written
+};
+
+Original2013 writeOriginal2013(const QString& p)
+{
+    QList<QMap<QString, PxValue>> periods;
+    for (int k = 1; k <= 12; ++k)
+        periods << QMap<QString, PxValue>{{"Periodenr", qint64(k)},
+                                          {"Begindatum", QDate(2013, k, 1)},
+                                          {"Einddatum", QDate(2013, k, 1).addMonths(1).addDays(-1)},
+                                          {"Opdateer", QString(k < 6 ? "JA" : "NEE")},
+                                          {"PAYE", 1000.25 * k}};
+    QList<QMap<QString, PxValue>> items;
+    for (int k = 1; k <= 20; ++k)
+        items << QMap<QString, PxValue>{{"No", qint64(k)}, {"Beskrywing", QStringLiteral("Item %1").arg(k)}};
+    const TTableStructure aanstel1 = structure("AANSTEL1.DB");
+    writeOriginal(p + "/FIRMA.DB", structure("Firma_oud.DB"),
+                  {{{"FirmaNaam", QStringLiteral("Oude Boerdery")}, {"Complex", QStringLiteral("Kompleks Één")},
+                    {"ComplexNo", QStringLiteral("12")}, {"LBSnommer", 7123456789.0}, {"Periode", qint64(5)},
+                    {"BPerDatum", QDate(2013, 5, 1)}, {"FirmaLogo", QByteArray("BM-logo")}}});
+    writeOriginal(p + "/AANSTEL.DB", structure("AANSTEL160.DB"),
+                  {{{"Nommer", qint64(1)}, {"Van & voorletters", QStringLiteral("Crêpe, A")}, {"Geboortedatum", QDate(1980, 2, 29)}},
+                   {{"Nommer", qint64(2)}, {"Van & voorletters", QStringLiteral("Naïef, B")}}});
+    writeOriginal(p + "/AANSTEL1.DB", aanstel1, {});
+    writeOriginal(p + "/BSTAAT.DB", structure("Bstaat_oud.DB"),
+                  {{{"Nommer", qint64(1)}, {"Tarief1", 45.5}, {"Hoev1", 160.0}, {"1M", 8.0}}});
+    writeOriginal(p + "/BSTAAT1.DB", structure("Bstaat1_oud.DB"),
+                  {{{"Nr", qint64(7)}, {"Periode", qint64(4)}, {"Nommer", qint64(1)}, {"Netto", -200.0}},
+                   {{"Nr", qint64(9)}, {"Periode", qint64(4)}, {"Nommer", qint64(2)}, {"Netto", 100.5}}});
+    writeOriginal(p + "/PERIODES.DB", structure("Periodes_oud.DB"), periods);
+    writeOriginal(p + "/REKENING.DB", structure("Rekening_oud.DB"), items);
+    writeOriginal(p + "/REKON.DB", structure("REKON.DB"), {{{"Month", QStringLiteral("Mei")}}});
+    // A table the catalogue does not know, with an auto-increment key and a memo.
+    pxwrite::TableSpec own;
+    own.keyFields = 1;
+    own.fields = {{"Nr", FieldType::AutoInc}, {"Nota", FieldType::Memo, 11}, {"Wanneer", FieldType::Timestamp}};
+    own.rows = {{qint64(3), QStringLiteral("a note long enough for the memo file"), QDateTime(QDate(2013, 3, 4), QTime(5, 6), Qt::UTC)},
+                {qint64(8), QStringLiteral("kort"), {}}};
+    own.autoIncNext = 9;
+    pxwrite::write(p + "/EIE.DB", own);
+    // Companions that only the original engine reads; they move with their table.
+    for (const char* f : {"AANSTEL.PX", "AANSTEL.XG0", "AANSTEL.YG0", "EIE.PX"}) {
+        QFile c(p + "/" + f);
+        c.open(QIODevice::WriteOnly);
+        c.write(QByteArray(2048, '\x11'));
+    }
+    Original2013 o;
+    for (const QFileInfo& fi : QDir(p).entryInfoList(QDir::Files)) {
+        QFile f(fi.filePath());
+        f.open(QIODevice::ReadOnly);
+        o.bytes.insert(fi.fileName(), f.readAll());
+    }
+    return o;
+}
+
+} // namespace
+
+TEST(UpgradeStructures, TheOldStructuresHaveTheirFieldCounts)
+{
+    const std::pair<const char*, int> cases[] = {{"Firma_oud.DB", 86}, {"Firma2.DB", 88}, {"FIRMA.DB", 93},
+                                                 {"AANSTEL160.DB", 160}, {"Bstaat_oud.DB", 214}, {"Bstaat1_oud.DB", 221},
+                                                 {"BSTAAT1.DB", 222}, {"Periodes_oud.DB", 12}, {"PERIODES.DB", 14},
+                                                 {"Rekening_oud.DB", 23}};
+    for (const auto& [name, count] : cases)
+        EXPECT_EQ(catalogue::get(name).Structure.Fields.size(), count) << name;
+}
+
+// Values go by name, never by position; what the new structure cannot hold is listed.
+TEST_F(Upgrade, AMigrationCopiesByNameAndListsWhatItCannotKeep)
+{
+    TTableStructure oldS;
+    oldS.Fields = {{"Nommer", TFieldType::SmallInt}, {"Extra", TFieldType::String, 10}, {"naam", TFieldType::String, 12}};
+    TIndexDef key;
+    key.Fields = {"Nommer"};
+    key.Primary = true;
+    oldS.Indexes = {key};
+    TTableStructure newS;
+    newS.Fields = {{"Naam", TFieldType::String, 4}, {"Nommer", TFieldType::SmallInt}, {"Nuut", TFieldType::Currency}};
+    newS.Indexes = {key};
+    const QString p = ourPayroll("P", {{"T.DB", oldS}});
+    {
+        TTable t;
+        t.SetDatabaseName(p);
+        t.SetTableName("T.DB");
+        t.Open();
+        for (int i = 1; i <= 3; ++i) {
+            t.Append();
+            t.FieldByName("Nommer").SetAsInteger(i);
+            t.FieldByName("naam").SetAsString(i == 2 ? "Langer as 4" : "Kort");
+            if (i == 3)
+                t.FieldByName("Extra").SetAsString("weg");
+            t.Post();
+        }
+    }
+    EXPECT_TRUE(upgrade::migrateTable(p, "T.DB", newS));
+    TTable t;
+    t.SetDatabaseName(p);
+    t.SetTableName("T.DB");
+    EXPECT_EQ(t.ReadStructure(), newS);
+    EXPECT_EQ(fieldValue(p, "T.DB", 1, "Naam").toString(), "Lang");
+    EXPECT_EQ(fieldValue(p, "T.DB", 2, "Nommer").toInt(), 3);
+    EXPECT_TRUE(fieldValue(p, "T.DB", 2, "Nuut").isNull());
+    const QString report = sys::readTextLines(p + "/" + upgrade::ReportFile, sys::Encoding::Utf8).join('\n');
+    EXPECT_TRUE(report.contains("T.DB, record 2, field naam: 'Langer as 4' cut to 'Lang'")) << report.toStdString();
+    EXPECT_TRUE(report.contains("T.DB, record 3: the field Extra is not in the current structure; its value was 'weg'"))
+        << report.toStdString();
+    // At the structure already: left as it is.
+    const auto before = snapshot(p);
+    EXPECT_FALSE(upgrade::migrateTable(p, "T.DB", newS));
+    EXPECT_EQ(snapshot(p), before);
+}
+
+// A payroll made by our wizard holds the markers up to 2019: only "2019d" and "2021d" run, and
+// a second start changes nothing at all.
+TEST_F(Upgrade, APayrollOfTheWizardGetsOnlyTheLastTwoPassesAndASecondStartNothing)
+{
+    payroll_sets::NewPayroll v;
+    v.name = "NUUT";
+    v.company = {{"FirmaNaam", "Nuwe Boerdery"}, {"Complex", "Blok C"}};
+    v.periodBegin = QDate(2023, 3, 1);
+    v.periodEnd = QDate(2023, 3, 31);
+    v.password = v.repetition = "Geheim1";
+    v.userName = "Anna";
+    ASSERT_TRUE(payroll_sets::createPayroll(program(), v, dialogs));
+    const QString p = program() + "/NUUT";
+    const auto before = snapshot(p);
+    EXPECT_TRUE(run().isEmpty());
+    const auto after = snapshot(p);
+    QStringList changed;
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (before.value(it.key()) != it.value())
+            changed << it.key();
+    changed.sort();
+    EXPECT_EQ(changed, QStringList({"NamKodes.DB", "Ver2019d.txt", "Ver2021d.txt"}));
+    EXPECT_EQ(fieldValue(p, "FIRMA.DB", 0, "Complex").toString(), "Blok C");
+    const TIniFile ini(program() + "/reset.ini");
+    for (const QString& key : upgrade::passKeys())
+        EXPECT_EQ(ini.ReadInteger("UPGRADE", key, 0), 1) << key.toStdString();
+
+    const auto whole = snapshot(program());
+    EXPECT_TRUE(run().isEmpty());
+    EXPECT_EQ(snapshot(program()), whole);
+}
+
+// Folders that are no payroll, or the program's own, are never touched.
+TEST_F(Upgrade, OnlyPayrollFoldersAreUpgraded)
+{
+    const QList<std::pair<QString, TTableStructure>> tables = {{"firma.db", structure("Firma_oud.DB")},
+                                                                {"aanstel1.db", structure("AANSTEL1.DB")}};
+    ourPayroll("opg", tables);
+    ourPayroll("Datafiles", tables);
+    ourPayroll("NoEmployees", {{"firma.db", structure("Firma_oud.DB")}});
+    ourPayroll(".verborge", tables);
+    const auto before = snapshot(program() + "/opg");
+    run();
+    EXPECT_EQ(snapshot(program() + "/opg"), before);
+    for (const char* f : {"opg", "Datafiles", "NoEmployees", ".verborge"})
+        EXPECT_FALSE(QFile::exists(program() + "/" + f + "/Ver2014.txt")) << f;
+}
+
+// An original 2013 payroll becomes ours, every table at its current structure, and then opens,
+// backs up and deletes.
+TEST_F(Upgrade, AnOriginal2013PayrollBecomesOursAtTheCurrentStructures)
+{
+    const QString p = folder("OUD2013");
+    const Original2013 original = writeOriginal2013(p);
+    const QList<upgrade::Failure> failures = run();
+    for (const auto& f : failures)
+        ADD_FAILURE() << f.folder.toStdString() << " " << f.table.toStdString() << ": " << f.error.toStdString();
+
+    for (const char* t : {"FIRMA.DB", "AANSTEL.DB", "AANSTEL1.DB", "BSTAAT.DB", "BSTAAT1.DB", "PERIODES.DB", "REKENING.DB",
+                          "REKON.DB", "ETIReport.DB", "ETIReport1.DB", "ETIMaand.DB", "ETI_split.DB", "Kodes.DB",
+                          "UI19_Schedule.DB", "NamKodes.DB"}) {
+        EXPECT_FALSE(upgrade::isOriginalTable(p + "/" + t)) << t;
+        EXPECT_TRUE(catalogue::hasDeclaredStructure(p, t, catalogue::get(t))) << t;
+    }
+    for (const QString& key : upgrade::passKeys())
+        EXPECT_TRUE(QFile::exists(p + "/" + upgrade::markerFile(key))) << key.toStdString();
+    EXPECT_TRUE(QFile::exists(p + "/Ver2015i.txt"));
+
+    EXPECT_EQ(fieldValue(p, "FIRMA.DB", 0, "Complex").toString(), QStringLiteral("Kompleks Één"));
+    EXPECT_EQ(fieldValue(p, "FIRMA.DB", 0, "ComplexNo").toString(), "12");
+    EXPECT_TRUE(fieldValue(p, "FIRMA.DB", 0, "SIC").isNull());
+    EXPECT_EQ(fieldValue(p, "FIRMA.DB", 0, "LBSnommer").toDouble(), 7123456789.0);
+    EXPECT_EQ(fieldValue(p, "FIRMA.DB", 0, "BPerDatum").toDate(), QDate(2013, 5, 1));
+    EXPECT_EQ(fieldValue(p, "FIRMA.DB", 0, "FirmaLogo").toByteArray(), QByteArray("BM-logo"));
+    EXPECT_EQ(fieldValue(p, "AANSTEL.DB", 0, "Van & voorletters").toString(), QStringLiteral("Crêpe, A"));
+    EXPECT_EQ(fieldValue(p, "AANSTEL.DB", 0, "Geboortedatum").toDate(), QDate(1980, 2, 29));
+    EXPECT_EQ(fieldValue(p, "BSTAAT.DB", 0, "Tarief1").toDouble(), 45.5);
+    EXPECT_TRUE(fieldValue(p, "BSTAAT.DB", 0, "ETI").isNull());
+    EXPECT_EQ(fieldValue(p, "BSTAAT1.DB", 0, "Nr").toInt(), 7); // auto-increment values kept
+    EXPECT_EQ(fieldValue(p, "BSTAAT1.DB", 1, "Netto").toDouble(), 100.5);
+    EXPECT_EQ(recordCount(p, "PERIODES.DB"), 12);
+    EXPECT_EQ(fieldValue(p, "PERIODES.DB", 11, "PAYE").toDouble(), 12003.0);
+    EXPECT_TRUE(fieldValue(p, "PERIODES.DB", 11, "NrETI").isNull());
+    EXPECT_TRUE(fieldValue(p, "PERIODES.DB", 11, "ETI").isNull());
+    EXPECT_EQ(recordCount(p, "REKENING.DB"), 20);
+    // A table of its own fields.
+    TTable eie;
+    eie.SetDatabaseName(p);
+    eie.SetTableName("EIE.DB");
+    const TTableStructure s = eie.ReadStructure();
+    ASSERT_EQ(s.Fields.size(), 3);
+    EXPECT_EQ(s.Fields[0].DataType, TFieldType::AutoInc);
+    EXPECT_EQ(fieldValue(p, "EIE.DB", 1, "Nr").toInt(), 8);
+    EXPECT_EQ(fieldValue(p, "EIE.DB", 0, "Nota").toString(), "a note long enough for the memo file");
+
+    // The originals, whole and unchanged.
+    const QString kept = p + "/" + upgrade::OriginalsFolder;
+    for (auto it = original.bytes.begin(); it != original.bytes.end(); ++it) {
+        QFile f(kept + "/" + it.key());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << it.key().toStdString();
+        EXPECT_EQ(f.readAll(), it.value()) << it.key().toStdString();
+        EXPECT_FALSE(QFile::exists(p + "/" + it.key()) && it.key().endsWith(".PX")) << it.key().toStdString();
+    }
+
+    // It backs up and deletes like any payroll.
+    QTemporaryDir place;
+    const backup::Outcome out = backup::backupPayrolls({program(), program(), QFileInfo(program()).absolutePath(), place.path()}, {"OUD2013"}, dialogs);
+    EXPECT_FALSE(out.failed);
+    dialogs.expect(Dialogs::Kind::Warning, "Delete 'OUD2013' permanently?", Dialogs::Answer::Yes);
+    EXPECT_TRUE(payroll_sets::deletePayroll(program(), "OUD2013", dialogs, [](const QString&) { return true; }));
+    EXPECT_FALSE(QFileInfo::exists(p));
+}
+
+// A conversion cut short after the originals were kept finishes at the next start.
+TEST_F(Upgrade, AnInterruptedConversionFinishesFromTheKeptOriginals)
+{
+    const QString p = folder("HALF");
+    writeOriginal2013(p);
+    const QString kept = p + "/" + upgrade::OriginalsFolder;
+    QDir().mkdir(kept);
+    for (const QString& f : QDir(p).entryList({"FIRMA.*", "AANSTEL1.*"}, QDir::Files))
+        ASSERT_TRUE(QFile::rename(p + "/" + f, kept + "/" + f));
+    EXPECT_TRUE(run().isEmpty());
+    EXPECT_TRUE(catalogue::hasDeclaredStructure(p, "FIRMA.DB", catalogue::get("FIRMA.DB")));
+    EXPECT_EQ(fieldValue(p, "FIRMA.DB", 0, "FirmaNaam").toString(), "Oude Boerdery");
+    EXPECT_TRUE(QFile::exists(p + "/Ver2021d.txt"));
+}
+
+// A failing step: no marker, its table as before, one message with the folder and the table,
+// the other folders upgraded, and the start goes on to "Select a payroll".
+TEST_F(Upgrade, AFailingFolderStopsNeitherTheOthersNorTheStart)
+{
+    const QList<std::pair<QString, TTableStructure>> tables = {
+        {"FIRMA.DB", structure("Firma_oud.DB")},    {"AANSTEL1.DB", structure("AANSTEL1.DB")},
+        {"AANSTEL.DB", structure("AANSTEL160.DB")}, {"BSTAAT.DB", structure("Bstaat_oud.DB")},
+        {"BSTAAT1.DB", structure("Bstaat1_oud.DB")}, {"PERIODES.DB", structure("Periodes_oud.DB")},
+        {"REKENING.DB", structure("Rekening_oud.DB")}, {"REKON.DB", structure("REKON.DB")}};
+    const QString bad = ourPayroll("BAD", tables);
+    const QString good = ourPayroll("GOOD", tables);
+    {
+        // A paysheet file that is no table: the step fails there.
+        QFile f(bad + "/BSTAAT.DB");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("broken");
+    }
+    const auto bstaatBefore = snapshot(bad).value("BSTAAT.DB");
+
+    struct Host : startup::FirstDisplayHost
+    {
+        QString program;
+        bool selectEnabled = false;
+        void fetchUpdates() override {}
+        void setStatusLine(const QString&) override {}
+        void upgradeData() override
+        {
+            upgrade::Progress none;
+            upgrade::runUpgrade(program, {program}, none, ::dialogs());
+        }
+        void setDriveButtonsEnabled(bool) override {}
+        void showNotice() override {}
+        void setSelectPayrollEnabled(bool e) override { selectEnabled = e; }
+    } host;
+    host.program = program();
+    startup::runFirstDisplay(host, program(), program(), dialogs);
+    EXPECT_TRUE(host.selectEnabled);
+
+    const QStringList errors = dialogs.texts();
+    ASSERT_EQ(errors.size(), 1) << errors.join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("BAD")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("BSTAAT.DB")) << errors[0].toStdString();
+    EXPECT_EQ(snapshot(bad).value("BSTAAT.DB"), bstaatBefore);
+    EXPECT_FALSE(QFile::exists(bad + "/Ver2014.txt"));
+    EXPECT_FALSE(QFile::exists(bad + "/Ver2021d.txt"));
+    for (const QString& key : upgrade::passKeys())
+        EXPECT_TRUE(QFile::exists(good + "/" + upgrade::markerFile(key))) << key.toStdString();
+    EXPECT_TRUE(catalogue::hasDeclaredStructure(good, "BSTAAT.DB", catalogue::get("BSTAAT.DB")));
+}
+
+// Killed in the middle of a migration, the table is whole at its old structure.
+TEST_F(Upgrade, AKillDuringAMigrationLeavesTheOldTableWhole)
+{
+    const QString p = ourPayroll("KILL", {{"BSTAAT1.DB", structure("Bstaat1_oud.DB")}});
+    {
+        TTable t;
+        t.SetDatabaseName(p);
+        t.SetTableName("BSTAAT1.DB");
+        t.Open();
+        SessionTransaction tx(TSession::Default());
+        for (int i = 0; i < 20000; ++i) {
+            t.Append();
+            t.FieldByName("Periode").SetAsInteger(i % 12);
+            t.FieldByName("Netto").SetAsFloat(i);
+            t.Post();
+        }
+        tx.Commit();
+    }
+    const QString db = p + "/BSTAAT1.DB";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        for (;;)
+            try {
+                // Back and forth until killed.
+                upgrade::migrateTable(p, "BSTAAT1.DB", structure("BSTAAT1.DB"));
+                upgrade::migrateTable(p, "BSTAAT1.DB", structure("Bstaat1_oud.DB"));
+            } catch (...) {
+                _exit(1);
+            }
+    }
+    // Kill once the journal shows a migration in progress.
+    QDeadlineTimer deadline(20000);
+    while (!QFile::exists(db + "-journal") && !deadline.hasExpired())
+        ;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_FALSE(deadline.hasExpired());
+    TTable t;
+    t.SetDatabaseName(p);
+    t.SetTableName("BSTAAT1.DB");
+    const TTableStructure s = t.ReadStructure();
+    EXPECT_TRUE(s == structure("BSTAAT1.DB") || s == structure("Bstaat1_oud.DB"));
+    EXPECT_EQ(recordCount(p, "BSTAAT1.DB"), 20000);
+    EXPECT_EQ(fieldValue(p, "BSTAAT1.DB", 19999, "Netto").toDouble(), 19999.0);
+}
+
+TEST_F(Upgrade, TheProgressWindowShowsThePassAndTheTable)
+{
+    TFormUpgradeStatus form;
+    form.passStarted({program() + "/EEN", program() + "/TWEE"});
+    form.folderStarted(program() + "/EEN", 0);
+    form.tableStarted("Aanstel", 250);
+    EXPECT_EQ(form.windowTitle(), "Upgrade");
+    EXPECT_EQ(form.ProgressBar1->Max(), 2);
+    EXPECT_EQ(form.ProgressBar1->Position(), 1);
+    EXPECT_EQ(form.Label2->text(), "Aanstel");
+    renderToPng(form, QStringLiteral("upgrade_status.png"));
+    form.passFinished();
+    EXPECT_FALSE(form.isVisible());
+}
