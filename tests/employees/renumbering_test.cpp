@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
 #include "data/globals.h"
+#include "employees/forms/TFormIndiens.h"
+#include "platform/ui/progress_form.h"
+#include "platform/ui/render.h"
 #include "employees/renumbering.h"
 #include "platform/table/session.h"
 #include "removal_fixture.h"
@@ -385,6 +392,61 @@ TEST_F(Renumbering, AWorkGroupWithAQuoteInItsName)
     // "O'Brien" sorts before "Span A".
     EXPECT_EQ(employeeNumbers(), QStringList({"1|Werknemer 7", "2|Werknemer 3", "3|Werknemer 12",
                                               "5001|Werknemer 9"}));
+}
+
+// Dialogs that let a test look at the form each time the run lets it repaint.
+class WatchingDialogs : public TestDialogs
+{
+  public:
+    std::function<void()> onPump;
+    void processMessages() override
+    {
+        TestDialogs::processMessages();
+        if (onPump)
+            onPump();
+    }
+};
+
+TEST_F(Renumbering, TheEmployeeFormsCommandsShowWhereTheyAre)
+{
+    withEmployeeTables([&] {
+        TFormIndiens form;
+        form.resize(1000, 700);
+        ASSERT_TRUE(formdata.Table12.Locate("Nommer", {3}));
+        WatchingDialogs watch;
+        QStringList seen;
+        bool rendered = false;
+        watch.onPump = [&] {
+            const QString shown = form.StatusLabel1->text() + " " + form.StatusLabel2->text();
+            if (seen.isEmpty() || seen.last() != shown)
+                seen << shown;
+            if (!rendered && form.StatusLabel2->text() == "Vorige Betaalstate") {
+                renderToPng(form, "TFormIndiens-renumbering.png");
+                rendered = true;
+            }
+        };
+        // The number popup's "&Renumber current employee".
+        watch.expectPassword("Enter Password", QStringLiteral("7519"));
+        watch.expect(Kind::Warning, OneQuestion, Answer::Yes);
+        watch.expectInput("Please enter new number.", QStringLiteral("40"));
+        form.NumberPopup->actions().at(0)->trigger();
+        EXPECT_TRUE(seen.contains("3 Vorige Betaalstate"));
+        EXPECT_TRUE(form.StatusLabel1->isHidden());
+        EXPECT_EQ(formdata.Table12.FieldByName("Nommer").AsInteger(), 40);
+        EXPECT_EQ(rowsOf(40, "Bstaat1.DB", {"Nommer", "Periode"}), QStringList({"40|1", "40|2"}));
+
+        // Group, "&Renumber all emplyees - make backup beforehand": the bar counts the employees.
+        watch.expectPassword("Enter Pawsword", QStringLiteral("7519"));
+        watch.expect(Kind::Warning, BackupQuestion, Answer::Yes);
+        watch.expect(Kind::Warning, GroupsQuestion, Answer::Yes);
+        form.Renumberall1->trigger();
+        EXPECT_EQ(form.ProgressBar1->Max(), 4);
+        EXPECT_TRUE(seen.contains("30001 Vorige Betaalstate"));
+        // 12 now stands before the employee renumbered to 40.
+        EXPECT_EQ(employeeNumbers(), QStringList({"1|Werknemer 12", "2|Werknemer 3", "3|Werknemer 7",
+                                                  "5001|Werknemer 9"}));
+        EXPECT_TRUE(watch.texts(Kind::Error).isEmpty()) << watch.texts().join("; ").toStdString();
+    });
 }
 
 } // namespace
