@@ -138,21 +138,24 @@ EmployeeRecordMover::EmployeeRecordMover(TFormdata& d) : tables(std::make_unique
     t.number.Post();
 
     // The pay items and the periods are read once for the run.
-    // Items 1 to 20 and any other REKENING.DB holds: a balance of an item no longer set up moves
-    // too, or it would pass to whoever is given the old number.
+    // Every item the ledger holds rows of, set up or not: a balance of an item no longer set up
+    // moves too, or it would pass to whoever is given the old number.
     fillKeys(t.items, "Rekening", "Klok");
     {
         QList<int> items;
-        for (int no = 1; no <= 20; ++no)
-            items << no;
-        TTable accounts;
-        point(accounts, d, QStringLiteral("REKENING.DB"));
-        accounts.Open();
-        const sys::ScopeExit close([&] { accounts.Close(); });
-        TField& no = accounts.FieldByName("No");
-        for (accounts.First(); !accounts.Eof(); accounts.Next())
-            if (!no.IsNull() && !items.contains(no.AsInteger()))
-                items << no.AsInteger();
+        const auto collect = [&](const char* file, const char* field) {
+            TTable rows;
+            point(rows, d, QLatin1String(file));
+            rows.Open();
+            const sys::ScopeExit close([&] { rows.Close(); });
+            TField& no = rows.FieldByName(QLatin1String(field));
+            for (rows.First(); !rows.Eof(); rows.Next())
+                if (!no.IsNull() && !items.contains(no.AsInteger()))
+                    items << no.AsInteger();
+        };
+        collect("REKENING.DB", "No");
+        collect("SKULD1.DB", "Rekening");
+        collect("SKULD2.DB", "Rekening");
         for (int item : items) {
             t.items.Append();
             t.items.FieldByName("Rekening").SetAsInteger(item);
