@@ -30,6 +30,10 @@
 #include "employees/employee_rules.h"
 #include "employees/notes_report.h"
 #include "employees/paysheet_rows.h"
+#include "employees/renumbering.h"
+#include "employee_form_hooks.h"
+#include "platform/ui/progress_form.h"
+#include "platform/system/scope_exit.h"
 #include "paysheet/account_setup_cache.h"
 #include "platform/report/preview_window.h"
 #include "platform/system/clock.h"
@@ -348,3 +352,50 @@ void TFormIndiens::Removeinactiveemployees1Click()
     };
     employees::removeInactiveEmployees(module(), dialogs(), status);
 }
+
+employees::RenumberView TFormIndiens::renumberView()
+{
+    employees::RenumberView view;
+    view.number = [this](const QString& n) {
+        StatusLabel1->setText(n);
+        dialogs().processMessages();
+    };
+    view.step = [this](const QString& step) {
+        StatusLabel2->setText(step);
+        dialogs().processMessages();
+    };
+    view.startProgress = [this](int maximum) {
+        ProgressBar1->SetStep(1);
+        ProgressBar1->SetPosition(0);
+        ProgressBar1->SetMax(maximum);
+        ProgressBar1->show();
+    };
+    view.stepProgress = [this] { ProgressBar1->StepIt(); };
+    view.endProgress = [this] { ProgressBar1->SetPosition(0); };
+    return view;
+}
+
+void TFormIndiens::BitBtn6Click()
+{
+    StatusLabel1->show();
+    StatusLabel2->show();
+    const sys::ScopeExit hide([this] {
+        StatusLabel1->hide();
+        StatusLabel2->hide();
+    });
+    employees::renumberAllEmployees(module(), dialogs(), renumberView());
+}
+
+void TFormIndiens::BitBtn7Click()
+{
+    StatusLabel1->show();
+    StatusLabel2->show();
+    const sys::ScopeExit hide([this] {
+        StatusLabel1->hide();
+        StatusLabel2->hide();
+    });
+    employees::renumberCurrentEmployee(module(), dialogs(), renumberView());
+}
+
+void employees::renumberFromForm(TFormIndiens& form) { form.BitBtn7Click(); }
+void employees::renumberAllFromForm(TFormIndiens& form) { form.BitBtn6Click(); }

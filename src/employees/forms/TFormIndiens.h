@@ -26,6 +26,9 @@ class TDBLookupComboBox;
 class TDBNavigator;
 class TDataSource;
 class TProgressBar;
+namespace employees {
+struct RenumberView;
+}
 
 // One row of a page of employee fields.
 struct FieldRow
@@ -157,6 +160,8 @@ class TFormIndiens : public QDialog
     void DismissalButtonClick();
     void IncreaseButtonClick();
     void Removeinactiveemployees1Click();
+    void BitBtn6Click(); // renumber all
+    void BitBtn7Click(); // renumber the current employee
     void Adanemployee1Click();
     void Removeanemployee1Click();
     void N1Click();
@@ -198,6 +203,7 @@ class TFormIndiens : public QDialog
     void done(int result) override;
 
   private:
+    employees::RenumberView renumberView();
     void buildLayout();
     void buildTopStrip(QWidget* parent);
     void buildBottomStrip(QWidget* parent);

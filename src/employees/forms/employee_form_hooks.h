@@ -10,6 +10,9 @@ namespace employees {
 // The search and removal dialogs over the form's current employee (TNaamZoemForm, TUitwisForm).
 void showNameSearch(TFormIndiens& form);
 void showEmployeeRemoval(TFormIndiens& form);
+// The form's two renumbering commands (BitBtn7Click, BitBtn6Click).
+void renumberFromForm(TFormIndiens& form);
+void renumberAllFromForm(TFormIndiens& form);
 
 // The dialogs other modules open from the employee form; empty until they are installed, except
 // the form's own search and removal.
@@ -18,8 +21,8 @@ struct EmployeeFormHooks
     std::function<void(TFormIndiens&)> removeEmployee = showEmployeeRemoval; // "&Delete current employee"
     std::function<void(TFormIndiens&)> blacklistEmployee;  // "&Blacklist current employee"
     std::function<void(TFormIndiens&)> checkBlacklisted;   // "Check if current employee is black&listed"
-    std::function<void(TFormIndiens&)> renumberEmployee;   // "Re&number current employee"
-    std::function<void(TFormIndiens&)> renumberAll;        // "&Renumber all emplyees - make backup beforehand"
+    std::function<void(TFormIndiens&)> renumberEmployee = renumberFromForm; // "Re&number current employee"
+    std::function<void(TFormIndiens&)> renumberAll = renumberAllFromForm; // "&Renumber all emplyees - make backup beforehand"
     std::function<void(TFormIndiens&)> nameSearch = showNameSearch; // "&Zoom"
     std::function<void(TFormIndiens&)> equity;             // "E&quity"
     std::function<void(TFormIndiens&, const QString& report)> report; // the employee lists
