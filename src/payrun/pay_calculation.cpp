@@ -11,6 +11,7 @@
 #include "platform/system/errors.h"
 #include "platform/system/locale_settings.h"
 #include "paysheet/run_screen_rows.h"
+#include "platform/table/field_types.h"
 #include "platform/table/session.h"
 
 namespace {
@@ -41,6 +42,27 @@ bool isNumber(const QString& text)
 
 QString field(const char* name, int k) { return QStringLiteral("%1%2").arg(QLatin1String(name)).arg(k); }
 
+// The numbered fields the steps read for every paysheet, named once: index k is line or item k.
+struct NumberedFields
+{
+    std::array<QString, 21> bedr, bedrag, aVas, rek;
+};
+
+const NumberedFields& numbered()
+{
+    static const NumberedFields names = [] {
+        NumberedFields n;
+        for (int k = 1; k <= 20; ++k) {
+            n.bedr[size_t(k)] = field("Bedr", k);
+            n.bedrag[size_t(k)] = field("Bedrag", k);
+            n.aVas[size_t(k)] = field("A_Vas", k);
+            n.rek[size_t(k)] = field("Rek", k);
+        }
+        return n;
+    }();
+    return names;
+}
+
 TTable* employeeRecord(TFormdata& d)
 {
     return paysheet::employeeRecordOf(d.Table12, d.Table16.FieldByName(QStringLiteral("Nommer")).AsInteger());
@@ -64,13 +86,40 @@ class StepEnds
     PayRunStep step;
 };
 
+// A step that sets several fields and reads none of the row's figures before it saves: the
+// figures are worked out when it saves, not again after each field.
+class FiguresAtSave
+{
+  public:
+    explicit FiguresAtSave(TDataSet& ds) : dataSet(ds), was(ds.AutoCalcFields) { ds.AutoCalcFields = false; }
+    ~FiguresAtSave() { dataSet.AutoCalcFields = was; }
+    FiguresAtSave(const FiguresAtSave&) = delete;
+    FiguresAtSave& operator=(const FiguresAtSave&) = delete;
+
+  private:
+    TDataSet& dataSet;
+    bool was;
+};
+
 void roundDeductions(TTable& sheet)
 {
+    static const std::array<QString, 10> names = [] {
+        std::array<QString, 10> n;
+        for (int k = 1; k <= 10; ++k)
+            n[size_t(k - 1)] = field("Bedrag", k);
+        return n;
+    }();
+    const FiguresAtSave figures(sheet);
     sheet.Edit();
-    for (int k = 1; k <= 10; ++k) {
-        TField& f = sheet.FieldByName(field("Bedrag", k));
-        if (!f.IsNull())
-            f.SetAsCurrency(RoundMoneyToHundredths(f.AsFloat()));
+    for (const QString& name : names) {
+        TField& f = sheet.FieldByName(name);
+        if (f.IsNull())
+            continue;
+        const double amount = f.AsFloat();
+        const double rounded = tablevalues::roundCurrency(RoundMoneyToHundredths(amount));
+        // An amount already on the cent stays as it is: each change works out the row afresh.
+        if (rounded != amount || std::signbit(rounded) != std::signbit(amount))
+            f.SetAsCurrency(rounded);
     }
     sheet.Post();
 }
@@ -157,6 +206,7 @@ void CalcLeaveFromHours(TFormdata& d, const PayRunChoices& c)
             hoursPerDay = 1;
         accrual /= hoursPerDay;
     }
+    const FiguresAtSave figures(sheet);
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("Verlofink")).SetAsFloat(accrual);
     sheet.Post();
@@ -168,6 +218,7 @@ void CalcLeaveFromIncrement(TFormdata& d)
     if (!employee)
         return;
     TTable& sheet = d.Table16;
+    const FiguresAtSave figures(sheet);
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("Verlofink")).SetAsFloat(employee->FieldByName(QStringLiteral("Verlofinkrement")).AsFloat());
     sheet.Post();
@@ -187,13 +238,14 @@ bool CalcSdl(TFormdata& d, const PayRunChoices& c)
             if (!c.sdl.rows.value(r, false))
                 continue;
             if (r < 10)
-                leviable += sheet.FieldByName(field("Bedr", r + 1)).AsFloat();
+                leviable += sheet.FieldByName(numbered().bedr[size_t(r + 1)]).AsFloat();
             else
-                leviable -= sheet.FieldByName(field("Bedrag", r - 9)).AsFloat();
+                leviable -= sheet.FieldByName(numbered().bedrag[size_t(r - 9)]).AsFloat();
         }
     }
     // A paid employee who owes no levy gets none, not last run's.
     const double rate = liable ? SdlPercentage(c.sdl.percentage) / 100 : 0;
+    const FiguresAtSave figures(sheet);
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("SDLCalcTot")).SetAsCurrency(double(leviable)); // four decimals, the fifth half to even
     sheet.FieldByName(QStringLiteral("SDLAmount")).SetAsCurrency(double(leviable) * rate);
@@ -204,6 +256,7 @@ bool CalcSdl(TFormdata& d, const PayRunChoices& c)
 void CalcCashRoundingLine(TFormdata& d)
 {
     TTable& sheet = d.Table16;
+    const FiguresAtSave figures(sheet); // the figures read are those of the saved row
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("Bedrag10")).SetAsCurrency(0);
     sheet.Post();
@@ -221,8 +274,11 @@ void CalcLeaveBalances(TFormdata& d)
     const int nommer = sheet.FieldByName(QStringLiteral("Nommer")).AsInteger();
     TTable* employee = employeeRecord(d);
     const LeaveTotals totals = SumLeaveRows(d.Table34, nommer);
-    if (employee)
+    if (employee) {
+        const FiguresAtSave employeeFigures(*employee);
         WriteLeaveTotals(*employee, totals);
+    }
+    const FiguresAtSave figures(sheet);
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("Verlofbal"))
         .SetAsFloat(sheet.FieldByName(QStringLiteral("Verlofink")).AsFloat() + (totals.accrued - totals.paid) -
@@ -326,6 +382,7 @@ void CalcUifAndFormulas(TFormdata& d)
 {
     TTable& sheet = d.Table16;
     TTable& items = d.Table1;
+    const NumberedFields& names = numbered();
     const double factor = UifCeilingFactor(d.Tablemagt.FieldByName(QStringLiteral("BetaalPeriode")).AsString());
     const bool uifMember = sheet.FieldByName(QStringLiteral("WVF")).AsString() == Registered;
     const bool unionMember = sheet.FieldByName(QStringLiteral("Vakbond")).AsString() == Registered;
@@ -346,26 +403,27 @@ void CalcUifAndFormulas(TFormdata& d)
         }
         if (no < 1 || no > 10)
             continue;
-        const double amount = sheet.FieldByName(QStringLiteral("Bedr%1").arg(no)).AsFloat();
+        const double amount = sheet.FieldByName(names.bedr[size_t(no)]).AsFloat();
         if (uifMember)
             uif += items.FieldByName(QStringLiteral("WVF")).AsFloat() * amount / 100;
         sums[12] += items.FieldByName(QStringLiteral("Vakb")).AsFloat() * amount / 100;
         for (int j = 14; j <= 19; ++j)
-            sums[j - 1] += items.FieldByName(QStringLiteral("Rek%1").arg(j)).AsFloat() * amount / 100;
+            sums[j - 1] += items.FieldByName(names.rek[size_t(j)]).AsFloat() * amount / 100;
     }
 
+    const FiguresAtSave figures(sheet);
     sheet.Edit();
     if (unionMember) {
         for (int n = 13; n <= 19; ++n) {
             const FormulaItem& item = formulaItems[n - 1];
-            if (item.ceiling == 0 || sheet.FieldByName(QStringLiteral("A_Vas%1").arg(n - 10)).AsInteger() != 2)
+            if (item.ceiling == 0 || sheet.FieldByName(names.aVas[size_t(n - 10)]).AsInteger() != 2)
                 continue;
             double x = RoundToCents(sums[n - 1]);
             if (x <= item.floor)
                 x = item.floor;
             if (x >= item.ceiling)
                 x = item.ceiling;
-            sheet.FieldByName(QStringLiteral("Bedrag%1").arg(n - 10)).SetAsCurrency(x);
+            sheet.FieldByName(names.bedrag[size_t(n - 10)]).SetAsCurrency(x);
         }
     }
     TField& uifLine = sheet.FieldByName(QStringLiteral("Bedrag2"));

@@ -121,6 +121,10 @@ RecordLockRegistry& TSession::locks()
 
 bool TSession::lockRecord(const QString& table, qint64 record)
 {
+    // A lock released inside the transaction is still this session's in the registry until
+    // Commit or Rollback: taking it again needs no asking.
+    if (inTx && transactionLocks.erase({table, record}))
+        return true;
     if (!locks().acquire(table, record, name))
         return false;
     transactionLocks.erase({table, record});

@@ -269,9 +269,14 @@ qint64 SqliteConnection::dataVersion()
 {
     if (memory)
         return 0;
+    if (txOwner && transactionVersion)
+        return *transactionVersion;
     // data_version moves when another connection (another process) has written the file.
     Statement s = prepare(QStringLiteral("PRAGMA data_version"));
-    return s.step() ? s.columnInt(0) : 0;
+    const qint64 version = s.step() ? s.columnInt(0) : 0;
+    if (txOwner)
+        transactionVersion = version;
+    return version;
 }
 
 void SqliteConnection::joinTransaction(TSession* session)
@@ -283,6 +288,8 @@ void SqliteConnection::joinTransaction(TSession* session)
                                  .arg(QDir::toNativeSeparators(filePath)));
     exec(QStringLiteral("BEGIN IMMEDIATE"));
     txOwner = session;
+    ++transactions;
+    transactionVersion.reset();
 }
 
 void SqliteConnection::commitTransaction()
@@ -292,6 +299,7 @@ void SqliteConnection::commitTransaction()
     flushAutoInc();
     exec(QStringLiteral("COMMIT"));
     txOwner = nullptr;
+    transactionVersion.reset();
     autoIncCache.reset();
 }
 
@@ -301,6 +309,7 @@ void SqliteConnection::rollbackTransaction()
         return;
     execNoThrow("ROLLBACK");
     txOwner = nullptr;
+    transactionVersion.reset();
     autoIncCache.reset();
     autoIncDirty = false;
     noteLocalChange();

@@ -90,6 +90,8 @@ public:
     // Session transactions: the connection joins with BEGIN IMMEDIATE on first use.
     void joinTransaction(TSession* session);
     TSession* transactionOwner() const { return txOwner; }
+    // Moves each time the connection joins a transaction.
+    quint64 transactionCount() const { return transactions; }
     void commitTransaction();
     void rollbackTransaction();
 
@@ -131,6 +133,10 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> cache;
     quint64 localChanges = 0;
     TSession* txOwner = nullptr;
+    quint64 transactions = 0;
+    // The file's version read inside the transaction: no other program can write the file
+    // before it ends, so it holds until then.
+    std::optional<qint64> transactionVersion;
     std::optional<qint64> autoIncCache;
     bool autoIncDirty = false;
 };
