@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include <QSet>
+
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/language.h"
@@ -10,6 +12,7 @@
 #include "paye.h"
 #include "platform/system/errors.h"
 #include "platform/system/locale_settings.h"
+#include "platform/system/scope_exit.h"
 #include "paysheet/run_screen_rows.h"
 #include "platform/table/field_types.h"
 #include "platform/table/session.h"
@@ -122,6 +125,41 @@ void roundDeductions(TTable& sheet)
             f.SetAsCurrency(rounded);
     }
     sheet.Post();
+}
+
+// The record locks of the employees of the paysheets (Table16 as filtered), taken at once for the
+// session's transaction; the paysheet table stays on its row, the employee record following it.
+void lockEmployeesOf(TFormdata& d)
+{
+    TTable& sheet = d.Table16;
+    QSet<int> numbers;
+    {
+        sheet.DisableControls();
+        const sys::ScopeExit enable([&] { sheet.EnableControls(); });
+        const TBookmark was = sheet.GetBookmark();
+        TField& nommer = sheet.FieldByName(QStringLiteral("Nommer"));
+        for (sheet.First(); !sheet.Eof(); sheet.Next())
+            if (!nommer.IsNull())
+                numbers.insert(nommer.AsInteger());
+        if (was && sheet.BookmarkValid(was))
+            sheet.GotoBookmark(was);
+        else
+            sheet.First();
+    }
+    if (numbers.isEmpty())
+        return;
+    TTable employees;
+    employees.SetDatabaseName(d.Table12.DatabaseName());
+    employees.SetTableName(d.Table12.TableName());
+    employees.SetSessionName(d.Table12.SessionName());
+    employees.OnFilterRecord = [&numbers](TDataSet& ds, bool& accept) {
+        const TField& nommer = ds.FieldByName(QStringLiteral("Nommer"));
+        accept = !nommer.IsNull() && numbers.contains(nommer.AsInteger());
+    };
+    employees.SetFiltered(true);
+    employees.Open();
+    employees.LockRows();
+    employees.Close();
 }
 
 } // namespace
@@ -306,6 +344,10 @@ void RunPayCalculation(TFormdata& d, const PayRunChoices& c, const PayRunProgres
 
     SessionTransaction tx(d.Session1);
     try {
+        // Every paysheet of the run is saved several times and its employee record once: their
+        // record locks in one go.
+        sheet.LockRows();
+        lockEmployeesOf(d);
         for (sheet.First(); !sheet.Eof(); sheet.Next()) {
             if (c.attendanceBonus) {
                 const StepEnds ends(progress, PayRunStep::AttendanceBonus);

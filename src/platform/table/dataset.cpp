@@ -1405,6 +1405,19 @@ void TDataSet::withRecordAt(int index, const std::function<void()>& fn)
 
 // ---- changing rows ----
 
+void TDataSet::LockRows()
+{
+    checkActive();
+    const QString key = lockKey();
+    TSession* s = session();
+    if (key.isEmpty() || !s || !s->InTransaction())
+        return;
+    // As an edit does: the file first, then the records.
+    joinSessionTransaction();
+    ensureKeys(false);
+    s->lockRecords(key, keys);
+}
+
 void TDataSet::Edit()
 {
     checkActive();

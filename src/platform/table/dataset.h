@@ -231,6 +231,10 @@ public:
     void GotoBookmark(TBookmark b);
     bool BookmarkValid(TBookmark b);
 
+    // Inside the session's transaction: the record locks of every visible row taken at once (see
+    // TSession::lockRecords), for a walk that edits each row. Nothing outside a transaction.
+    void LockRows();
+
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return disableCount > 0; }

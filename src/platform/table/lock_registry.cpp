@@ -287,6 +287,31 @@ bool RecordLockRegistry::acquire(const QString& table, qint64 record, const QStr
     return true;
 }
 
+std::vector<qint64> RecordLockRegistry::acquireFree(const QString& table, const std::vector<qint64>& records,
+                                                const QString& session)
+{
+    std::lock_guard guard(d->mutex);
+    std::vector<qint64> took;
+    d->run(d->sBegin);
+    try {
+        for (qint64 record : records) {
+            bindText(d->sPutFree, 1, table);
+            sqlite3_bind_int64(d->sPutFree, 2, record);
+            bindText(d->sPutFree, 5, session);
+            d->run(d->sPutFree);
+            if (sqlite3_changes(d->db) == 1)
+                took.push_back(record);
+        }
+        d->run(d->sCommit);
+    } catch (...) {
+        d->rollbackQuietly();
+        throw;
+    }
+    for (qint64 record : took)
+        d->taken.emplace(table, record, session);
+    return took;
+}
+
 bool RecordLockRegistry::lockedByOther(const QString& table, qint64 record, const QString& session)
 {
     std::lock_guard guard(d->mutex);
