@@ -434,23 +434,31 @@ void CalcUifAndFormulas(TFormdata& d)
     double uifCap = 0;
     std::array<double, 20> sums{};           // by item number - 1, items 13..19
     std::array<FormulaItem, 20> formulaItems{}; // likewise
-    for (items.First(); !items.Eof(); items.Next()) {
-        const int no = items.FieldByName(QStringLiteral("No")).AsInteger();
+    items.First();
+    TField& itemNo = items.FieldByName(QStringLiteral("No"));
+    TField& itemFloor = items.FieldByName(QStringLiteral("Vloer"));
+    TField& itemCeiling = items.FieldByName(QStringLiteral("Plafon"));
+    TField& itemUif = items.FieldByName(QStringLiteral("WVF"));
+    TField& itemUnion = items.FieldByName(QStringLiteral("Vakb"));
+    std::array<TField*, 20> itemFormula{}; // Rek14 .. Rek19 by item number - 1
+    for (int j = 14; j <= 19; ++j)
+        itemFormula[size_t(j - 1)] = &items.FieldByName(names.rek[size_t(j)]);
+    for (; !items.Eof(); items.Next()) {
+        const int no = itemNo.AsInteger();
         if (no == 12) {
-            uifFloor = items.FieldByName(QStringLiteral("Vloer")).AsFloat();
-            uifCap = RoundToCents(items.FieldByName(QStringLiteral("Plafon")).AsFloat() * factor) / 100;
+            uifFloor = itemFloor.AsFloat();
+            uifCap = RoundToCents(itemCeiling.AsFloat() * factor) / 100;
         } else if (no >= 13 && no <= 19) {
-            formulaItems[no - 1] = {items.FieldByName(QStringLiteral("Vloer")).AsFloat(),
-                                    items.FieldByName(QStringLiteral("Plafon")).AsFloat()};
+            formulaItems[no - 1] = {itemFloor.AsFloat(), itemCeiling.AsFloat()};
         }
         if (no < 1 || no > 10)
             continue;
         const double amount = sheet.FieldByName(names.bedr[size_t(no)]).AsFloat();
         if (uifMember)
-            uif += items.FieldByName(QStringLiteral("WVF")).AsFloat() * amount / 100;
-        sums[12] += items.FieldByName(QStringLiteral("Vakb")).AsFloat() * amount / 100;
+            uif += itemUif.AsFloat() * amount / 100;
+        sums[12] += itemUnion.AsFloat() * amount / 100;
         for (int j = 14; j <= 19; ++j)
-            sums[j - 1] += items.FieldByName(names.rek[size_t(j)]).AsFloat() * amount / 100;
+            sums[j - 1] += itemFormula[size_t(j - 1)]->AsFloat() * amount / 100;
     }
 
     const FiguresAtSave figures(sheet);

@@ -248,9 +248,12 @@ void CalcPaye()
     double taxable = 0;
     double medicalCredit = 0;
     TTable& items = d->Table1;
-    for (items.First(); !items.Eof(); items.Next()) {
-        const int no = items.FieldByName(QStringLiteral("No")).AsInteger();
-        const double bel = items.FieldByName(QStringLiteral("Bel")).AsFloat();
+    items.First();
+    TField& itemNo = items.FieldByName(QStringLiteral("No"));
+    TField& itemTaxable = items.FieldByName(QStringLiteral("Bel"));
+    for (; !items.Eof(); items.Next()) {
+        const int no = itemNo.AsInteger();
+        const double bel = itemTaxable.AsFloat();
         if (no >= 1 && no <= 10) {
             taxable += bel * sheet.FieldByName(names.bedr[size_t(no)]).AsFloat() / 100;
         } else if (no >= 11 && no <= 20) {

@@ -716,7 +716,15 @@ void TDataSet::masterChanged()
     linkRestricted = restricted;
     invalidate();
     pos = 0; // the reload of the keys then reads the first row, where the cursor goes
-    resetCursorToFirst();
+    {
+        // The keys and the first rows under one lock of the file.
+        const bool together = conn && conn->beginReads();
+        const sys::ScopeExit end([&] {
+            if (together)
+                conn->endReads();
+        });
+        resetCursorToFirst();
+    }
     notify(TDataEvent::DataSetChanged);
 }
 
@@ -801,6 +809,7 @@ void TDataSet::buildSql()
     }
     sqlInsert = QStringLiteral("INSERT INTO t (%1) VALUES (%2)").arg(cols.join(", "), marks.join(", ")).toStdString();
     updateSql.clear();
+    partialWindowSql.clear();
     sqlReadRow = QStringLiteral("SELECT %1 FROM t WHERE _seq = ?").arg(sqlColumns).toStdString();
     for (int k = 0; k < 6; ++k)
         sqlWindow[k] = windowSql(sqlColumns, kWindowSizes[k]);
@@ -1002,17 +1011,23 @@ const TDataSet::Row& TDataSet::fetchRow(int index, bool forward)
             windowMissing[size_t(i)] = 1;
     }
     windowPartial = int(cols.size()) < storedCount;
-    std::string partialSql;
+    const std::string* partialSql = nullptr;
     if (windowPartial) {
-        QStringList names{QStringLiteral("_seq")};
-        for (int c : cols)
-            names << quoteIdent(fields[size_t(c)]->FieldName());
-        partialSql = windowSql(names.join(", "), 0);
-        partialSql.pop_back(); // reopen the IN list with the right number of marks
+        // Made once for each set of columns and size of window.
         const std::string& full = windowStatement(n);
-        partialSql += full.substr(full.find(" IN (") + 5);
+        auto known = partialWindowSql.find({cols, &full});
+        if (known == partialWindowSql.end()) {
+            QStringList names{QStringLiteral("_seq")};
+            for (int c : cols)
+                names << quoteIdent(fields[size_t(c)]->FieldName());
+            std::string sql = windowSql(names.join(", "), 0);
+            sql.pop_back(); // reopen the IN list with the right number of marks
+            sql += full.substr(full.find(" IN (") + 5);
+            known = partialWindowSql.emplace(std::make_pair(cols, &full), std::move(sql)).first;
+        }
+        partialSql = &known->second;
     }
-    Statement st = conn->prepare(windowPartial ? partialSql : windowStatement(n));
+    Statement st = conn->prepare(partialSql ? *partialSql : windowStatement(n));
     int bound = 0;
     for (int i = from; i < to; ++i)
         st.bind(++bound, keys[size_t(i)]);

@@ -334,6 +334,8 @@ private:
     // statements, built when the fields and order are known
     std::string sqlInsert, sqlReadRow, sqlKeyCheck;
     std::map<std::vector<int>, std::string> updateSql; // by the changed stored fields
+    // Windows of some columns, by the columns and the full window statement of that size.
+    std::map<std::pair<std::vector<int>, const std::string*>, std::string> partialWindowSql;
     std::string sqlWindow[6];
     QString sqlColumns, sqlOrder;
     std::vector<int> keyCols;

@@ -279,6 +279,20 @@ qint64 SqliteConnection::dataVersion()
     return version;
 }
 
+bool SqliteConnection::beginReads()
+{
+    if (memory || txOwner || !handle || !sqlite3_get_autocommit(handle))
+        return false;
+    return sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void SqliteConnection::endReads()
+{
+    if (handle && !sqlite3_get_autocommit(handle) && !txOwner &&
+        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 void SqliteConnection::joinTransaction(TSession* session)
 {
     if (txOwner == session)

@@ -95,6 +95,12 @@ public:
     void commitTransaction();
     void rollbackTransaction();
 
+    // Begins a read transaction when the connection is in none, so that the reads until
+    // endReads() share one lock of the file instead of taking it each; false when none was begun.
+    // Nothing may be written in between.
+    bool beginReads();
+    void endReads();
+
     // Auto-increment counter, cached while inside a transaction.
     qint64 nextAutoInc(std::optional<qint64> explicitValue);
     void resetAutoInc();
