@@ -48,17 +48,46 @@ QString CompanionPath(const QString& dataFolder, const QString& section, const Q
     return QDir::cleanPath(QDir(CompanionFolder()).absoluteFilePath(chosen));
 }
 
+namespace {
+
+// The magnitude with five decimals, as a whole number of hundred-thousandths, exactly as the
+// text "%10.5f" gives it; false when that cannot be told without the text: an amount of a
+// trillion or more (or no number), or one whose product lies too near a half to be sure of the
+// side. Such are rare; the text then decides.
+bool fiveDecimals(double magnitude, long long& scaled)
+{
+    if (!(magnitude < 1e12))
+        return false;
+    // The product in extended precision is within x * 2^-64 of the exact one.
+    const long double x = static_cast<long double>(magnitude) * 100000.0L;
+    const long double below = std::floor(x);
+    const long double fraction = x - below;
+    if (std::fabs(fraction - 0.5L) <= x * 0x1p-62L + 0x1p-62L)
+        return false;
+    scaled = static_cast<long long>(below) + (fraction > 0.5L ? 1 : 0);
+    return true;
+}
+
+} // namespace
+
 double RoundToCents(double amount)
 {
-    // The digits come from the text with five decimals, whatever the user's number format.
-    char text[400];
-    std::snprintf(text, sizeof text, "%10.5f", std::fabs(amount));
-    const char* point = std::strchr(text, '.');
-    if (!point)
-        return 0.0;
-    long long whole = std::strtoll(text, nullptr, 10);
-    const int d1 = point[1] - '0', d2 = point[2] - '0', d3 = point[3] - '0';
-    long long cents = whole * 100 + d1 * 10 + d2 + (d3 >= 5 ? 1 : 0);
+    // The digits come from the text with five decimals, whatever the user's number format; most
+    // amounts get them without printing it, which a pay run does thousands of times.
+    long long cents = 0;
+    long long scaled = 0;
+    if (fiveDecimals(std::fabs(amount), scaled)) {
+        cents = scaled / 1000 + ((scaled / 100) % 10 >= 5 ? 1 : 0);
+    } else {
+        char text[400];
+        std::snprintf(text, sizeof text, "%10.5f", std::fabs(amount));
+        const char* point = std::strchr(text, '.');
+        if (!point)
+            return 0.0;
+        long long whole = std::strtoll(text, nullptr, 10);
+        const int d1 = point[1] - '0', d2 = point[2] - '0', d3 = point[3] - '0';
+        cents = whole * 100 + d1 * 10 + d2 + (d3 >= 5 ? 1 : 0);
+    }
     if (cents == 0)
         return 0.0;
     // The double nearest the decimal result, built from whole cents.
@@ -70,7 +99,9 @@ double RoundToHundredths(double amount)
 {
     // The product is formed in extended precision, so 2.675 gives 2.67 as it always has.
     const long double scaled = static_cast<long double>(amount) * 100.0L;
-    const long double rounded = std::nearbyintl(scaled); // halves to even
+    // Halves to even in the default rounding mode; rintl rounds as nearbyintl does without
+    // saving the floating-point environment around it, which costs more than the rounding.
+    const long double rounded = std::rintl(scaled);
     return static_cast<double>(rounded / 100.0L);
 }
 

@@ -182,6 +182,7 @@ ItemTotals summariseCurrentPeriod(TFormdata& d, const SummaryProgress& progress)
 
     try {
         SessionTransaction tx(d.Session1);
+        sheet.LockRows(); // every row is saved: their record locks in one go
         const TBookmark was = sheet.GetBookmark();
         sheet.DisableControls();
         const sys::ScopeExit enable([&] { sheet.EnableControls(); });

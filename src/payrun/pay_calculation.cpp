@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include <QSet>
+
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/language.h"
@@ -10,7 +12,9 @@
 #include "paye.h"
 #include "platform/system/errors.h"
 #include "platform/system/locale_settings.h"
+#include "platform/system/scope_exit.h"
 #include "paysheet/run_screen_rows.h"
+#include "platform/table/field_types.h"
 #include "platform/table/session.h"
 
 namespace {
@@ -41,6 +45,27 @@ bool isNumber(const QString& text)
 
 QString field(const char* name, int k) { return QStringLiteral("%1%2").arg(QLatin1String(name)).arg(k); }
 
+// The numbered fields the steps read for every paysheet, named once: index k is line or item k.
+struct NumberedFields
+{
+    std::array<QString, 21> bedr, bedrag, aVas, rek;
+};
+
+const NumberedFields& numbered()
+{
+    static const NumberedFields names = [] {
+        NumberedFields n;
+        for (int k = 1; k <= 20; ++k) {
+            n.bedr[size_t(k)] = field("Bedr", k);
+            n.bedrag[size_t(k)] = field("Bedrag", k);
+            n.aVas[size_t(k)] = field("A_Vas", k);
+            n.rek[size_t(k)] = field("Rek", k);
+        }
+        return n;
+    }();
+    return names;
+}
+
 TTable* employeeRecord(TFormdata& d)
 {
     return paysheet::employeeRecordOf(d.Table12, d.Table16.FieldByName(QStringLiteral("Nommer")).AsInteger());
@@ -64,15 +89,77 @@ class StepEnds
     PayRunStep step;
 };
 
+// A step that sets several fields and reads none of the row's figures before it saves: the
+// figures are worked out when it saves, not again after each field.
+class FiguresAtSave
+{
+  public:
+    explicit FiguresAtSave(TDataSet& ds) : dataSet(ds), was(ds.AutoCalcFields) { ds.AutoCalcFields = false; }
+    ~FiguresAtSave() { dataSet.AutoCalcFields = was; }
+    FiguresAtSave(const FiguresAtSave&) = delete;
+    FiguresAtSave& operator=(const FiguresAtSave&) = delete;
+
+  private:
+    TDataSet& dataSet;
+    bool was;
+};
+
 void roundDeductions(TTable& sheet)
 {
+    static const std::array<QString, 10> names = [] {
+        std::array<QString, 10> n;
+        for (int k = 1; k <= 10; ++k)
+            n[size_t(k - 1)] = field("Bedrag", k);
+        return n;
+    }();
+    const FiguresAtSave figures(sheet);
     sheet.Edit();
-    for (int k = 1; k <= 10; ++k) {
-        TField& f = sheet.FieldByName(field("Bedrag", k));
-        if (!f.IsNull())
-            f.SetAsCurrency(RoundMoneyToHundredths(f.AsFloat()));
+    for (const QString& name : names) {
+        TField& f = sheet.FieldByName(name);
+        if (f.IsNull())
+            continue;
+        const double amount = f.AsFloat();
+        const double rounded = tablevalues::roundCurrency(RoundMoneyToHundredths(amount));
+        // An amount already on the cent stays as it is: each change works out the row afresh.
+        if (rounded != amount || std::signbit(rounded) != std::signbit(amount))
+            f.SetAsCurrency(rounded);
     }
     sheet.Post();
+}
+
+// The record locks of the employees of the paysheets (Table16 as filtered), taken at once for the
+// session's transaction; the paysheet table stays on its row, the employee record following it.
+void lockEmployeesOf(TFormdata& d)
+{
+    TTable& sheet = d.Table16;
+    QSet<int> numbers;
+    {
+        sheet.DisableControls();
+        const sys::ScopeExit enable([&] { sheet.EnableControls(); });
+        const TBookmark was = sheet.GetBookmark();
+        TField& nommer = sheet.FieldByName(QStringLiteral("Nommer"));
+        for (sheet.First(); !sheet.Eof(); sheet.Next())
+            if (!nommer.IsNull())
+                numbers.insert(nommer.AsInteger());
+        if (was && sheet.BookmarkValid(was))
+            sheet.GotoBookmark(was);
+        else
+            sheet.First();
+    }
+    if (numbers.isEmpty())
+        return;
+    TTable employees;
+    employees.SetDatabaseName(d.Table12.DatabaseName());
+    employees.SetTableName(d.Table12.TableName());
+    employees.SetSessionName(d.Table12.SessionName());
+    employees.OnFilterRecord = [&numbers](TDataSet& ds, bool& accept) {
+        const TField& nommer = ds.FieldByName(QStringLiteral("Nommer"));
+        accept = !nommer.IsNull() && numbers.contains(nommer.AsInteger());
+    };
+    employees.SetFiltered(true);
+    employees.Open();
+    employees.LockRows();
+    employees.Close();
 }
 
 } // namespace
@@ -157,6 +244,7 @@ void CalcLeaveFromHours(TFormdata& d, const PayRunChoices& c)
             hoursPerDay = 1;
         accrual /= hoursPerDay;
     }
+    const FiguresAtSave figures(sheet);
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("Verlofink")).SetAsFloat(accrual);
     sheet.Post();
@@ -168,6 +256,7 @@ void CalcLeaveFromIncrement(TFormdata& d)
     if (!employee)
         return;
     TTable& sheet = d.Table16;
+    const FiguresAtSave figures(sheet);
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("Verlofink")).SetAsFloat(employee->FieldByName(QStringLiteral("Verlofinkrement")).AsFloat());
     sheet.Post();
@@ -187,13 +276,14 @@ bool CalcSdl(TFormdata& d, const PayRunChoices& c)
             if (!c.sdl.rows.value(r, false))
                 continue;
             if (r < 10)
-                leviable += sheet.FieldByName(field("Bedr", r + 1)).AsFloat();
+                leviable += sheet.FieldByName(numbered().bedr[size_t(r + 1)]).AsFloat();
             else
-                leviable -= sheet.FieldByName(field("Bedrag", r - 9)).AsFloat();
+                leviable -= sheet.FieldByName(numbered().bedrag[size_t(r - 9)]).AsFloat();
         }
     }
     // A paid employee who owes no levy gets none, not last run's.
     const double rate = liable ? SdlPercentage(c.sdl.percentage) / 100 : 0;
+    const FiguresAtSave figures(sheet);
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("SDLCalcTot")).SetAsCurrency(double(leviable)); // four decimals, the fifth half to even
     sheet.FieldByName(QStringLiteral("SDLAmount")).SetAsCurrency(double(leviable) * rate);
@@ -204,6 +294,7 @@ bool CalcSdl(TFormdata& d, const PayRunChoices& c)
 void CalcCashRoundingLine(TFormdata& d)
 {
     TTable& sheet = d.Table16;
+    const FiguresAtSave figures(sheet); // the figures read are those of the saved row
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("Bedrag10")).SetAsCurrency(0);
     sheet.Post();
@@ -221,8 +312,11 @@ void CalcLeaveBalances(TFormdata& d)
     const int nommer = sheet.FieldByName(QStringLiteral("Nommer")).AsInteger();
     TTable* employee = employeeRecord(d);
     const LeaveTotals totals = SumLeaveRows(d.Table34, nommer);
-    if (employee)
+    if (employee) {
+        const FiguresAtSave employeeFigures(*employee);
         WriteLeaveTotals(*employee, totals);
+    }
+    const FiguresAtSave figures(sheet);
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("Verlofbal"))
         .SetAsFloat(sheet.FieldByName(QStringLiteral("Verlofink")).AsFloat() + (totals.accrued - totals.paid) -
@@ -250,6 +344,10 @@ void RunPayCalculation(TFormdata& d, const PayRunChoices& c, const PayRunProgres
 
     SessionTransaction tx(d.Session1);
     try {
+        // Every paysheet of the run is saved several times and its employee record once: their
+        // record locks in one go.
+        sheet.LockRows();
+        lockEmployeesOf(d);
         for (sheet.First(); !sheet.Eof(); sheet.Next()) {
             if (c.attendanceBonus) {
                 const StepEnds ends(progress, PayRunStep::AttendanceBonus);
@@ -326,6 +424,7 @@ void CalcUifAndFormulas(TFormdata& d)
 {
     TTable& sheet = d.Table16;
     TTable& items = d.Table1;
+    const NumberedFields& names = numbered();
     const double factor = UifCeilingFactor(d.Tablemagt.FieldByName(QStringLiteral("BetaalPeriode")).AsString());
     const bool uifMember = sheet.FieldByName(QStringLiteral("WVF")).AsString() == Registered;
     const bool unionMember = sheet.FieldByName(QStringLiteral("Vakbond")).AsString() == Registered;
@@ -335,37 +434,46 @@ void CalcUifAndFormulas(TFormdata& d)
     double uifCap = 0;
     std::array<double, 20> sums{};           // by item number - 1, items 13..19
     std::array<FormulaItem, 20> formulaItems{}; // likewise
-    for (items.First(); !items.Eof(); items.Next()) {
-        const int no = items.FieldByName(QStringLiteral("No")).AsInteger();
+    items.First();
+    TField& itemNo = items.FieldByName(QStringLiteral("No"));
+    TField& itemFloor = items.FieldByName(QStringLiteral("Vloer"));
+    TField& itemCeiling = items.FieldByName(QStringLiteral("Plafon"));
+    TField& itemUif = items.FieldByName(QStringLiteral("WVF"));
+    TField& itemUnion = items.FieldByName(QStringLiteral("Vakb"));
+    std::array<TField*, 20> itemFormula{}; // Rek14 .. Rek19 by item number - 1
+    for (int j = 14; j <= 19; ++j)
+        itemFormula[size_t(j - 1)] = &items.FieldByName(names.rek[size_t(j)]);
+    for (; !items.Eof(); items.Next()) {
+        const int no = itemNo.AsInteger();
         if (no == 12) {
-            uifFloor = items.FieldByName(QStringLiteral("Vloer")).AsFloat();
-            uifCap = RoundToCents(items.FieldByName(QStringLiteral("Plafon")).AsFloat() * factor) / 100;
+            uifFloor = itemFloor.AsFloat();
+            uifCap = RoundToCents(itemCeiling.AsFloat() * factor) / 100;
         } else if (no >= 13 && no <= 19) {
-            formulaItems[no - 1] = {items.FieldByName(QStringLiteral("Vloer")).AsFloat(),
-                                    items.FieldByName(QStringLiteral("Plafon")).AsFloat()};
+            formulaItems[no - 1] = {itemFloor.AsFloat(), itemCeiling.AsFloat()};
         }
         if (no < 1 || no > 10)
             continue;
-        const double amount = sheet.FieldByName(QStringLiteral("Bedr%1").arg(no)).AsFloat();
+        const double amount = sheet.FieldByName(names.bedr[size_t(no)]).AsFloat();
         if (uifMember)
-            uif += items.FieldByName(QStringLiteral("WVF")).AsFloat() * amount / 100;
-        sums[12] += items.FieldByName(QStringLiteral("Vakb")).AsFloat() * amount / 100;
+            uif += itemUif.AsFloat() * amount / 100;
+        sums[12] += itemUnion.AsFloat() * amount / 100;
         for (int j = 14; j <= 19; ++j)
-            sums[j - 1] += items.FieldByName(QStringLiteral("Rek%1").arg(j)).AsFloat() * amount / 100;
+            sums[j - 1] += itemFormula[size_t(j - 1)]->AsFloat() * amount / 100;
     }
 
+    const FiguresAtSave figures(sheet);
     sheet.Edit();
     if (unionMember) {
         for (int n = 13; n <= 19; ++n) {
             const FormulaItem& item = formulaItems[n - 1];
-            if (item.ceiling == 0 || sheet.FieldByName(QStringLiteral("A_Vas%1").arg(n - 10)).AsInteger() != 2)
+            if (item.ceiling == 0 || sheet.FieldByName(names.aVas[size_t(n - 10)]).AsInteger() != 2)
                 continue;
             double x = RoundToCents(sums[n - 1]);
             if (x <= item.floor)
                 x = item.floor;
             if (x >= item.ceiling)
                 x = item.ceiling;
-            sheet.FieldByName(QStringLiteral("Bedrag%1").arg(n - 10)).SetAsCurrency(x);
+            sheet.FieldByName(names.bedrag[size_t(n - 10)]).SetAsCurrency(x);
         }
     }
     TField& uifLine = sheet.FieldByName(QStringLiteral("Bedrag2"));

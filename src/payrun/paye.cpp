@@ -1,8 +1,10 @@
 #include "paye.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
@@ -38,15 +40,40 @@ class LibraryInUse
     TaxTablesLibrary& lib;
 };
 
-void removeEverySpelling(const QString& folder, const QString& name)
+// Before a question, in one look at the folder: no answer under any spelling, and no question
+// under another spelling than the library's own.
+void clearExchangeFiles(const QString& folder)
 {
-    for (QString found = sys::findNoCase(folder, name); !found.isEmpty(); found = sys::findNoCase(folder, name))
-        if (!QFile::remove(found))
-            throw sys::SysError(QStringLiteral("Cannot delete %1").arg(QDir::toNativeSeparators(found)));
+    const QDir dir(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QString entry = it.fileName();
+        const bool answer = entry.compare(answerFile, Qt::CaseInsensitive) == 0;
+        const bool otherQuestion = entry != questionFile && entry.compare(questionFile, Qt::CaseInsensitive) == 0;
+        if ((answer || otherQuestion) && !QFile::remove(dir.filePath(entry)))
+            throw sys::SysError(QStringLiteral("Cannot delete %1").arg(QDir::toNativeSeparators(dir.filePath(entry))));
+    }
 }
+
+// The PAYE step reads the row's figures before it sets its fields: they are worked out when it
+// saves, not again after each field.
+class FiguresAtSave
+{
+  public:
+    explicit FiguresAtSave(TDataSet& ds) : dataSet(ds), was(ds.AutoCalcFields) { ds.AutoCalcFields = false; }
+    ~FiguresAtSave() { dataSet.AutoCalcFields = was; }
+    FiguresAtSave(const FiguresAtSave&) = delete;
+    FiguresAtSave& operator=(const FiguresAtSave&) = delete;
+
+  private:
+    TDataSet& dataSet;
+    bool was;
+};
 
 void postMoney(TDataSet& ds, const char* field, double value)
 {
+    const FiguresAtSave figures(ds);
     ds.Edit();
     ds.FieldByName(QLatin1String(field)).SetAsCurrency(value);
     ds.Post();
@@ -163,12 +190,13 @@ double AskTaxTables(double amount, double age, double periodsPerYear, int taxYea
     const QString folder = QDir::currentPath();
     // An answer left by an earlier question must never pass for this one, and the library
     // looks for the question under its own spelling only: no other spelling may stay behind.
-    removeEverySpelling(folder, answerFile);
-    removeEverySpelling(folder, questionFile);
+    clearExchangeFiles(folder);
 
-    sys::writeTextFile(QDir(folder).filePath(questionFile),
-                       {sys::formatFloat(amount), sys::formatFloat(age), sys::formatFloat(periodsPerYear),
-                        QString::number(taxYear)});
+    // The library reads the question at once, in this process: it goes over the last one's file,
+    // with no new file and no wait for the disk for each of a run's thousands of questions.
+    sys::writeTextFileInPlace(QDir(folder).filePath(questionFile),
+                              {sys::formatFloat(amount), sys::formatFloat(age), sys::formatFloat(periodsPerYear),
+                               QString::number(taxYear)});
     lib.call(TaxTablesOperation(Formdata()->Tablemagt.FieldByName(QStringLiteral("BelastingTabelle")).AsString()));
 
     const QStringList lines = sys::readTextLines(QDir(folder).filePath(answerFile));
@@ -204,17 +232,33 @@ void CalcPaye()
     const double periods = PeriodsPerYear(company.FieldByName(QStringLiteral("BetaalPeriode")).AsString());
     const double age = d->Table12.FieldByName(QStringLiteral("Ouderdom1")).AsFloat();
 
+    // The numbered fields, named once: index k is line or item k.
+    static const auto names = [] {
+        struct
+        {
+            std::array<QString, 21> bedr, bedrag, kode;
+        } n;
+        for (int k = 1; k <= 20; ++k) {
+            n.bedr[size_t(k)] = QStringLiteral("Bedr%1").arg(k);
+            n.bedrag[size_t(k)] = QStringLiteral("Bedrag%1").arg(k);
+            n.kode[size_t(k)] = QStringLiteral("Kode%1").arg(k);
+        }
+        return n;
+    }();
     double taxable = 0;
     double medicalCredit = 0;
     TTable& items = d->Table1;
-    for (items.First(); !items.Eof(); items.Next()) {
-        const int no = items.FieldByName(QStringLiteral("No")).AsInteger();
-        const double bel = items.FieldByName(QStringLiteral("Bel")).AsFloat();
+    items.First();
+    TField& itemNo = items.FieldByName(QStringLiteral("No"));
+    TField& itemTaxable = items.FieldByName(QStringLiteral("Bel"));
+    for (; !items.Eof(); items.Next()) {
+        const int no = itemNo.AsInteger();
+        const double bel = itemTaxable.AsFloat();
         if (no >= 1 && no <= 10) {
-            taxable += bel * sheet.FieldByName(QStringLiteral("Bedr%1").arg(no)).AsFloat() / 100;
+            taxable += bel * sheet.FieldByName(names.bedr[size_t(no)]).AsFloat() / 100;
         } else if (no >= 11 && no <= 20) {
-            const double amount = sheet.FieldByName(QStringLiteral("Bedrag%1").arg(no - 10)).AsFloat();
-            if (sheet.FieldByName(QStringLiteral("Kode%1").arg(no)).AsString() != QLatin1String("4005"))
+            const double amount = sheet.FieldByName(names.bedrag[size_t(no - 10)]).AsFloat();
+            if (sheet.FieldByName(names.kode[size_t(no)]).AsString() != QLatin1String("4005"))
                 taxable -= bel * amount / 100;
             else if (age >= 65)
                 taxable -= amount; // medical contributions of the aged come off in full
@@ -235,6 +279,7 @@ void CalcPaye()
 
     if (formulaLine) {
         // The credit can take the tax down to nothing, never below.
+        const FiguresAtSave figures(sheet);
         sheet.Edit();
         sheet.FieldByName(QStringLiteral("Bedrag1")).SetAsCurrency(std::max(tax - medicalCredit, 0.0));
         sheet.FieldByName(QStringLiteral("BelasbareBedr")).SetAsCurrency(RoundToCents(taxable));

@@ -6,6 +6,7 @@
 #include "data/language.h"
 #include "paysheet/run_screen_settings.h"
 #include "platform/system/ini_file.h"
+#include "platform/system/scope_exit.h"
 
 namespace {
 
@@ -245,13 +246,19 @@ void ApplyRunSelection(TFormdata& d, PayRunChoices& choices, int beginEmployee, 
     TField& wvf = sheets.FieldByName(QStringLiteral("WVF"));
     TField& union_ = sheets.FieldByName(QStringLiteral("Vakbond"));
     TField& lbs = sheets.FieldByName(QStringLiteral("LBS"));
-    for (sheets.First(); !sheets.Eof(); sheets.Next()) {
-        if (wvf.AsString() == registered || union_.AsString() == registered)
-            choices.uif = true;
-        if (lbs.AsString() == registered)
-            choices.paye = true;
+    {
+        // The employee record and its leave rows need not follow each paysheet of the walk, only
+        // the first, where it ends.
+        sheets.DisableControls();
+        const sys::ScopeExit enable([&] { sheets.EnableControls(); });
+        for (sheets.First(); !sheets.Eof(); sheets.Next()) {
+            if (wvf.AsString() == registered || union_.AsString() == registered)
+                choices.uif = true;
+            if (lbs.AsString() == registered)
+                choices.paye = true;
+        }
+        sheets.First();
     }
-    sheets.First();
     if (!d.Tablemagt.Active())
         d.Tablemagt.Open();
     if (d.Tablemagt.FieldByName(QStringLiteral("Afronding1")).AsString() == QLatin1String("Na Onder"))

@@ -23,19 +23,19 @@ public:
     explicit FieldSlots(const QStringList& names)
     {
         for (const QString& n : names)
-            known.push_back({n, -1});
+            known.push_back({n, -1, nullptr, 0});
     }
     // nullptr when the dataset has no such field.
     TField* find(TDataSet& ds, int slot)
     {
         Slot& s = known[size_t(slot)];
-        if (s.index >= 0 && s.index < ds.FieldCount()) {
-            TField& f = ds.Field(s.index);
-            if (f.FieldName() == s.name)
-                return &f;
-        }
+        // Found in this dataset since its fields were last made: the same field still.
+        if (s.dataSet == &ds && s.generation == ds.FieldsGeneration())
+            return s.index >= 0 ? &ds.Field(s.index) : nullptr;
         TField* f = ds.FindField(s.name);
         s.index = f ? f->Index() : -1;
+        s.dataSet = &ds;
+        s.generation = ds.FieldsGeneration();
         return f;
     }
     TField& get(TDataSet& ds, int slot)
@@ -49,6 +49,8 @@ private:
     {
         QString name;
         int index;
+        const TDataSet* dataSet = nullptr;
+        quint64 generation = 0;
     };
     std::vector<Slot> known;
 };

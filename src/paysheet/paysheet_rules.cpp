@@ -1,5 +1,6 @@
 #include "paysheet_rules.h"
 
+#include <cmath>
 #include <memory>
 
 #include <QHash>
@@ -58,11 +59,32 @@ void Table16NewRecord(TDataSet& ds)
     ds.FieldByName("Betaal").SetAsString(QStringLiteral("Betaal"));
 }
 
+// The names of the deduction lines' amounts and balances, made once: every save reads them.
+struct LineNames
+{
+    QString amount[paysheet::LineCount];
+    QString balance[paysheet::LineCount];
+};
+
+const LineNames& lineNames()
+{
+    static const LineNames names = [] {
+        LineNames n;
+        for (int k = 1; k <= paysheet::LineCount; ++k) {
+            n.amount[k - 1] = QStringLiteral("Bedrag%1").arg(k);
+            n.balance[k - 1] = paysheet::balanceField(k);
+        }
+        return n;
+    }();
+    return names;
+}
+
 void Table16BeforeEdit(EditStart& start, TDataSet& ds)
 {
+    const LineNames& names = lineNames();
     for (int k = 1; k <= paysheet::LineCount; ++k) {
-        start.balances[k - 1] = ds.FieldByName(paysheet::balanceField(k)).AsFloat();
-        start.amounts[k - 1] = ds.FieldByName(QStringLiteral("Bedrag%1").arg(k)).AsFloat();
+        start.balances[k - 1] = ds.FieldByName(names.balance[k - 1]).AsFloat();
+        start.amounts[k - 1] = ds.FieldByName(names.amount[k - 1]).AsFloat();
     }
 }
 
@@ -75,14 +97,20 @@ void Table16BeforePost(const EditStart& start, TDataSet& ds)
     if (ds.State() != TDataSetState::Edit)
         return;
     // A changed deduction moves its balance the other way, unless the balance was typed too.
+    const LineNames& names = lineNames();
     for (int k = 1; k <= paysheet::LineCount; ++k) {
-        TField& balance = ds.FieldByName(paysheet::balanceField(k));
+        TField& balance = ds.FieldByName(names.balance[k - 1]);
         const double startBalance = start.balances[k - 1];
-        if (FormatTwoDecimals(startBalance) != FormatTwoDecimals(balance.AsFloat()))
+        const double now = balance.AsFloat();
+        if (now != startBalance && FormatTwoDecimals(startBalance) != FormatTwoDecimals(now))
             continue;
-        const double amount = ds.FieldByName(QStringLiteral("Bedrag%1").arg(k)).AsFloat();
-        const long double moved = static_cast<long double>(startBalance) + start.amounts[k - 1] - amount;
-        balance.SetAsFloat(double(moved));
+        const double amount = ds.FieldByName(names.amount[k - 1]).AsFloat();
+        const double moved = double(static_cast<long double>(startBalance) + start.amounts[k - 1] - amount);
+        // A balance that stays as it is is not set again: every change of the row works out its
+        // figures afresh, and the save does so once more.
+        if (!balance.IsNull() && now == moved && std::signbit(now) == std::signbit(moved))
+            continue;
+        balance.SetAsFloat(moved);
     }
 }
 

@@ -76,6 +76,24 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
+void writeTextFileInPlace(const QString& path, const QStringList& lines, Encoding encoding, LineEnd lineEnd)
+{
+    requireFolder(path);
+    const QByteArray eol = lineEndBytes(lineEnd);
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += encodeText(line, encoding);
+        bytes += eol;
+    }
+    // Over the old contents and then cut to size: a file emptied first would, on some file
+    // systems, be written out to the disk when it is closed.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.write(bytes) != bytes.size() || !file.flush() ||
+        (file.size() != bytes.size() && !file.resize(bytes.size())))
+        throw SysError(QStringLiteral("Unable to write to %1: %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
 QStringList readTextLines(const QString& path, Encoding encoding)
 {
     const QString found = findNoCase(QString(), path);

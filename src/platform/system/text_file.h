@@ -19,6 +19,13 @@ void writeTextFile(const QString& path, const QStringList& lines, Encoding encod
 // The same for bytes already encoded.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Writes `lines` over the file of exactly this name (made when missing), without a temporary
+// file and without waiting for the disk: for a file another part of this process reads at once
+// and nobody needs after a crash, such as a question to a library. The folder must exist.
+// Throws SysError naming the path on failure; the file's contents are then undefined.
+void writeTextFileInPlace(const QString& path, const QStringList& lines, Encoding encoding = Encoding::Cp1252,
+                          LineEnd lineEnd = LineEnd::CrLf);
+
 // The lines of a text file, split on CR LF, LF or a lone CR; a line end after the last line
 // adds no empty line. A leading UTF-8 byte order mark means the file is UTF-8 whatever
 // `encoding` says. The name is looked up without regard to case. Throws SysError naming

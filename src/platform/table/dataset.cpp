@@ -1,6 +1,7 @@
 #include "dataset.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "errors.h"
 #include "filter.h"
@@ -113,11 +114,25 @@ void TDataSource::notify(TDataEvent event, TField* field)
 {
     if (!enabled && event != TDataEvent::ActiveChanged)
         return;
+    if (links.empty())
+        return;
+    if (links.size() == 1) {
+        links.front()->dataEvent(event, field);
+        return;
+    }
     // A link may remove itself while it is told.
     std::vector<TDataLink*> copy = links;
     for (TDataLink* l : copy)
         if (std::find(links.begin(), links.end(), l) != links.end())
             l->dataEvent(event, field);
+}
+
+// Unique over the process, so that no dataset, not even one made later at the same address,
+// has the generation of another.
+static quint64 nextFieldsGeneration()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
 
 // Keeps a detail dataset in step with its master.
@@ -170,6 +185,10 @@ void TDataSet::notify(TDataEvent event, TField* field)
 {
     if (disableCount > 0) {
         changedWhileDisabled = true;
+        return;
+    }
+    if (sources.size() == 1) {
+        sources.front()->notify(event, field);
         return;
     }
     std::vector<TDataSource*> copy = sources;
@@ -238,6 +257,8 @@ TField& TDataSet::AddCalculatedField(const QString& name, TFieldType type, int s
     const int col = int(fields.size());
     fields.push_back(std::make_unique<TField>(*this, d, TFieldKind::Calculated, col));
     fieldIndex.insert(name.toLower(), col);
+    spelledIndex.clear();
+    fieldsGeneration = nextFieldsGeneration();
     return *fields.back();
 }
 
@@ -258,6 +279,8 @@ void TDataSet::buildFields()
         return nullptr;
     };
     fieldIndex.clear();
+    spelledIndex.clear();
+    fieldsGeneration = nextFieldsGeneration();
     int col = 0;
     for (const TFieldDef& d : defs) {
         auto f = takeOld(d, TFieldKind::Data);
@@ -285,8 +308,14 @@ void TDataSet::buildFields()
 
 TField* TDataSet::FindField(const QString& name)
 {
+    auto spelled = spelledIndex.constFind(name);
+    if (spelled != spelledIndex.constEnd())
+        return fields[size_t(spelled.value())].get();
     auto it = fieldIndex.constFind(name.toLower());
-    return it == fieldIndex.constEnd() ? nullptr : fields[size_t(it.value())].get();
+    if (it == fieldIndex.constEnd())
+        return nullptr;
+    spelledIndex.insert(name, it.value());
+    return fields[size_t(it.value())].get();
 }
 
 TField& TDataSet::FieldByName(const QString& name)
@@ -686,7 +715,16 @@ void TDataSet::masterChanged()
     linkValues = std::move(next);
     linkRestricted = restricted;
     invalidate();
-    resetCursorToFirst();
+    pos = 0; // the reload of the keys then reads the first row, where the cursor goes
+    {
+        // The keys and the first rows under one lock of the file.
+        const bool together = conn && conn->beginReads();
+        const sys::ScopeExit end([&] {
+            if (together)
+                conn->endReads();
+        });
+        resetCursorToFirst();
+    }
     notify(TDataEvent::DataSetChanged);
 }
 
@@ -770,6 +808,8 @@ void TDataSet::buildSql()
         marks << QStringLiteral("?");
     }
     sqlInsert = QStringLiteral("INSERT INTO t (%1) VALUES (%2)").arg(cols.join(", "), marks.join(", ")).toStdString();
+    updateSql.clear();
+    partialWindowSql.clear();
     sqlReadRow = QStringLiteral("SELECT %1 FROM t WHERE _seq = ?").arg(sqlColumns).toStdString();
     for (int k = 0; k < 6; ++k)
         sqlWindow[k] = windowSql(sqlColumns, kWindowSizes[k]);
@@ -816,7 +856,27 @@ void TDataSet::loadKeys()
     keys.clear();
     positions.clear();
     positionsValid = false;
-    const bool needRows = boundFilter || (filtered && OnFilterRecord);
+    const bool callback = filtered && OnFilterRecord;
+    const bool needRows = boundFilter || callback;
+    // The columns the visibility of a row depends on: all for a callback, else the filter's and
+    // the link's.
+    std::vector<int> rowCols;
+    if (needRows) {
+        std::vector<char> take(size_t(storedCount), callback ? 1 : 0);
+        if (!callback) {
+            for (const QString& name : filterExpr->fieldNames()) {
+                auto it = fieldIndex.constFind(name.toLower());
+                if (it != fieldIndex.constEnd() && it.value() < storedCount)
+                    take[size_t(it.value())] = 1;
+            }
+            if (linkRestricted)
+                for (size_t i = 0; i < linkValues.size(); ++i)
+                    take[size_t(orderCols[i])] = 1;
+        }
+        for (int i = 0; i < storedCount; ++i)
+            if (take[size_t(i)])
+                rowCols.push_back(i);
+    }
     QString where;
     if (linkRestricted) {
         QStringList conds;
@@ -829,8 +889,11 @@ void TDataSet::loadKeys()
         }
         where = QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
     }
-    const QString sql = QStringLiteral("SELECT %1 FROM t%2 ORDER BY %3")
-                            .arg(needRows ? selectColumns() : QStringLiteral("_seq"), where, orderClause());
+    QStringList columns{QStringLiteral("_seq")};
+    for (int c : rowCols)
+        columns << quoteIdent(fields[size_t(c)]->FieldName());
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM t%2 ORDER BY %3").arg(columns.join(QStringLiteral(", ")), where, orderClause());
     seenVersion = conn->dataVersion();
     seenLocal = conn->localChangeCount();
     Statement st = conn->prepare(sql);
@@ -842,8 +905,8 @@ void TDataSet::loadKeys()
     } else {
         Row row(static_cast<size_t>(storedCount));
         while (st.step()) {
-            for (int i = 0; i < storedCount; ++i)
-                row[size_t(i)] = st.column(i + 1, fields[size_t(i)]->DataType());
+            for (size_t k = 0; k < rowCols.size(); ++k)
+                row[size_t(rowCols[k])] = st.column(int(k) + 1, fields[size_t(rowCols[k])]->DataType());
             if (rowVisible(row))
                 keys.push_back(st.columnInt(0));
         }
@@ -948,17 +1011,23 @@ const TDataSet::Row& TDataSet::fetchRow(int index, bool forward)
             windowMissing[size_t(i)] = 1;
     }
     windowPartial = int(cols.size()) < storedCount;
-    std::string partialSql;
+    const std::string* partialSql = nullptr;
     if (windowPartial) {
-        QStringList names{QStringLiteral("_seq")};
-        for (int c : cols)
-            names << quoteIdent(fields[size_t(c)]->FieldName());
-        partialSql = windowSql(names.join(", "), 0);
-        partialSql.pop_back(); // reopen the IN list with the right number of marks
+        // Made once for each set of columns and size of window.
         const std::string& full = windowStatement(n);
-        partialSql += full.substr(full.find(" IN (") + 5);
+        auto known = partialWindowSql.find({cols, &full});
+        if (known == partialWindowSql.end()) {
+            QStringList names{QStringLiteral("_seq")};
+            for (int c : cols)
+                names << quoteIdent(fields[size_t(c)]->FieldName());
+            std::string sql = windowSql(names.join(", "), 0);
+            sql.pop_back(); // reopen the IN list with the right number of marks
+            sql += full.substr(full.find(" IN (") + 5);
+            known = partialWindowSql.emplace(std::make_pair(cols, &full), std::move(sql)).first;
+        }
+        partialSql = &known->second;
     }
-    Statement st = conn->prepare(windowPartial ? partialSql : windowStatement(n));
+    Statement st = conn->prepare(partialSql ? *partialSql : windowStatement(n));
     int bound = 0;
     for (int i = from; i < to; ++i)
         st.bind(++bound, keys[size_t(i)]);
@@ -1005,6 +1074,8 @@ void TDataSet::loadMissingColumns()
 
 void TDataSet::loadCurrent()
 {
+    ++currentLoads;
+    freshValid = false;
     if (pos < 0 || pos >= int(keys.size())) {
         clearCurrent();
         curSeq = 0;
@@ -1022,6 +1093,24 @@ void TDataSet::loadCurrent()
     if (currentPartial)
         missing = windowMissing;
     runCalc();
+}
+
+void TDataSet::noteFresh()
+{
+    freshValid = conn && !conn->isMemory() && conn->transactionOwner() && curSeq != 0 && !currentPartial &&
+                 current.size() >= size_t(storedCount);
+    if (!freshValid)
+        return;
+    freshSeq = curSeq;
+    freshLocal = conn->localChangeCount();
+    freshTransaction = conn->transactionCount();
+}
+
+bool TDataSet::currentIsFresh() const
+{
+    return freshValid && conn && conn->transactionOwner() && freshSeq == curSeq &&
+           freshTransaction == conn->transactionCount() && freshLocal == conn->localChangeCount() &&
+           !currentPartial && current.size() >= size_t(storedCount);
 }
 
 void TDataSet::runCalc()
@@ -1046,9 +1135,14 @@ void TDataSet::moveTo(int index)
 
 void TDataSet::resetCursorToFirst()
 {
+    const quint64 loadsBefore = currentLoads;
     ensureKeys(false);
-    pos = keys.empty() ? -1 : 0;
-    loadCurrent();
+    const int first = keys.empty() ? -1 : 0;
+    // The keys' reload may have put the first row into the record already.
+    const bool loaded = currentLoads != loadsBefore && pos == first && (first < 0 || curSeq == keys[0]);
+    pos = first;
+    if (!loaded)
+        loadCurrent();
     bof = true;
     eof = keys.empty();
 }
@@ -1326,6 +1420,19 @@ void TDataSet::withRecordAt(int index, const std::function<void()>& fn)
 
 // ---- changing rows ----
 
+void TDataSet::LockRows()
+{
+    checkActive();
+    const QString key = lockKey();
+    TSession* s = session();
+    if (key.isEmpty() || !s || !s->InTransaction())
+        return;
+    // As an edit does: the file first, then the records.
+    joinSessionTransaction();
+    ensureKeys(false);
+    s->lockRecords(key, keys);
+}
+
 void TDataSet::Edit()
 {
     checkActive();
@@ -1349,22 +1456,28 @@ void TDataSet::Edit()
             throw ERecordLocked();
         lockHeld = true;
     }
-    // Edit what is in the file now, not what was read earlier.
-    Row fresh = readRow(curSeq);
-    if (fresh.empty()) {
-        if (lockHeld)
-            releaseLock();
-        invalidate();
-        throw EDatabaseError(QStringLiteral("Record/Key deleted."));
+    // Edit what is in the file now, not what was read earlier: the record holds it already when
+    // it is as this dataset last read or wrote it in the transaction.
+    if (!currentIsFresh()) {
+        Row fresh = readRow(curSeq);
+        if (fresh.empty()) {
+            if (lockHeld)
+                releaseLock();
+            invalidate();
+            throw EDatabaseError(QStringLiteral("Record/Key deleted."));
+        }
+        currentPartial = false;
+        current.assign(fields.size(), Value());
+        for (size_t i = 0; i < fresh.size(); ++i)
+            current[i] = fresh[i];
+        cache.insert(curSeq, std::move(fresh));
+    } else if (current.size() < fields.size()) {
+        current.resize(fields.size());
     }
-    cache.insert(curSeq, fresh);
-    currentPartial = false;
-    current.assign(fields.size(), Value());
-    for (size_t i = 0; i < fresh.size(); ++i)
-        current[i] = fresh[i];
     original = current;
     state = TDataSetState::Edit;
     modified = false;
+    noteFresh();
     runCalc();
     notify(TDataEvent::EditingChanged);
     if (AfterEdit)
@@ -1451,23 +1564,51 @@ void TDataSet::writeInsert()
     curSeq = conn->lastInsertRowId();
 }
 
+namespace {
+
+// Plainly the same value: what the full comparison would find unchanged, found cheaply.
+bool plainlySame(const Value& a, const Value& b)
+{
+    if (a.index() != b.index())
+        return false;
+    if (const double* x = std::get_if<double>(&a))
+        return *x == std::get<double>(b);
+    if (const qint64* x = std::get_if<qint64>(&a))
+        return *x == std::get<qint64>(b);
+    if (const QString* x = std::get_if<QString>(&a))
+        return *x == std::get<QString>(b);
+    return isNull(a);
+}
+
+} // namespace
+
 void TDataSet::writeUpdate()
 {
     checkKeyUnique(curSeq);
-    QStringList sets;
     std::vector<int> changed;
     for (int i = 0; i < storedCount; ++i) {
         const Value& a = current[size_t(i)];
         const Value& b = original[size_t(i)];
+        if (plainlySame(a, b))
+            continue;
         if (a.index() != b.index() || (!isNull(a) && compare(fields[size_t(i)]->DataType(), a, b) != 0) ||
-            (std::holds_alternative<QString>(a) && std::get<QString>(a) != std::get<QString>(b))) {
-            sets << quoteIdent(fields[size_t(i)]->FieldName()) + QStringLiteral(" = ?");
+            (std::holds_alternative<QString>(a) && std::get<QString>(a) != std::get<QString>(b)))
             changed.push_back(i);
-        }
     }
     if (changed.empty())
         return;
-    Statement st = conn->prepare(QStringLiteral("UPDATE t SET %1 WHERE _seq = ?").arg(sets.join(", ")));
+    // The statement of each set of changed fields is made once.
+    auto known = updateSql.find(changed);
+    if (known == updateSql.end()) {
+        QStringList sets;
+        for (int i : changed)
+            sets << quoteIdent(fields[size_t(i)]->FieldName()) + QStringLiteral(" = ?");
+        known = updateSql.emplace(changed, QStringLiteral("UPDATE t SET %1 WHERE _seq = ?")
+                                               .arg(sets.join(", "))
+                                               .toStdString())
+                    .first;
+    }
+    Statement st = conn->prepare(known->second);
     int n = 0;
     for (int i : changed)
         st.bind(++n, current[size_t(i)]);
@@ -1529,7 +1670,15 @@ void TDataSet::Post()
     }
     if (!inserting)
         releaseLock();
+    // Only this write since the row was read for the edit: the file holds the row as it stands.
+    const bool onlyThisWrite = !inserting && freshValid && freshSeq == curSeq && freshLocal == localBefore &&
+                               conn->localChangeCount() == localBefore + 1;
+    const quint64 loadsBefore = currentLoads;
     afterWrite(ownWrite(localBefore));
+    if (onlyThisWrite && curSeq == freshSeq && currentLoads == loadsBefore)
+        noteFresh();
+    else
+        freshValid = false;
     state = TDataSetState::Browse;
     modified = false;
     notify(TDataEvent::DataSetChanged);
@@ -1578,7 +1727,7 @@ void TDataSet::afterWrite(bool ownStampOnly)
         return;
     }
     // An edited row.
-    const Row stored(current.begin(), current.begin() + storedCount);
+    Row stored(current.begin(), current.begin() + storedCount);
     bool orderChanged = false;
     for (int c : orderCols)
         if (!keyEqual(fields[size_t(c)]->DataType(), current[size_t(c)], original[size_t(c)], false))
@@ -1625,7 +1774,7 @@ void TDataSet::afterWrite(bool ownStampOnly)
         loadCurrent();
         return;
     }
-    cache.insert(curSeq, stored);
+    cache.insert(curSeq, std::move(stored));
     if (orderChanged) {
         keysValid = false;
         ensureKeys(false);

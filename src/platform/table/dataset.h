@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -184,6 +185,8 @@ public:
     TField& FieldByName(const QString& name);
     TField* FindField(const QString& name);
     TField& Field(int index) { return *fields[size_t(index)]; }
+    // Moves whenever the fields are made anew (a field's position or object may then change).
+    quint64 FieldsGeneration() const { return fieldsGeneration; }
     int FieldCount() const { return int(fields.size()); }
     QStringList FieldNames() const;
     // Adds a calculated field (before Open).
@@ -227,6 +230,10 @@ public:
     TBookmark BookmarkAt(int index);
     void GotoBookmark(TBookmark b);
     bool BookmarkValid(TBookmark b);
+
+    // Inside the session's transaction: the record locks of every visible row taken at once (see
+    // TSession::lockRecords), for a walk that edits each row. Nothing outside a transaction.
+    void LockRows();
 
     void DisableControls();
     void EnableControls();
@@ -317,12 +324,18 @@ private:
     TDataSetState state = TDataSetState::Inactive;
     std::vector<std::unique_ptr<TField>> fields;
     QHash<QString, int> fieldIndex; // lower-case name -> position
+    // Names as callers spell them -> position: a name asked for again needs no lower-casing.
+    QHash<QString, int> spelledIndex;
+    quint64 fieldsGeneration = 0;
     int storedCount = 0;
     QList<TFieldDef> declaredDefs;
     QList<std::pair<TFieldDef, QString>> calcDefs;
 
     // statements, built when the fields and order are known
     std::string sqlInsert, sqlReadRow, sqlKeyCheck;
+    std::map<std::vector<int>, std::string> updateSql; // by the changed stored fields
+    // Windows of some columns, by the columns and the full window statement of that size.
+    std::map<std::pair<std::vector<int>, const std::string*>, std::string> partialWindowSql;
     std::string sqlWindow[6];
     QString sqlColumns, sqlOrder;
     std::vector<int> keyCols;
@@ -386,6 +399,17 @@ private:
     qint64 curSeq = 0;
     bool bof = true;
     bool eof = true;
+
+    // The current row as the file holds it: read or written by this dataset inside the session
+    // transaction its connection is in (so no other program can write the file), with no other
+    // write through the connection since. Edit then needs no read of the row.
+    bool freshValid = false;
+    qint64 freshSeq = 0;
+    quint64 freshLocal = 0;
+    quint64 freshTransaction = 0;
+    quint64 currentLoads = 0; // moves whenever the current row is taken from the cache or window
+    void noteFresh();
+    bool currentIsFresh() const;
 
     // record buffers
     Row current;

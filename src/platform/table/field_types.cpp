@@ -53,7 +53,9 @@ QDateTime daysToDateTime(double days)
 double roundCurrency(double v)
 {
     long double scaled = static_cast<long double>(v) * 10000.0L;
-    long double r = std::nearbyintl(scaled); // the default rounding mode sends halves to even
+    // The default rounding mode sends halves to even; rintl rounds as nearbyintl does, without
+    // the cost of saving the floating-point environment.
+    long double r = std::rintl(scaled);
     return static_cast<double>(r / 10000.0L);
 }
 

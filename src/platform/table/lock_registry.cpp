@@ -33,6 +33,9 @@ constexpr const char* kSelect =
     "SELECT host = ?3 AND pid = ?4 AND session = ?5, host = ?3, pid FROM locks WHERE tbl = ?1 AND rec = ?2";
 constexpr const char* kPut = "INSERT OR REPLACE INTO locks(tbl, rec, host, pid, session, since) "
                              "VALUES(?1, ?2, ?3, ?4, ?5, julianday('now'))";
+// A record nobody holds: taken in one statement, which is a transaction of its own.
+constexpr const char* kPutFree = "INSERT OR IGNORE INTO locks(tbl, rec, host, pid, session, since) "
+                                 "VALUES(?1, ?2, ?3, ?4, ?5, julianday('now'))";
 constexpr const char* kDrop =
     "DELETE FROM locks WHERE tbl = ?1 AND rec = ?2 AND host = ?3 AND pid = ?4 AND session = ?5";
 constexpr const char* kDropSession = "DELETE FROM locks WHERE host = ?3 AND pid = ?4 AND session = ?5";
@@ -84,6 +87,7 @@ struct RecordLockRegistry::Impl
     sqlite3_stmt* sRollback = nullptr;
     sqlite3_stmt* sSelect = nullptr;
     sqlite3_stmt* sPut = nullptr;
+    sqlite3_stmt* sPutFree = nullptr;
     sqlite3_stmt* sDrop = nullptr;
     sqlite3_stmt* sDropSession = nullptr;
     // Locks this object wrote, released by the destructor.
@@ -104,7 +108,7 @@ struct RecordLockRegistry::Impl
                 rollbackQuietly();
             }
         }
-        for (sqlite3_stmt* s : {sBegin, sCommit, sRollback, sSelect, sPut, sDrop, sDropSession})
+        for (sqlite3_stmt* s : {sBegin, sCommit, sRollback, sSelect, sPut, sPutFree, sDrop, sDropSession})
             sqlite3_finalize(s);
         sqlite3_close_v2(db);
     }
@@ -224,8 +228,11 @@ RecordLockRegistry::RecordLockRegistry(const QString& folder) : d(std::make_uniq
             QStringLiteral("Cannot use lock folder %1: %2").arg(QDir::toNativeSeparators(folder), msg));
     }
     sqlite3_busy_timeout(d->db, kBusyTimeoutMs);
-    // WAL needs shared memory, which network folders do not offer.
-    d->exec("PRAGMA journal_mode=DELETE");
+    // WAL needs shared memory, which network folders do not offer. The rollback journal stays
+    // beside the file between writes (it takes the file's permissions, so every user who may
+    // write the file may write it): a pay run takes thousands of locks, and making and deleting
+    // a journal file for each costs more than the write itself.
+    d->exec("PRAGMA journal_mode=PERSIST");
     // Every Edit writes here, so no write waits for the disk. Only a crash of the computer itself
     // can spoil a write, and the file holds nothing that outlives the programs using it.
     d->exec("PRAGMA synchronous=OFF");
@@ -235,6 +242,7 @@ RecordLockRegistry::RecordLockRegistry(const QString& folder) : d(std::make_uniq
     d->sRollback = d->prepare("ROLLBACK");
     d->sSelect = d->prepare(kSelect);
     d->sPut = d->prepare(kPut);
+    d->sPutFree = d->prepare(kPutFree);
     d->sDrop = d->prepare(kDrop);
     d->sDropSession = d->prepare(kDropSession);
 }
@@ -249,6 +257,16 @@ QString RecordLockRegistry::folder() const
 bool RecordLockRegistry::acquire(const QString& table, qint64 record, const QString& session)
 {
     std::lock_guard guard(d->mutex);
+    // Most records are free: one statement takes them. A record with a row, ours, another
+    // holder's or a gone process's, is looked at in a transaction.
+    bindText(d->sPutFree, 1, table);
+    sqlite3_bind_int64(d->sPutFree, 2, record);
+    bindText(d->sPutFree, 5, session);
+    d->run(d->sPutFree);
+    if (sqlite3_changes(d->db) == 1) {
+        d->taken.emplace(table, record, session);
+        return true;
+    }
     // IMMEDIATE takes the write lock before reading, so two racers cannot both see the record free.
     d->run(d->sBegin);
     try {
@@ -267,6 +285,31 @@ bool RecordLockRegistry::acquire(const QString& table, qint64 record, const QStr
         throw;
     }
     return true;
+}
+
+std::vector<qint64> RecordLockRegistry::acquireFree(const QString& table, const std::vector<qint64>& records,
+                                                const QString& session)
+{
+    std::lock_guard guard(d->mutex);
+    std::vector<qint64> took;
+    d->run(d->sBegin);
+    try {
+        for (qint64 record : records) {
+            bindText(d->sPutFree, 1, table);
+            sqlite3_bind_int64(d->sPutFree, 2, record);
+            bindText(d->sPutFree, 5, session);
+            d->run(d->sPutFree);
+            if (sqlite3_changes(d->db) == 1)
+                took.push_back(record);
+        }
+        d->run(d->sCommit);
+    } catch (...) {
+        d->rollbackQuietly();
+        throw;
+    }
+    for (qint64 record : took)
+        d->taken.emplace(table, record, session);
+    return took;
 }
 
 bool RecordLockRegistry::lockedByOther(const QString& table, qint64 record, const QString& session)

@@ -130,6 +130,14 @@ bool TSession::lockRecord(const QString& table, qint64 record)
     return true;
 }
 
+void TSession::lockRecords(const QString& table, const std::vector<qint64>& records)
+{
+    if (!inTx || records.empty())
+        return;
+    for (qint64 record : locks().acquireFree(table, records, name))
+        transactionLocks.emplace(table, record);
+}
+
 void TSession::unlockRecord(const QString& table, qint64 record)
 {
     if (!active)

@@ -49,6 +49,11 @@ public:
     // transaction a released lock is kept until Commit or Rollback, since the change is not
     // visible to others before then.
     bool lockRecord(const QString& table, qint64 record);
+    // Inside a transaction: takes the locks of those records nobody holds in one write of the
+    // lock file, kept until Commit or Rollback as the locks of edits made in the transaction
+    // are, so that editing them asks the lock file no more. A record another holder has is
+    // left for its own lockRecord to refuse. Nothing outside a transaction.
+    void lockRecords(const QString& table, const std::vector<qint64>& records);
     void unlockRecord(const QString& table, qint64 record);
 
     // All-or-nothing work over several tables: every table file touched joins with its write lock

@@ -270,9 +270,28 @@ qint64 SqliteConnection::dataVersion()
 {
     if (memory)
         return 0;
+    if (txOwner && transactionVersion)
+        return *transactionVersion;
     // data_version moves when another connection (another process) has written the file.
     Statement s = prepare(QStringLiteral("PRAGMA data_version"));
-    return s.step() ? s.columnInt(0) : 0;
+    const qint64 version = s.step() ? s.columnInt(0) : 0;
+    if (txOwner)
+        transactionVersion = version;
+    return version;
+}
+
+bool SqliteConnection::beginReads()
+{
+    if (memory || txOwner || !handle || !sqlite3_get_autocommit(handle))
+        return false;
+    return sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void SqliteConnection::endReads()
+{
+    if (handle && !sqlite3_get_autocommit(handle) && !txOwner &&
+        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void SqliteConnection::joinTransaction(TSession* session)
@@ -284,6 +303,8 @@ void SqliteConnection::joinTransaction(TSession* session)
                                  .arg(QDir::toNativeSeparators(filePath)));
     exec(QStringLiteral("BEGIN IMMEDIATE"));
     txOwner = session;
+    ++transactions;
+    transactionVersion.reset();
 }
 
 void SqliteConnection::commitTransaction()
@@ -293,6 +314,7 @@ void SqliteConnection::commitTransaction()
     flushAutoInc();
     exec(QStringLiteral("COMMIT"));
     txOwner = nullptr;
+    transactionVersion.reset();
     autoIncCache.reset();
 }
 
@@ -302,6 +324,7 @@ void SqliteConnection::rollbackTransaction()
         return;
     execNoThrow("ROLLBACK");
     txOwner = nullptr;
+    transactionVersion.reset();
     autoIncCache.reset();
     autoIncDirty = false;
     noteLocalChange();

@@ -91,12 +91,20 @@ public:
     // Session transactions: the connection joins with BEGIN IMMEDIATE on first use.
     void joinTransaction(TSession* session);
     TSession* transactionOwner() const { return txOwner; }
+    // Moves each time the connection joins a transaction.
+    quint64 transactionCount() const { return transactions; }
     void commitTransaction();
     void rollbackTransaction();
     // A savepoint inside the transaction, gone back to or released.
     void savepoint();
     void rollbackToSavepoint();
     void releaseSavepoint();
+
+    // Begins a read transaction when the connection is in none, so that the reads until
+    // endReads() share one lock of the file instead of taking it each; false when none was begun.
+    // Nothing may be written in between.
+    bool beginReads();
+    void endReads();
 
     // Auto-increment counter, cached while inside a transaction.
     qint64 nextAutoInc(std::optional<qint64> explicitValue);
@@ -136,6 +144,10 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> cache;
     quint64 localChanges = 0;
     TSession* txOwner = nullptr;
+    quint64 transactions = 0;
+    // The file's version read inside the transaction: no other program can write the file
+    // before it ends, so it holds until then.
+    std::optional<qint64> transactionVersion;
     std::optional<qint64> autoIncCache;
     bool autoIncDirty = false;
     std::pair<std::optional<qint64>, bool> atSavepoint; // the counter when the savepoint was set
