@@ -5,9 +5,10 @@
 // through our build of the tax-table library), the cash breakdown and the period summary. In the
 // same run, on a copy of the same files, a baseline reads the same rows and writes the same fields
 // as often with raw SQLite prepared statements in one transaction, and asks the same 5,000 tax
-// questions through AskTaxTables. Reports the best of three rounds of each, their ratio and the
-// time in the tax exchange (the rest is the table engine with the paysheet's rules); the pay run
-// must stay within 3 times the baseline, and both must leave every stored field the same.
+// questions through AskTaxTables. Reports the best of five rounds of each (a first argument sets
+// another number), their ratio and the time in the tax exchange, the rest being the table engine
+// with the paysheet's rules, and the calculation by its steps, so that a miss can be placed; the
+// pay run must stay within 3 times the baseline, and both must leave every stored field the same.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -1025,7 +1026,7 @@ void printTimes(const char* what, const Times& t)
 
 int main(int argc, char** argv)
 {
-    const int kRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3; // fewer for profiling
+    const int kRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5; // fewer for profiling
     if (argc > 2)
         kEmployees = std::max(1, std::atoi(argv[2]));
     try {
@@ -1049,15 +1050,22 @@ int main(int argc, char** argv)
         company.setDatabaseName(source);
         company.Tablemagt.Open();
 
-        // Rounds alternate, so that a busy machine slows both alike; each starts from the same files.
+        // The two take turns, each going first in every other round, so that a busy machine slows
+        // both alike; each round starts from the same files.
         Times bestRun, bestBase;
         double runChecksum = 0, baseChecksum = 0;
         int differing = 0;
         for (int round = 0; round < kRounds; ++round) {
             copyPayroll(source, engine);
             copyPayroll(source, raw);
-            const Times r = runPayRun(engine, library, runChecksum);
-            const Times b = runBaseline(raw, library, company, baseChecksum);
+            Times r, b;
+            if (round % 2 == 0) {
+                r = runPayRun(engine, library, runChecksum);
+                b = runBaseline(raw, library, company, baseChecksum);
+            } else {
+                b = runBaseline(raw, library, company, baseChecksum);
+                r = runPayRun(engine, library, runChecksum);
+            }
             if (round == 0 || r.total() < bestRun.total())
                 bestRun = r;
             if (round == 0 || b.total() < bestBase.total())

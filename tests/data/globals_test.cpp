@@ -1,3 +1,11 @@
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
+#include <random>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "data/globals.h"
@@ -14,6 +22,47 @@ TEST(Rounding, RoundToCentsWritesFiveDecimalsThenLooksAtTheThird)
         EXPECT_EQ(r, out) << in; // exactly the double nearest the decimal result
         EXPECT_FALSE(std::signbit(r) && r == 0) << "no negative zero for " << in;
     }
+}
+
+// What RoundToCents has always done: the text with five decimals, then the third decimal.
+double centsFromText(double amount)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, "%10.5f", std::fabs(amount));
+    const char* point = std::strchr(text, '.');
+    if (!point)
+        return 0.0;
+    const long long cents = std::strtoll(text, nullptr, 10) * 100 + (point[1] - '0') * 10 + (point[2] - '0') +
+                            (point[3] - '0' >= 5 ? 1 : 0);
+    if (cents == 0)
+        return 0.0;
+    return amount < 0 ? -(double(cents) / 100.0) : double(cents) / 100.0;
+}
+
+TEST(Rounding, RoundToCentsGivesWhatTheTextGivesForEveryKindOfAmount)
+{
+    std::mt19937_64 random(28);
+    std::vector<double> amounts = {0.0, -0.0, 0.005, -0.005, 0.000005, 0.0000049999, 2.675, 1.005, 123456789.125,
+                                   999999999999.995, 1e12, -1e12 - 0.005, 1e300, double(NAN), double(INFINITY),
+                                   -double(INFINITY)};
+    for (long long c = -200000; c <= 200000; ++c) {
+        amounts.push_back(double(c) / 1000);            // exact halves of a cent
+        amounts.push_back(double(c) / 100000);          // five decimals exactly
+        amounts.push_back(double(c) / 10000 + 0.000005); // a half at the fifth decimal
+    }
+    std::uniform_real_distribution<double> money(-1e7, 1e7), huge(-1e14, 1e14), small(-1, 1);
+    for (int i = 0; i < 200000; ++i) {
+        amounts.push_back(money(random));
+        amounts.push_back(huge(random));
+        amounts.push_back(small(random) / 1000);
+    }
+    int differing = 0;
+    for (double a : amounts) {
+        const double expected = centsFromText(a), got = RoundToCents(a);
+        if (std::memcmp(&expected, &got, sizeof got) != 0 && ++differing <= 5)
+            ADD_FAILURE() << std::setprecision(17) << a << " gives " << got << ", the text " << expected;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(Rounding, RoundToHundredthsSendsExactHalvesToEven)

@@ -1727,7 +1727,11 @@ void TDataSet::afterWrite(bool ownStampOnly)
         return;
     }
     // An edited row.
-    Row stored(current.begin(), current.begin() + storedCount);
+    // The row as stored goes into the cache, over the copy there when there is one.
+    const auto cacheStored = [this] {
+        Row& cached = cache[curSeq];
+        cached.assign(current.begin(), current.begin() + storedCount);
+    };
     bool orderChanged = false;
     for (int c : orderCols)
         if (!keyEqual(fields[size_t(c)]->DataType(), current[size_t(c)], original[size_t(c)], false))
@@ -1736,7 +1740,7 @@ void TDataSet::afterWrite(bool ownStampOnly)
                                        current[size_t(orderLeadCol)], original[size_t(orderLeadCol)], false))
         orderChanged = true;
     if (!ownStampOnly) {
-        cache.insert(curSeq, stored);
+        cacheStored();
         if (!visible) {
             // Let the reload put the cursor on the row that took its place.
             const int oldPos = pos;
@@ -1774,7 +1778,7 @@ void TDataSet::afterWrite(bool ownStampOnly)
         loadCurrent();
         return;
     }
-    cache.insert(curSeq, std::move(stored));
+    cacheStored();
     if (orderChanged) {
         keysValid = false;
         ensureKeys(false);

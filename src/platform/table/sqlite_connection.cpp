@@ -280,17 +280,30 @@ qint64 SqliteConnection::dataVersion()
     return version;
 }
 
+namespace {
+
+// Steps a cached statement that returns no row; false when it fails.
+bool stepQuietly(sqlite3_stmt* s)
+{
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE;
+}
+
+} // namespace
+
 bool SqliteConnection::beginReads()
 {
     if (memory || txOwner || !handle || !sqlite3_get_autocommit(handle))
         return false;
-    return sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return stepQuietly(prepare(std::string("BEGIN")).handle());
 }
 
 void SqliteConnection::endReads()
 {
-    if (handle && !sqlite3_get_autocommit(handle) && !txOwner &&
-        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!handle || sqlite3_get_autocommit(handle) || txOwner)
+        return;
+    if (!stepQuietly(prepare(std::string("COMMIT")).handle()))
         sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 

@@ -72,6 +72,17 @@ TEST_F(TextFile, UsesTheExistingSpellingOfAName)
     EXPECT_EQ(readTextLines(path("foute.TXT")), (QStringList{"new", "more"}));
 }
 
+TEST_F(TextFile, InPlaceWritesOverTheOldTextAndCutsItToSize)
+{
+    writeTextFileInPlace(path("Vraag.txt"), {"123456.789", "40"});
+    EXPECT_EQ(fileBytes(path("Vraag.txt")), QByteArray("123456.789\r\n40\r\n"));
+    writeTextFileInPlace(path("Vraag.txt"), {"5", "60"});
+    EXPECT_EQ(fileBytes(path("Vraag.txt")), QByteArray("5\r\n60\r\n"));
+    writeTextFileInPlace(path("Vraag.txt"), {"1000", "2024"}, Encoding::Utf8, LineEnd::Lf);
+    EXPECT_EQ(fileBytes(path("Vraag.txt")), QByteArray("1000\n2024\n"));
+    EXPECT_EQ(dirEntries(tmp.path()), QStringList{"Vraag.txt"});
+}
+
 TEST_F(TextFile, AppendCreatesTheLogAndAddsToIt)
 {
     appendTextLine(path("Foute.txt"), QString::fromUtf8("Werknemer 12: gee\u00EB fout"));
@@ -94,6 +105,7 @@ TEST_F(TextFile, FailuresNameThePath)
     };
     expectError([&] { writeTextFile(missingFolder, {"x"}); }, missingFolder);
     expectError([&] { appendTextLine(missingFolder, "x"); }, missingFolder);
+    expectError([&] { writeTextFileInPlace(missingFolder, {"x"}); }, missingFolder);
     expectError([&] { readTextLines(path("absent.txt")); }, path("absent.txt"));
     EXPECT_FALSE(QFileInfo::exists(path("nowhere")));
 }

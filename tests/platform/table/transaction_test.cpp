@@ -1,5 +1,6 @@
 #include <csignal>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -288,4 +289,82 @@ TEST_F(TransactionTest, ARowEditedAgainInsideATransactionStaysLockedUntilItEnds)
     theirs.Edit();
     EXPECT_EQ(theirs.FieldByName("Werkspan").AsString(), "TWEEDE");
     theirs.Cancel();
+}
+
+// A walk that edits every row takes their locks at once: another holder is refused any of them
+// until the transaction ends, and a row another holder had first is still refused to the walk.
+TEST_F(TransactionTest, RowsLockedAtOnceStayLockedUntilTheTransactionEnds)
+{
+    const QString share = QDir(folder()).filePath("share");
+    TSession run("Run"), other("Other");
+    run.SetNetFileDir(share);
+    other.SetNetFileDir(share);
+    TTable emp, theirs;
+    emp.SetSessionName("Run");
+    theirs.SetSessionName("Other");
+    open(emp, "AANSTEL.DB");
+    for (int n = 1; n <= 4; ++n)
+        addEmployee(emp, n, QStringLiteral("Werker %1").arg(n));
+    open(theirs, "AANSTEL.DB");
+    theirs.Last();
+    theirs.Edit(); // row 4, held by the other session
+
+    // The registry knows a table by its file's canonical path.
+    const QString table = QFileInfo(emp.FilePath()).canonicalFilePath();
+    emp.LockRows(); // outside a transaction: nothing
+    EXPECT_TRUE(other.lockRecord(table, emp.BookmarkAt(2)));
+    other.unlockRecord(table, emp.BookmarkAt(2));
+    emp.First();
+    {
+        SessionTransaction tx(run);
+        emp.LockRows();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(other.lockRecord(table, emp.BookmarkAt(i))) << "row " << i + 1;
+        for (emp.First(); emp.RecNo() < 4; emp.Next()) {
+            emp.Edit();
+            emp.FieldByName("Werkspan").SetAsString("RUN");
+            emp.Post();
+        }
+        EXPECT_THROW(emp.Edit(), ERecordLocked); // row 4
+        tx.Commit();
+    }
+    theirs.Cancel();
+    theirs.First();
+    theirs.Edit(); // free again, and what the run stored
+    EXPECT_EQ(theirs.FieldByName("Werkspan").AsString(), "RUN");
+    theirs.Cancel();
+}
+
+// Inside a transaction an edit may take the row as the dataset last saved it, but never when the
+// file has been written through another dataset since.
+TEST_F(TransactionTest, AnEditInATransactionSeesAnotherDatasetsWrite)
+{
+    TSession session("Posting");
+    TTable one, two;
+    one.SetSessionName("Posting");
+    two.SetSessionName("Posting");
+    open(one, "AANSTEL.DB");
+    addEmployee(one, 1, "Een");
+    open(two, "AANSTEL.DB");
+    SessionTransaction tx(session);
+    one.Edit();
+    one.FieldByName("Werkspan").SetAsString("EEN");
+    one.Post();
+    one.Edit(); // as saved
+    EXPECT_EQ(one.FieldByName("Werkspan").AsString(), "EEN");
+    one.Cancel();
+    two.Refresh();
+    two.Edit();
+    two.FieldByName("Werkspan").SetAsString("TWEE");
+    two.FieldByName("Van & voorletters").SetAsString("Ander");
+    two.Post();
+    one.Edit();
+    EXPECT_EQ(one.FieldByName("Werkspan").AsString(), "TWEE");
+    EXPECT_EQ(one.FieldByName("Van & voorletters").AsString(), "Ander");
+    one.FieldByName("Tarief").SetAsCurrency(12.5);
+    one.Post();
+    tx.Commit();
+    two.Refresh();
+    EXPECT_EQ(two.FieldByName("Werkspan").AsString(), "TWEE");
+    EXPECT_DOUBLE_EQ(two.FieldByName("Tarief").AsFloat(), 12.5);
 }
