@@ -78,6 +78,10 @@ double RoundToCents(double amount)
     long long scaled = 0;
     if (fiveDecimals(std::fabs(amount), scaled)) {
         cents = scaled / 1000 + ((scaled / 100) % 10 >= 5 ? 1 : 0);
+    } else if (!(std::fabs(amount) < 9e16)) {
+        // Beyond the whole cents a long long holds a double has no fraction left to round (and
+        // not a number, or an infinity, has no digits: nothing).
+        return std::isfinite(amount) ? amount : 0.0;
     } else {
         char text[400];
         std::snprintf(text, sizeof text, "%10.5f", std::fabs(amount));

@@ -27,6 +27,8 @@ TEST(Rounding, RoundToCentsWritesFiveDecimalsThenLooksAtTheThird)
 // What RoundToCents has always done: the text with five decimals, then the third decimal.
 double centsFromText(double amount)
 {
+    if (!(std::fabs(amount) < 9e16)) // no cents left to round, and no digits in nan or inf
+        return std::isfinite(amount) ? amount : 0.0;
     char text[400];
     std::snprintf(text, sizeof text, "%10.5f", std::fabs(amount));
     const char* point = std::strchr(text, '.');
