@@ -225,9 +225,12 @@ ItemTotals summariseCurrentPeriod(TFormdata& d, const SummaryProgress& progress)
             paidOut.add(paid);
             sdl.add(sdlAmount.AsFloat());
             sdlBase.add(sdlCalcTot.AsFloat());
-            sheet.Edit();
-            bedrag.SetAsFloat(paid);
-            sheet.Post();
+            {
+                const TCalcFieldsAtPost figures(sheet); // worked out by the post
+                sheet.Edit();
+                bedrag.SetAsFloat(paid);
+                sheet.Post();
+            }
             if (progress.step)
                 progress.step();
         }

@@ -89,20 +89,8 @@ class StepEnds
     PayRunStep step;
 };
 
-// A step that sets several fields and reads none of the row's figures before it saves: the
-// figures are worked out when it saves, not again after each field.
-class FiguresAtSave
-{
-  public:
-    explicit FiguresAtSave(TDataSet& ds) : dataSet(ds), was(ds.AutoCalcFields) { ds.AutoCalcFields = false; }
-    ~FiguresAtSave() { dataSet.AutoCalcFields = was; }
-    FiguresAtSave(const FiguresAtSave&) = delete;
-    FiguresAtSave& operator=(const FiguresAtSave&) = delete;
-
-  private:
-    TDataSet& dataSet;
-    bool was;
-};
+// The steps below that set several fields read none of the row's figures until they have saved
+// it, so the figures are worked out by the save (TCalcFieldsAtPost), not again after each field.
 
 void roundDeductions(TTable& sheet)
 {
@@ -112,7 +100,7 @@ void roundDeductions(TTable& sheet)
             n[size_t(k - 1)] = field("Bedrag", k);
         return n;
     }();
-    const FiguresAtSave figures(sheet);
+    const TCalcFieldsAtPost figures(sheet);
     sheet.Edit();
     for (const QString& name : names) {
         TField& f = sheet.FieldByName(name);
@@ -148,17 +136,18 @@ void lockEmployeesOf(TFormdata& d)
     }
     if (numbers.isEmpty())
         return;
+    // The employee file on its own, reading only the numbers.
     TTable employees;
     employees.SetDatabaseName(d.Table12.DatabaseName());
     employees.SetTableName(d.Table12.TableName());
     employees.SetSessionName(d.Table12.SessionName());
-    employees.OnFilterRecord = [&numbers](TDataSet& ds, bool& accept) {
-        const TField& nommer = ds.FieldByName(QStringLiteral("Nommer"));
-        accept = !nommer.IsNull() && numbers.contains(nommer.AsInteger());
-    };
-    employees.SetFiltered(true);
     employees.Open();
-    employees.LockRows();
+    std::vector<TBookmark> rows;
+    TField& number = employees.FieldByName(QStringLiteral("Nommer"));
+    for (employees.First(); !employees.Eof(); employees.Next())
+        if (!number.IsNull() && numbers.contains(number.AsInteger()))
+            rows.push_back(employees.GetBookmark());
+    employees.LockRows(rows);
     employees.Close();
 }
 
@@ -244,7 +233,7 @@ void CalcLeaveFromHours(TFormdata& d, const PayRunChoices& c)
             hoursPerDay = 1;
         accrual /= hoursPerDay;
     }
-    const FiguresAtSave figures(sheet);
+    const TCalcFieldsAtPost figures(sheet);
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("Verlofink")).SetAsFloat(accrual);
     sheet.Post();
@@ -256,7 +245,7 @@ void CalcLeaveFromIncrement(TFormdata& d)
     if (!employee)
         return;
     TTable& sheet = d.Table16;
-    const FiguresAtSave figures(sheet);
+    const TCalcFieldsAtPost figures(sheet);
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("Verlofink")).SetAsFloat(employee->FieldByName(QStringLiteral("Verlofinkrement")).AsFloat());
     sheet.Post();
@@ -283,7 +272,7 @@ bool CalcSdl(TFormdata& d, const PayRunChoices& c)
     }
     // A paid employee who owes no levy gets none, not last run's.
     const double rate = liable ? SdlPercentage(c.sdl.percentage) / 100 : 0;
-    const FiguresAtSave figures(sheet);
+    const TCalcFieldsAtPost figures(sheet);
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("SDLCalcTot")).SetAsCurrency(double(leviable)); // four decimals, the fifth half to even
     sheet.FieldByName(QStringLiteral("SDLAmount")).SetAsCurrency(double(leviable) * rate);
@@ -294,7 +283,7 @@ bool CalcSdl(TFormdata& d, const PayRunChoices& c)
 void CalcCashRoundingLine(TFormdata& d)
 {
     TTable& sheet = d.Table16;
-    const FiguresAtSave figures(sheet); // the figures read are those of the saved row
+    const TCalcFieldsAtPost figures(sheet); // the figures read are those of the saved row
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("Bedrag10")).SetAsCurrency(0);
     sheet.Post();
@@ -313,10 +302,10 @@ void CalcLeaveBalances(TFormdata& d)
     TTable* employee = employeeRecord(d);
     const LeaveTotals totals = SumLeaveRows(d.Table34, nommer);
     if (employee) {
-        const FiguresAtSave employeeFigures(*employee);
+        const TCalcFieldsAtPost employeeFigures(*employee);
         WriteLeaveTotals(*employee, totals);
     }
-    const FiguresAtSave figures(sheet);
+    const TCalcFieldsAtPost figures(sheet);
     sheet.Edit();
     sheet.FieldByName(QStringLiteral("Verlofbal"))
         .SetAsFloat(sheet.FieldByName(QStringLiteral("Verlofink")).AsFloat() + (totals.accrued - totals.paid) -
@@ -461,7 +450,7 @@ void CalcUifAndFormulas(TFormdata& d)
             sums[j - 1] += itemFormula[size_t(j - 1)]->AsFloat() * amount / 100;
     }
 
-    const FiguresAtSave figures(sheet);
+    const TCalcFieldsAtPost figures(sheet);
     sheet.Edit();
     if (unionMember) {
         for (int n = 13; n <= 19; ++n) {

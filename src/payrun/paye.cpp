@@ -56,24 +56,11 @@ void clearExchangeFiles(const QString& folder)
     }
 }
 
-// The PAYE step reads the row's figures before it sets its fields: they are worked out when it
-// saves, not again after each field.
-class FiguresAtSave
-{
-  public:
-    explicit FiguresAtSave(TDataSet& ds) : dataSet(ds), was(ds.AutoCalcFields) { ds.AutoCalcFields = false; }
-    ~FiguresAtSave() { dataSet.AutoCalcFields = was; }
-    FiguresAtSave(const FiguresAtSave&) = delete;
-    FiguresAtSave& operator=(const FiguresAtSave&) = delete;
-
-  private:
-    TDataSet& dataSet;
-    bool was;
-};
-
+// The PAYE step reads the row's figures before it sets its fields: they are worked out by the
+// save (TCalcFieldsAtPost), not again after each field.
 void postMoney(TDataSet& ds, const char* field, double value)
 {
-    const FiguresAtSave figures(ds);
+    const TCalcFieldsAtPost figures(ds);
     ds.Edit();
     ds.FieldByName(QLatin1String(field)).SetAsCurrency(value);
     ds.Post();
@@ -279,7 +266,7 @@ void CalcPaye()
 
     if (formulaLine) {
         // The credit can take the tax down to nothing, never below.
-        const FiguresAtSave figures(sheet);
+        const TCalcFieldsAtPost figures(sheet);
         sheet.Edit();
         sheet.FieldByName(QStringLiteral("Bedrag1")).SetAsCurrency(std::max(tax - medicalCredit, 0.0));
         sheet.FieldByName(QStringLiteral("BelasbareBedr")).SetAsCurrency(RoundToCents(taxable));

@@ -45,8 +45,8 @@ TEST(Rounding, RoundToCentsGivesWhatTheTextGivesForEveryKindOfAmount)
 {
     std::mt19937_64 random(28);
     std::vector<double> amounts = {0.0, -0.0, 0.005, -0.005, 0.000005, 0.0000049999, 2.675, 1.005, 123456789.125,
-                                   999999999999.995, 1e12, -1e12 - 0.005, 1e300, double(NAN), double(INFINITY),
-                                   -double(INFINITY)};
+                                   999999999999.995, 1e12, -1e12 - 0.005, 9e15 + 0.5, double(NAN),
+                                   double(INFINITY), -double(INFINITY)};
     for (long long c = -200000; c <= 200000; ++c) {
         amounts.push_back(double(c) / 1000);            // exact halves of a cent
         amounts.push_back(double(c) / 100000);          // five decimals exactly

@@ -1423,14 +1423,20 @@ void TDataSet::withRecordAt(int index, const std::function<void()>& fn)
 void TDataSet::LockRows()
 {
     checkActive();
+    ensureKeys(false);
+    LockRows(std::vector<TBookmark>(keys.begin(), keys.end()));
+}
+
+void TDataSet::LockRows(const std::vector<TBookmark>& rows)
+{
+    checkActive();
     const QString key = lockKey();
     TSession* s = session();
     if (key.isEmpty() || !s || !s->InTransaction())
         return;
     // As an edit does: the file first, then the records.
     joinSessionTransaction();
-    ensureKeys(false);
-    s->lockRecords(key, keys);
+    s->lockRecords(key, rows);
 }
 
 void TDataSet::Edit()
@@ -1635,7 +1641,9 @@ void TDataSet::Post()
     if (state != TDataSetState::Edit && state != TDataSetState::Insert)
         return;
     // Text still in a control belongs to the record; this goes out even while controls are disabled.
-    {
+    if (sources.size() == 1) {
+        sources.front()->notify(TDataEvent::UpdateRecord, nullptr);
+    } else {
         std::vector<TDataSource*> copy = sources;
         for (TDataSource* s : copy)
             s->notify(TDataEvent::UpdateRecord, nullptr);

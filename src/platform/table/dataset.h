@@ -234,6 +234,8 @@ public:
     // Inside the session's transaction: the record locks of every visible row taken at once (see
     // TSession::lockRecords), for a walk that edits each row. Nothing outside a transaction.
     void LockRows();
+    // The same for the given rows (bookmarks) only.
+    void LockRows(const std::vector<TBookmark>& rows);
 
     void DisableControls();
     void EnableControls();
@@ -422,4 +424,20 @@ private:
     int disableCount = 0;
     bool changedWhileDisabled = false;
     std::vector<TDataSource*> sources;
+};
+
+// While it lives, setting a field of the dataset does not work out its calculated fields anew
+// (AutoCalcFields off); Edit, Post, Cancel and moves still do. For code that sets several fields
+// and reads no calculated one before it posts.
+class TCalcFieldsAtPost
+{
+public:
+    explicit TCalcFieldsAtPost(TDataSet& ds) : dataSet(ds), was(ds.AutoCalcFields) { ds.AutoCalcFields = false; }
+    ~TCalcFieldsAtPost() { dataSet.AutoCalcFields = was; }
+    TCalcFieldsAtPost(const TCalcFieldsAtPost&) = delete;
+    TCalcFieldsAtPost& operator=(const TCalcFieldsAtPost&) = delete;
+
+private:
+    TDataSet& dataSet;
+    bool was;
 };
