@@ -67,10 +67,10 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const TTableStructure s = payments();
 
-    pxwrite::TableSpec spec;
-    spec.keyFields = 1;
+    pxwrite::TableLayout layout;
+    layout.keyFields = 1;
     for (const TFieldDef& f : s.Fields)
-        spec.fields << original(f);
+        layout.fields << original(f);
     QList<QList<Value>> memory;
     for (int r = 0; r < Rows; ++r) {
         QList<paradox::Value> row;
@@ -79,12 +79,12 @@ int main(int argc, char** argv)
             row << sample(f, r);
             mine << ours(f, row.last());
         }
-        spec.rows << row;
+        layout.rows << row;
         memory << mine;
     }
     const QString source = dir.filePath("SOURCE.DB");
-    pxwrite::write(source, spec);
-    spec.rows.clear();
+    pxwrite::write(source, layout);
+    layout.rows.clear();
 
     // Appending from memory.
     QElapsedTimer timer;

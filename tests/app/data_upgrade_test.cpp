@@ -68,30 +68,30 @@ pxwrite::FieldSpec originalField(const TFieldDef& f)
 // An original table of the structure `s` with rows given by field name.
 void writeOriginal(const QString& path, const TTableStructure& s, const QList<QMap<QString, PxValue>>& rows)
 {
-    pxwrite::TableSpec spec;
-    spec.level = 5;
+    pxwrite::TableLayout layout;
+    layout.level = 5;
     for (const TFieldDef& f : s.Fields)
-        spec.fields << originalField(f);
+        layout.fields << originalField(f);
     for (const TIndexDef& ix : s.Indexes)
         if (ix.Primary) {
             bool leading = true;
             for (int i = 0; i < ix.Fields.size(); ++i)
                 leading = leading && s.Fields[i].Name == ix.Fields[i];
-            spec.keyFields = leading ? int(ix.Fields.size()) : 0;
+            layout.keyFields = leading ? int(ix.Fields.size()) : 0;
         }
-    const int rs = pxwrite::recordSize(spec.fields);
-    spec.blockKiB = 4;
+    const int rs = pxwrite::recordSize(layout.fields);
+    layout.blockKiB = 4;
     if (rs + 6 > 4096) {
-        spec.level = 7;
-        spec.blockKiB = 16;
+        layout.level = 7;
+        layout.blockKiB = 16;
     }
     for (const auto& row : rows) {
         QList<PxValue> r;
         for (const TFieldDef& f : s.Fields)
             r << row.value(f.Name);
-        spec.rows << r;
+        layout.rows << r;
     }
-    pxwrite::write(path, spec);
+    pxwrite::write(path, layout);
 }
 
 const TTableStructure& structure(const char* name) { return catalogue::get(QLatin1String(name)).Structure; }
@@ -208,7 +208,7 @@ Original2013 writeOriginal2013(const QString& p)
     writeOriginal(p + "/REKENING.DB", structure("Rekening_oud.DB"), items);
     writeOriginal(p + "/REKON.DB", structure("REKON.DB"), {{{"Month", QStringLiteral("Mei")}}});
     // A table the catalogue does not know, with an auto-increment key and a memo.
-    pxwrite::TableSpec own;
+    pxwrite::TableLayout own;
     own.keyFields = 1;
     own.fields = {{"Nr", FieldType::AutoInc}, {"Nota", FieldType::Memo, 11}, {"Wanneer", FieldType::Timestamp}};
     own.rows = {{qint64(3), QStringLiteral("a note long enough for the memo file"), QDateTime(QDate(2013, 3, 4), QTime(5, 6), Qt::UTC)},

@@ -192,13 +192,13 @@ struct MemoFile
     }
 };
 
-QByteArray blobBytes(const FieldSpec& f, const Value& v, const TableSpec& spec)
+QByteArray blobBytes(const FieldSpec& f, const Value& v, const TableLayout& layout)
 {
     if (f.type == FieldType::Memo)
-        return encodeText(std::get<QString>(v), spec.codePage ? spec.codePage : 1252);
+        return encodeText(std::get<QString>(v), layout.codePage ? layout.codePage : 1252);
     QByteArray data = std::get<QByteArray>(v);
     if (f.type == FieldType::Graphic)
-        data = spec.graphicPrefix + data;
+        data = layout.graphicPrefix + data;
     return data;
 }
 
@@ -249,40 +249,40 @@ QByteArray encodeFixed(const FieldSpec& f, const Value& v, int codePage)
     }
 }
 
-void write(const QString& dbPath, const TableSpec& spec)
+void write(const QString& dbPath, const TableLayout& layout)
 {
-    const int n = int(spec.fields.size());
-    const int rs = recordSize(spec.fields);
-    const int bs = spec.blockKiB * 1024;
-    const int perBlock = spec.recordsPerBlock ? spec.recordsPerBlock : (bs - 6) / rs;
-    const int fileVersion = spec.level == 3 ? 3 : spec.level == 4 ? 9 : spec.level == 5 ? 11 : 12;
-    const int fieldsAt = spec.level >= 4 ? 0x78 : 0x58;
-    const int tableNameSize = spec.level >= 7 ? 261 : 79;
+    const int n = int(layout.fields.size());
+    const int rs = recordSize(layout.fields);
+    const int bs = layout.blockKiB * 1024;
+    const int perBlock = layout.recordsPerBlock ? layout.recordsPerBlock : (bs - 6) / rs;
+    const int fileVersion = layout.level == 3 ? 3 : layout.level == 4 ? 9 : layout.level == 5 ? 11 : 12;
+    const int fieldsAt = layout.level >= 4 ? 0x78 : 0x58;
+    const int tableNameSize = layout.level >= 7 ? 261 : 79;
 
     MemoFile memo;
     bool memoUsed = false;
 
     // The records.
     QList<QByteArray> records;
-    for (const QList<Value>& row : spec.rows) {
+    for (const QList<Value>& row : layout.rows) {
         QByteArray r;
         for (int i = 0; i < n; ++i) {
-            const FieldSpec& f = spec.fields[i];
+            const FieldSpec& f = layout.fields[i];
             const Value& v = i < row.size() ? row[i] : Value{};
             if (!paradox::isBlobType(f.type)) {
-                r += encodeFixed(f, v, spec.codePage);
+                r += encodeFixed(f, v, layout.codePage);
                 continue;
             }
             const int leader = f.size - 10;
             QByteArray field(f.size, '\0');
             if (!std::holds_alternative<std::monostate>(v)) {
-                const QByteArray data = blobBytes(f, v, spec);
+                const QByteArray data = blobBytes(f, v, layout);
                 quint32 pointer = 0;
-                const bool inLeader = spec.blobPlace == BlobPlace::Auto && data.size() <= leader;
+                const bool inLeader = layout.blobPlace == BlobPlace::Auto && data.size() <= leader;
                 if (!inLeader) {
                     memoUsed = true;
-                    pointer = (spec.blobPlace == BlobPlace::OwnBlock ||
-                               (spec.blobPlace == BlobPlace::Auto && data.size() >= 2048))
+                    pointer = (layout.blobPlace == BlobPlace::OwnBlock ||
+                               (layout.blobPlace == BlobPlace::Auto && data.size() >= 2048))
                                   ? memo.ownBlock(data)
                                   : memo.subAllocated(data);
                 }
@@ -301,7 +301,7 @@ void write(const QString& dbPath, const TableSpec& spec)
     QList<QByteArray> blocks(blockCount);
     QList<int> order; // chain position -> block number
     for (int i = 0; i < blockCount; ++i)
-        order << (spec.reverseBlocks ? blockCount - i : i + 1);
+        order << (layout.reverseBlocks ? blockCount - i : i + 1);
     for (int c = 0; c < blockCount; ++c) {
         QByteArray b(bs, '\0');
         const int first = c * perBlock;
@@ -311,53 +311,53 @@ void write(const QString& dbPath, const TableSpec& spec)
         put16(b, 4, (count - 1) * rs);
         for (int k = 0; k < count; ++k)
             std::memcpy(b.data() + 6 + k * rs, records[first + k].constData(), size_t(rs));
-        if (spec.staleBytes)
+        if (layout.staleBytes)
             for (int k = 6 + count * rs; k < bs; ++k)
                 b[k] = char(0xA5 ^ (k & 0x3F));
         blocks[order[c] - 1] = b;
     }
 
     // The header, grown in steps of 2 KiB when the field names need more room.
-    int headerSize = spec.headerSize;
+    int headerSize = layout.headerSize;
     {
         int names = 0;
-        for (const FieldSpec& f : spec.fields)
-            names += int(encodeText(f.name, spec.codePage ? spec.codePage : 1252).size()) + 1;
-        const int needed = fieldsAt + 6 * n + 4 + tableNameSize + names + 2 * n + int(spec.sortOrder.size()) + 1;
+        for (const FieldSpec& f : layout.fields)
+            names += int(encodeText(f.name, layout.codePage ? layout.codePage : 1252).size()) + 1;
+        const int needed = fieldsAt + 6 * n + 4 + tableNameSize + names + 2 * n + int(layout.sortOrder.size()) + 1;
         while (headerSize < needed)
             headerSize += 0x800;
     }
     QByteArray h(headerSize, '\0');
     put16(h, 0x00, rs);
     put16(h, 0x02, headerSize);
-    h[0x04] = char(spec.keyFields > 0 ? 0 : 2);
-    h[0x05] = char(spec.blockKiB);
+    h[0x04] = char(layout.keyFields > 0 ? 0 : 2);
+    h[0x05] = char(layout.blockKiB);
     put32(h, 0x06, quint32(records.size()));
     put16(h, 0x0A, blockCount);
     put16(h, 0x0C, blockCount);
     put16(h, 0x0E, blockCount ? order.first() : 0);
     put16(h, 0x10, blockCount);
     put16(h, 0x21, n);
-    put16(h, 0x23, spec.keyFields);
+    put16(h, 0x23, layout.keyFields);
     const quint32 code = 0x5A17C0DE;
-    if (spec.level >= 4)
-        put32(h, 0x25, spec.passwordProtected ? 0xFF00FF00u : 0);
+    if (layout.level >= 4)
+        put32(h, 0x25, layout.passwordProtected ? 0xFF00FF00u : 0);
     else
-        put32(h, 0x25, spec.passwordProtected ? code : 0);
+        put32(h, 0x25, layout.passwordProtected ? code : 0);
     h[0x29] = char(0xB7);
     h[0x39] = char(fileVersion);
     put16(h, 0x3A, blockCount);
     put16(h, 0x3E, 0x0F1F);
-    put32(h, 0x49, quint32(spec.autoIncNext));
-    if (spec.level >= 4) {
+    put32(h, 0x49, quint32(layout.autoIncNext));
+    if (layout.level >= 4) {
         put16(h, 0x58, 0x0100 + fileVersion);
         put16(h, 0x5A, 0x0100 + fileVersion);
-        put32(h, 0x5C, spec.passwordProtected ? code : 0);
+        put32(h, 0x5C, layout.passwordProtected ? code : 0);
         put16(h, 0x64, n + 1);
-        put16(h, 0x6A, spec.codePage);
+        put16(h, 0x6A, layout.codePage);
     }
     int at = fieldsAt;
-    for (const FieldSpec& f : spec.fields) {
+    for (const FieldSpec& f : layout.fields) {
         h[at++] = char(int(f.type));
         h[at++] = char(descriptorSize(f));
     }
@@ -371,13 +371,13 @@ void write(const QString& dbPath, const TableSpec& spec)
         std::memcpy(h.data() + at, s.constData(), size_t(s.size()));
         at += int(s.size()) + 1;
     };
-    for (const FieldSpec& f : spec.fields)
-        putAsciiz(encodeText(f.name, spec.codePage ? spec.codePage : 1252));
+    for (const FieldSpec& f : layout.fields)
+        putAsciiz(encodeText(f.name, layout.codePage ? layout.codePage : 1252));
     for (int i = 0; i < n; ++i) {
         put16(h, at, i + 1);
         at += 2;
     }
-    putAsciiz(spec.sortOrder.toLatin1());
+    putAsciiz(layout.sortOrder.toLatin1());
 
     QFile db(dbPath);
     if (!db.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -21,7 +21,7 @@ enum class BlobPlace {
     OwnBlock,
 };
 
-struct TableSpec
+struct TableLayout
 {
     int level = 4;          // 3, 4, 5 or 7
     int headerSize = 0x800; // 0x1000 for level 7 tables made by the later engines
@@ -41,12 +41,12 @@ struct TableSpec
 };
 
 // Writes `dbPath` (and the .MB beside it when a blob needs it). Throws std::runtime_error.
-void write(const QString& dbPath, const TableSpec& spec);
+void write(const QString& dbPath, const TableLayout& layout);
 
 // The stored bytes of one value of a fixed-size field, as the data blocks hold it.
 QByteArray encodeFixed(const FieldSpec& f, const paradox::Value& v, int codePage);
 
-// Field sizes in the record for a spec.
+// Field sizes in the record for a layout.
 int recordSize(const QList<FieldSpec>& fields);
 
 } // namespace pxwrite

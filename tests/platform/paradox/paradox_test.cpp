@@ -15,7 +15,7 @@
 using paradox::FieldType;
 using paradox::Value;
 using pxwrite::FieldSpec;
-using pxwrite::TableSpec;
+using pxwrite::TableLayout;
 
 namespace {
 
@@ -93,9 +93,9 @@ QByteArray picture()
 
 // Every field type, with a blank, a zero, a negative and a large row; the memos in the leader,
 // sub-allocated and in a block of their own.
-TableSpec everyType()
+TableLayout everyType()
 {
-    TableSpec s;
+    TableLayout s;
     s.fields = {{"Naam", FieldType::Alpha, 20},    {"Datum", FieldType::Date},      {"Klein", FieldType::Short},
                 {"Groot", FieldType::Long},        {"Bedrag", FieldType::Currency}, {"Getal", FieldType::Number},
                 {"Aktief", FieldType::Logical},    {"Tyd", FieldType::Time},        {"Stempel", FieldType::Timestamp},
@@ -143,10 +143,10 @@ class Paradox : public ::testing::Test
   protected:
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
-    QString written(const QString& name, const TableSpec& spec) const
+    QString written(const QString& name, const TableLayout& layout) const
     {
         const QString p = path(name);
-        pxwrite::write(p, spec);
+        pxwrite::write(p, layout);
         return p;
     }
 };
@@ -162,10 +162,10 @@ TEST_F(Paradox, AgreesWithAnIndependentReader)
     struct Case
     {
         const char* what;
-        std::function<TableSpec()> spec;
+        std::function<TableLayout()> layout;
     };
     auto several = [] {
-        TableSpec s;
+        TableLayout s;
         s.blockKiB = 1;
         s.fields = {{"No", FieldType::Short}, {"Teks", FieldType::Alpha, 40}, {"Bedrag", FieldType::Currency}};
         for (int i = 0; i < 95; ++i)
@@ -174,14 +174,14 @@ TEST_F(Paradox, AgreesWithAnIndependentReader)
         return s;
     };
     auto level = [](int lvl, int header, int kib) {
-        TableSpec s = everyType();
+        TableLayout s = everyType();
         s.level = lvl;
         s.headerSize = header;
         s.blockKiB = kib;
         return s;
     };
     auto codePage = [](int cp, const char* sortOrder) {
-        TableSpec s;
+        TableLayout s;
         s.codePage = cp;
         s.sortOrder = QString::fromLatin1(sortOrder);
         s.fields = {{"Naam ê", FieldType::Alpha, 30}, {"Nota", FieldType::Memo, 11}};
@@ -189,7 +189,7 @@ TEST_F(Paradox, AgreesWithAnIndependentReader)
         return s;
     };
     auto forced = [](pxwrite::BlobPlace place) {
-        TableSpec s;
+        TableLayout s;
         s.blobPlace = place;
         s.fields = {{"No", FieldType::Short}, {"Nota", FieldType::Memo, 15}, {"Foto", FieldType::Graphic, 10}};
         s.rows = {{qint64(1), QStringLiteral("kort"), picture()}, {qint64(2), QStringLiteral("nog een"), QByteArray("tiny")}};
@@ -210,7 +210,7 @@ TEST_F(Paradox, AgreesWithAnIndependentReader)
     int k = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString p = written(QStringLiteral("T%1.DB").arg(k++), c.spec());
+        const QString p = written(QStringLiteral("T%1.DB").arg(k++), c.layout());
         const paradox::Table t(p);
         expectSameLines(canonical(t), pxlibDump(p));
     }
@@ -219,15 +219,15 @@ TEST_F(Paradox, AgreesWithAnIndependentReader)
 // What the values are, independently of any other reader.
 TEST_F(Paradox, ReadsValuesByType)
 {
-    const TableSpec spec = everyType();
-    const paradox::Table t(written("ALL.DB", spec));
+    const TableLayout layout = everyType();
+    const paradox::Table t(written("ALL.DB", layout));
     EXPECT_EQ(t.header().level, 4);
     EXPECT_EQ(t.header().autoIncNext, 4);
     const auto rows = t.readAll();
-    ASSERT_EQ(rows.size(), spec.rows.size());
+    ASSERT_EQ(rows.size(), layout.rows.size());
     // Blank apart from zero.
-    for (int i = 0; i < spec.fields.size(); ++i) {
-        if (spec.fields[i].type != FieldType::AutoInc) {
+    for (int i = 0; i < layout.fields.size(); ++i) {
+        if (layout.fields[i].type != FieldType::AutoInc) {
             EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[0][i])) << i;
         }
     }
@@ -246,7 +246,7 @@ TEST_F(Paradox, ReadsValuesByType)
 // The stored bytes the descriptions give, written by hand into a record.
 TEST_F(Paradox, DecodesTheDocumentedBytes)
 {
-    TableSpec s;
+    TableLayout s;
     s.fields = {{"D", FieldType::Date}, {"A", FieldType::Number}, {"B", FieldType::Currency}};
     s.rows = {{QDate(2000, 1, 1), 1.0, 1.0}};
     const QString p = written("BYTES.DB", s);
@@ -265,7 +265,7 @@ TEST_F(Paradox, DecodesTheDocumentedBytes)
 // The chain of blocks gives the order, not the blocks' places in the file.
 TEST_F(Paradox, FollowsTheChainOfBlocks)
 {
-    TableSpec s;
+    TableLayout s;
     s.blockKiB = 1;
     s.recordsPerBlock = 3;
     s.reverseBlocks = true;
@@ -291,14 +291,14 @@ TEST_F(Paradox, ChoosesTheCodePage)
                  {0, "ANSIINTL", 437, 1252}, {0, "unknown", 850, 850}};
     int k = 0;
     for (const Case& c : cases) {
-        TableSpec s;
+        TableLayout s;
         s.codePage = c.header;
         s.sortOrder = QString::fromLatin1(c.sortOrder);
         s.fields = {{"T", FieldType::Alpha, 10}};
         // Written in the code page the reader should choose.
         const QString p = path(QStringLiteral("CP%1.DB").arg(k++));
         {
-            TableSpec w = s;
+            TableLayout w = s;
             w.codePage = c.expected;
             w.rows = {{QStringLiteral("ê ë")}};
             pxwrite::write(p, w);
@@ -319,7 +319,7 @@ TEST_F(Paradox, ChoosesTheCodePage)
 TEST_F(Paradox, RefusesDamagedFilesNamingThem)
 {
     auto base = [] {
-        TableSpec s;
+        TableLayout s;
         s.fields = {{"No", FieldType::Short}, {"Nota", FieldType::Memo, 11}};
         s.rows = {{qint64(1), QStringLiteral("a memo that lies in the memo file")}};
         return s;
@@ -359,7 +359,7 @@ TEST_F(Paradox, RefusesDamagedFilesNamingThem)
     int k = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TableSpec s = base();
+        TableLayout s = base();
         s.passwordProtected = c.protectedTable;
         s.blobPlace = pxwrite::BlobPlace::SubAllocated;
         const QString name = QStringLiteral("BAD%1").arg(k++);
