@@ -224,7 +224,10 @@ ItemTotals summariseCurrentPeriod(TFormdata& d, const SummaryProgress& progress)
             paidOut.add(paid);
             sdl.add(sdlAmount.AsFloat());
             sdlBase.add(sdlCalcTot.AsFloat());
+            // The amount paid out feeds no calculated field: the row is worked out once, when saved.
             sheet.Edit();
+            sheet.AutoCalcFields = false;
+            const sys::ScopeExit calc([&] { sheet.AutoCalcFields = true; });
             bedrag.SetAsFloat(paid);
             sheet.Post();
             if (progress.step)

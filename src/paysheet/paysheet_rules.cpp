@@ -78,11 +78,14 @@ void Table16BeforePost(const EditStart& start, TDataSet& ds)
     for (int k = 1; k <= paysheet::LineCount; ++k) {
         TField& balance = ds.FieldByName(paysheet::balanceField(k));
         const double startBalance = start.balances[k - 1];
-        if (FormatTwoDecimals(startBalance) != FormatTwoDecimals(balance.AsFloat()))
+        const double now = balance.AsFloat();
+        if (now != startBalance && FormatTwoDecimals(startBalance) != FormatTwoDecimals(now))
             continue;
         const double amount = ds.FieldByName(QStringLiteral("Bedrag%1").arg(k)).AsFloat();
-        const long double moved = static_cast<long double>(startBalance) + start.amounts[k - 1] - amount;
-        balance.SetAsFloat(double(moved));
+        const double moved = double(static_cast<long double>(startBalance) + start.amounts[k - 1] - amount);
+        // A save that leaves the amount as it was leaves the balance too, without working the row out again.
+        if (moved != now || balance.IsNull())
+            balance.SetAsFloat(moved);
     }
 }
 

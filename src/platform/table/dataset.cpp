@@ -392,8 +392,23 @@ void TDataSet::Open()
         masterLink = std::make_unique<MasterLink>(*this);
         masterSource->addLink(masterLink.get());
     }
-    currentLinkValues(linkValues, linkRestricted);
-    resetCursorToFirst();
+    try {
+        currentLinkValues(linkValues, linkRestricted);
+        resetCursorToFirst();
+    } catch (...) {
+        // Rows that cannot be read (a damaged index) leave the dataset closed, not half open.
+        state = TDataSetState::Inactive;
+        keys.clear();
+        cache.clear();
+        keysValid = positionsValid = false;
+        current.clear();
+        pos = -1;
+        curSeq = 0;
+        bof = eof = true;
+        closeStore();
+        conn.reset();
+        throw;
+    }
     notify(TDataEvent::ActiveChanged);
     if (AfterOpen)
         AfterOpen(*this);

@@ -119,11 +119,25 @@ RecordLockRegistry& TSession::locks()
     return *registry;
 }
 
+namespace {
+// Record locks one transaction takes on a table before it asks for the whole table.
+constexpr int WholeTableAfter = 32;
+} // namespace
+
 bool TSession::lockRecord(const QString& table, qint64 record)
 {
+    if (inTx) {
+        // Released earlier in this transaction, or under its lock of the whole table: still ours.
+        if (wholeTables.contains(table) || transactionLocks.erase({table, record}))
+            return true;
+    }
     if (!locks().acquire(table, record, name))
         return false;
     transactionLocks.erase({table, record});
+    if (inTx && ++transactionLockCounts[table] == WholeTableAfter && locks().acquireTable(table, name)) {
+        wholeTables.insert(table);
+        transactionLocks.emplace(table, RecordLockRegistry::WholeTable);
+    }
     return true;
 }
 
@@ -139,6 +153,8 @@ void TSession::unlockRecord(const QString& table, qint64 record)
 
 void TSession::releaseTransactionLocks()
 {
+    transactionLockCounts.clear();
+    wholeTables.clear();
     std::set<std::pair<QString, qint64>> list;
     list.swap(transactionLocks);
     if (!registry || list.empty())
@@ -159,11 +175,40 @@ void TSession::StartTransaction()
     inTx = true;
 }
 
+void TSession::StartTransaction(const QStringList& atomicFiles)
+{
+    if (atomicFiles.isEmpty()) {
+        StartTransaction();
+        return;
+    }
+    if (inTx)
+        throw EDatabaseError(QStringLiteral("A transaction is already active in session %1").arg(name));
+    if (!active)
+        SetActive(true);
+    group = std::make_shared<CommitGroup>(atomicFiles.first());
+    inTx = true;
+    try {
+        for (const QString& file : atomicFiles)
+            enlist(*SqliteConnection::openFile(file, false));
+        group->begin();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
 void TSession::enlist(SqliteConnection& conn)
 {
     if (!inTx || conn.transactionOwner() == this)
         return;
-    conn.joinTransaction(this);
+    if (group) {
+        if (conn.transactionOwner())
+            throw EDatabaseError(QStringLiteral("Table is in another session's transaction: %1")
+                                     .arg(QDir::toNativeSeparators(conn.path())));
+        conn.joinGroupTransaction(this, group, group->attach(conn.path()));
+    } else {
+        conn.joinTransaction(this);
+    }
     enlisted.push_back(conn.shared_from_this());
 }
 
@@ -171,10 +216,29 @@ void TSession::Commit()
 {
     if (!inTx)
         throw EDatabaseError(QStringLiteral("No transaction is active in session %1").arg(name));
-    // Each file commits on its own; a failure rolls back those not yet committed.
     std::vector<std::shared_ptr<SqliteConnection>> list;
     list.swap(enlisted);
     inTx = false;
+    if (group) {
+        // One commit for every file; a failure rolls all of them back.
+        const std::shared_ptr<CommitGroup> g = std::move(group);
+        try {
+            for (auto& c : list)
+                c->prepareGroupCommit();
+            g->commit();
+        } catch (...) {
+            g->rollback();
+            for (auto& c : list)
+                c->leaveGroup();
+            releaseTransactionLocks();
+            throw;
+        }
+        for (auto& c : list)
+            c->leaveGroup();
+        releaseTransactionLocks();
+        return;
+    }
+    // Each file commits on its own; a failure rolls back those not yet committed.
     for (size_t i = 0; i < list.size(); ++i) {
         try {
             list[i]->commitTransaction();
@@ -193,7 +257,13 @@ void TSession::Rollback()
     std::vector<std::shared_ptr<SqliteConnection>> list;
     list.swap(enlisted);
     inTx = false;
-    for (auto& c : list)
-        c->rollbackTransaction();
+    if (const std::shared_ptr<CommitGroup> g = std::move(group)) {
+        g->rollback();
+        for (auto& c : list)
+            c->leaveGroup();
+    } else {
+        for (auto& c : list)
+            c->rollbackTransaction();
+    }
     releaseTransactionLocks();
 }
