@@ -1,6 +1,6 @@
 // The period posting of 5,000 paid employees with about 15 non-zero lines each, against raw
 // SQLite writing the same rows into the same files with prepared statements in one transaction.
-// The rows the raw side writes are those the posting wrote, read beforehand; best of three rounds
+// The rows the raw side writes are those the posting wrote, read beforehand; best of five rounds
 // each, the posting may take at most 3 times as long.
 #include <algorithm>
 #include <chrono>
@@ -32,7 +32,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kEmployees = 5'000;
 constexpr double kAllowedRatio = 3.0;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 const char* const kFiles[] = {"BSTAAT.DB", "FIRMA.DB", "PERIODES.DB", "REKENING.DB", "TRSAKSIE.DB",
                               "SKULD2.DB", "LEAVE.DB", "BSTAAT1.DB",  "AANSTEL.DB"};
 

@@ -1,5 +1,6 @@
 #include "paysheet_rules.h"
 
+#include <array>
 #include <memory>
 
 #include <QHash>
@@ -58,11 +59,31 @@ void Table16NewRecord(TDataSet& ds)
     ds.FieldByName("Betaal").SetAsString(QStringLiteral("Betaal"));
 }
 
+// The names of the deduction lines' balance and amount fields, made once: the rules run at every
+// save of a paysheet.
+struct DeductionFieldNames
+{
+    std::array<QString, paysheet::LineCount> balance, amount;
+    DeductionFieldNames()
+    {
+        for (int k = 1; k <= paysheet::LineCount; ++k) {
+            balance[size_t(k - 1)] = paysheet::balanceField(k);
+            amount[size_t(k - 1)] = QStringLiteral("Bedrag%1").arg(k);
+        }
+    }
+};
+const DeductionFieldNames& deductionFields()
+{
+    static const DeductionFieldNames names;
+    return names;
+}
+
 void Table16BeforeEdit(EditStart& start, TDataSet& ds)
 {
+    const DeductionFieldNames& names = deductionFields();
     for (int k = 1; k <= paysheet::LineCount; ++k) {
-        start.balances[k - 1] = ds.FieldByName(paysheet::balanceField(k)).AsFloat();
-        start.amounts[k - 1] = ds.FieldByName(QStringLiteral("Bedrag%1").arg(k)).AsFloat();
+        start.balances[k - 1] = ds.FieldByName(names.balance[size_t(k - 1)]).AsFloat();
+        start.amounts[k - 1] = ds.FieldByName(names.amount[size_t(k - 1)]).AsFloat();
     }
 }
 
@@ -75,13 +96,14 @@ void Table16BeforePost(const EditStart& start, TDataSet& ds)
     if (ds.State() != TDataSetState::Edit)
         return;
     // A changed deduction moves its balance the other way, unless the balance was typed too.
+    const DeductionFieldNames& names = deductionFields();
     for (int k = 1; k <= paysheet::LineCount; ++k) {
-        TField& balance = ds.FieldByName(paysheet::balanceField(k));
+        TField& balance = ds.FieldByName(names.balance[size_t(k - 1)]);
         const double startBalance = start.balances[k - 1];
         const double now = balance.AsFloat();
         if (now != startBalance && FormatTwoDecimals(startBalance) != FormatTwoDecimals(now))
             continue;
-        const double amount = ds.FieldByName(QStringLiteral("Bedrag%1").arg(k)).AsFloat();
+        const double amount = ds.FieldByName(names.amount[size_t(k - 1)]).AsFloat();
         const double moved = double(static_cast<long double>(startBalance) + start.amounts[k - 1] - amount);
         // A save that leaves the amount as it was leaves the balance too, without working the row out again.
         if (moved != now || balance.IsNull())

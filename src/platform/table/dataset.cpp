@@ -237,7 +237,7 @@ TField& TDataSet::AddCalculatedField(const QString& name, TFieldType type, int s
     // Keep existing field objects: rebuild only appends.
     const int col = int(fields.size());
     fields.push_back(std::make_unique<TField>(*this, d, TFieldKind::Calculated, col));
-    fieldIndex.insert(name.toLower(), col);
+    indexField(name, col);
     return *fields.back();
 }
 
@@ -258,6 +258,7 @@ void TDataSet::buildFields()
         return nullptr;
     };
     fieldIndex.clear();
+    fieldIndexExact.clear();
     int col = 0;
     for (const TFieldDef& d : defs) {
         auto f = takeOld(d, TFieldKind::Data);
@@ -267,7 +268,7 @@ void TDataSet::buildFields()
         if (f->def.DataType == TFieldType::String && f->def.Size == 0)
             f->def.Size = DefaultStringSize;
         f->column = col;
-        fieldIndex.insert(d.Name.toLower(), col);
+        indexField(d.Name, col);
         fields.push_back(std::move(f));
         ++col;
     }
@@ -277,14 +278,31 @@ void TDataSet::buildFields()
         if (!f)
             f = std::make_unique<TField>(*this, d, TFieldKind::Calculated, col);
         f->column = col;
-        fieldIndex.insert(name.toLower(), col);
+        indexField(name, col);
         fields.push_back(std::move(f));
         ++col;
     }
 }
 
+void TDataSet::indexField(const QString& name, int col)
+{
+    const QString lower = name.toLower();
+    if (auto old = fieldIndex.constFind(lower); old != fieldIndex.constEnd()) {
+        // Two fields of one name in different cases: the lower-case lookup alone decides.
+        const int was = old.value();
+        for (auto it = fieldIndexExact.begin(); it != fieldIndexExact.end();)
+            it = it.value() == was ? fieldIndexExact.erase(it) : std::next(it);
+    } else {
+        fieldIndexExact.insert(name, col);
+    }
+    fieldIndex.insert(lower, col);
+}
+
 TField* TDataSet::FindField(const QString& name)
 {
+    // Most callers spell the name as the table does.
+    if (auto exact = fieldIndexExact.constFind(name); exact != fieldIndexExact.constEnd())
+        return fields[size_t(exact.value())].get();
     auto it = fieldIndex.constFind(name.toLower());
     return it == fieldIndex.constEnd() ? nullptr : fields[size_t(it.value())].get();
 }
@@ -1640,7 +1658,15 @@ void TDataSet::afterWrite(bool ownStampOnly)
         loadCurrent();
         return;
     }
-    cache.insert(curSeq, stored);
+    // A row of the window is kept there, so a walk that edits row after row does not pile copies
+    // into the cache; the cache would win over the window, so it gives the row up.
+    if (!orderChanged && windowStart >= 0 && pos >= windowStart && pos < windowStart + int(window.size()) &&
+        keys[size_t(pos)] == curSeq && !window[size_t(pos - windowStart)].empty()) {
+        window[size_t(pos - windowStart)] = stored;
+        cache.remove(curSeq);
+    } else {
+        cache.insert(curSeq, stored);
+    }
     if (orderChanged) {
         keysValid = false;
         ensureKeys(false);

@@ -285,6 +285,7 @@ private:
     using Row = std::vector<Value>;
 
     void buildFields();
+    void indexField(const QString& name, int col);
     void bindOrder();
     void bindFilter();
     void reorder();
@@ -317,6 +318,7 @@ private:
     TDataSetState state = TDataSetState::Inactive;
     std::vector<std::unique_ptr<TField>> fields;
     QHash<QString, int> fieldIndex; // lower-case name -> position
+    QHash<QString, int> fieldIndexExact; // name as declared -> position
     int storedCount = 0;
     QList<TFieldDef> declaredDefs;
     QList<std::pair<TFieldDef, QString>> calcDefs;

@@ -16,6 +16,13 @@ QHash<QString, TSession*>& sessions()
     return *all;
 }
 
+// The session ByName found last; forgotten when it goes or is renamed.
+TSession*& lastFound()
+{
+    static TSession* last = nullptr;
+    return last;
+}
+
 QString& defaultLockFolder()
 {
     static QString folder;
@@ -25,12 +32,16 @@ QString& defaultLockFolder()
 
 TSession::TSession(const QString& n) : name(n)
 {
-    if (!name.isEmpty())
+    if (!name.isEmpty()) {
         sessions().insert(name.toLower(), this);
+        lastFound() = nullptr;
+    }
 }
 
 TSession::~TSession()
 {
+    if (lastFound() == this)
+        lastFound() = nullptr;
     if (inTx)
         Rollback();
     if (name.isEmpty())
@@ -42,12 +53,15 @@ TSession::~TSession()
 
 void TSession::SetSessionName(const QString& n)
 {
+    if (lastFound() == this)
+        lastFound() = nullptr;
     auto& all = sessions();
     if (auto it = all.find(name.toLower()); it != all.end() && it.value() == this)
         all.erase(it);
     name = n;
     if (!name.isEmpty())
         all.insert(name.toLower(), this);
+    lastFound() = nullptr;
 }
 
 void TSession::SetNetFileDir(const QString& dir)
@@ -67,9 +81,16 @@ TSession& TSession::ByName(const QString& n)
 {
     if (n.isEmpty())
         return Default();
+    // Asked for at every write: the last session found comes first.
+    TSession*& last = lastFound();
+    if (last && last->name == n)
+        return *last;
     auto& all = sessions();
     auto it = all.find(n.toLower());
-    return it == all.end() ? Default() : *it.value();
+    if (it == all.end())
+        return Default();
+    last = it.value();
+    return *last;
 }
 
 void TSession::SetDefaultLockFolder(const QString& folder)
