@@ -105,7 +105,7 @@ DebtTableCheck checkDebtTable(TFormdata& d, TTable& screenTable, TBatchMove& bat
     pointer(true);
     const sys::ScopeExit normal([&] { pointer(false); });
     screenTable.Close();
-    int moved = 0, refused = 0;
+    int refused = 0;
     try {
         copyMembers(payrollFolder, Ledger, payrollFolder, DamagedCopy);
         if (!sys::TableFiles::tableExists(programFolder, Ledger))
@@ -123,7 +123,6 @@ DebtTableCheck checkDebtTable(TFormdata& d, TTable& screenTable, TBatchMove& bat
             batchMove.Execute();
             tx.Commit();
         }
-        moved = batchMove.MovedCount();
         refused = batchMove.ProblemCount();
         screenTable.Close();
         d.Table19.Close();
@@ -141,7 +140,6 @@ DebtTableCheck checkDebtTable(TFormdata& d, TTable& screenTable, TBatchMove& bat
         showError(dialogs, e);
         return DebtTableCheck::NotDone;
     }
-    (void)moved;
     pointer(false);
     if (refused > 0) {
         dialogs.warning(debtEntriesLeftOut(refused, MainForm()->Eng));

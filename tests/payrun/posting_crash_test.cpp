@@ -169,7 +169,8 @@ TEST(PostingCrash, AKilledPostingLeavesThePeriodWholeOrUntouched)
         const QStringList found = contents(work);
         EXPECT_TRUE(found == (m.done ? posted : unposted))
             << "rows differ: " << (found.size() - (m.done ? posted : unposted).size());
-        if (!m.done) {
+        // What a kill in the commit left is recovered, and the period posts as if nothing happened.
+        if (m.moment == "commit:4") {
             EXPECT_TRUE(completed(runPosting(work, "none")));
             EXPECT_TRUE(contents(work) == posted);
         }

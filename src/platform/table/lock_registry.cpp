@@ -246,7 +246,8 @@ RecordLockRegistry::RecordLockRegistry(const QString& folder) : d(std::make_uniq
             QStringLiteral("Cannot use lock folder %1: %2").arg(QDir::toNativeSeparators(folder), msg));
     }
     sqlite3_busy_timeout(d->db, kBusyTimeoutMs);
-    // WAL needs shared memory, which network folders do not offer.
+    // WAL needs shared memory, which network folders do not offer. The journal is kept and emptied
+    // rather than made and deleted at every lock.
     d->exec("PRAGMA journal_mode=TRUNCATE");
     // Every Edit writes here, so no write waits for the disk. Only a crash of the computer itself
     // can spoil a write, and the file holds nothing that outlives the programs using it.
