@@ -6,9 +6,11 @@
 #include "platform/system/file_lookup.h"
 #include "platform/system/scope_exit.h"
 #include "platform/system/table_files.h"
+#include "platform/table/batch_move.h"
 #include "platform/table/session.h"
 #include "platform/table/sqlite_connection.h"
 #include "platform/table/table.h"
+#include "platform/table/table_check.h"
 
 namespace key_repair {
 
@@ -68,18 +70,11 @@ bool tableTakesWrite(const QString& path, const QString& sessionName)
     table.SetSessionName(sessionName);
     table.SetDatabaseName(fi.absolutePath());
     table.SetTableName(fi.fileName());
+    // Any failure counts here: the list marks every table that does not take a write.
     try {
-        {
-            SessionTransaction tx(TSession::ByName(sessionName));
-            table.Open();
-            table.Append();
-            table.Post();
-            table.Delete();
-            table.Close();
-        }
-        return passesIntegrityCheck(fi.absoluteFilePath());
+        // The full check too: index entries that disagree with their rows pass the quick one.
+        return !tablecheck::checkTable(table).damaged && passesIntegrityCheck(fi.absoluteFilePath());
     } catch (const std::exception&) {
-        table.Close();
         return false;
     }
 }
@@ -124,21 +119,19 @@ FixResult fixTable(const QString& path, const QString& sessionName,
         to.Open();
         from.Open();
         const int total = from.RecordCount();
-        int done = 0;
-        for (from.First(); !from.Eof(); from.Next()) {
-            to.Append();
-            for (int k = 0; k < from.FieldCount() && k < to.FieldCount(); ++k)
-                to.Field(k).setValue(from.Field(k).value());
-            try {
-                to.Post();
-                ++result.rows;
-            } catch (const std::exception& e) {
-                to.Cancel();
-                result.skipped << describe(from) + QStringLiteral(": ") + QString::fromStdString(e.what());
-            }
+        TBatchMove move;
+        move.Source = &from;
+        move.Destination = &to;
+        move.AbortOnProblem = false;
+        move.OnProblem = [&](TDataSet&, const std::exception& e) {
+            result.skipped << describe(from) + QStringLiteral(": ") + QString::fromStdString(e.what());
+        };
+        move.OnProgress = [&](int done) {
             if (progress)
-                progress(++done, total);
-        }
+                progress(done, total);
+        };
+        move.Execute();
+        result.rows = move.MovedCount();
         tx.Commit();
     }
     result.copyKept = !result.skipped.isEmpty();

@@ -98,6 +98,8 @@ void TFormbstaat::wireHandlers()
     connect(NaamEdit, &QLineEdit::textChanged, this, [this] { guarded([this] { NaamEditChange(); }); });
     connect(TerugButton, &QPushButton::clicked, this, [this] { TerugButtonClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn19, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn19Click(); }); });
+    connect(Button6, &QPushButton::clicked, this, [this] { guarded([this] { Button6Click(); }); });
     connect(BitBtn15, &QPushButton::clicked, this, [this] { BitBtn15Click(); });
     connect(BitBtn45, &QPushButton::clicked, this, [this] { BitBtn45Click(); });
     connect(BP, &QToolButton::clicked, this, [this] { BPButtonClick(); });
@@ -217,6 +219,8 @@ void TFormbstaat::FormCreate()
 {
     TFormdata& d = module();
     setWindowTitle(QStringLiteral("Velder Lone ") + VersionLabel);
+    Table1.Name = QStringLiteral("Table1");
+    Table1.SetSessionName(QStringLiteral("Session1_1"));
     for (TTable* t : {&d.Table1, &d.Table26, &d.TableOntslag})
         t->Open();
     EmployeeFormFromPaysheet = true;
@@ -357,6 +361,7 @@ void TFormbstaat::FormShow()
                                 firma.FieldByName(QStringLiteral("EPerDatum")).AsDate()))
         dialogs().information(paysheet::PeriodDateWarning);
     paysheet::roundCashUpward(firma);
+    guarded([this] { Button6Click(); });
 
     CDS_StelselInfo.Close();
     CDS_StelselInfo.FieldDefs.clear();

@@ -10,6 +10,7 @@
 #include "paysheet/entry_grid.h"
 #include "paysheet/run_screen_settings.h"
 #include "paysheet/wage_functions.h"
+#include "platform/table/batch_move.h"
 #include "platform/table/client_dataset.h"
 #include "platform/table/table.h"
 
@@ -225,6 +226,11 @@ class TFormbstaat : public QDialog
     // The registration boxes of LBS, WVF and Vakbond (DBComboBox1..DBComboBox3).
     std::array<TDBComboBox*, 3> RegistrationBoxes{};
     QPushButton* BitBtn1; // "CLOSE"
+    // Hidden: the period close runs the posting, and the opening and the close the check.
+    QPushButton* BitBtn19;      // "O&pdateer"
+    QPushButton* Button6;       // "Herbou skuld2.db"
+    TTable Table1;              // the screen's own "Skuld2.db", in the main window's session
+    TBatchMove BatchMove1;      // from Table1 into the data module's SKULD2.DB
     TProgressBar* ProgressBar1; // the screen's progress bar, shown during long work
     QLabel* Label97;            // the status text beside it, hidden when idle
     QAction* Verwerk1;          // "Verwerk en druk opsommings" / "Process and print summary"
@@ -315,6 +321,11 @@ class TFormbstaat : public QDialog
     void BitBtn49Click();
     void BitBtn50Click();
     void SpeedButton37Click();
+
+    // The period posting; PeriodPosted tells how it ended.
+    void BitBtn19Click();
+    // The debt-entry table checked, and rebuilt when it is damaged.
+    void Button6Click();
 
     // Pay periods
     void Button2Click();

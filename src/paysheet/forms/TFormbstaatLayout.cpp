@@ -834,6 +834,15 @@ void TFormbstaat::buildLayout()
     Label97->hide();
     buttons->addWidget(Label97);
     buttons->addStretch(1);
+    BitBtn19 = new QPushButton(QStringLiteral("O&pdateer"), this);
+    BitBtn19->setObjectName(QStringLiteral("BitBtn19"));
+    Button6 = new QPushButton(QStringLiteral("Herbou skuld2.db"), this);
+    Button6->setObjectName(QStringLiteral("Button6"));
+    for (QPushButton* hidden : {BitBtn19, Button6}) {
+        hidden->setAutoDefault(false);
+        hidden->hide();
+        buttons->addWidget(hidden);
+    }
     BitBtn1 = new QPushButton(QStringLiteral("CLOSE"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);

@@ -9,6 +9,7 @@
 void TBatchMove::Execute()
 {
     moved = 0;
+    problems = 0;
     if (!Source || !Destination)
         throw EDatabaseError(QStringLiteral("A batch move needs a source and a destination"));
     const bool srcWasActive = Source->Active();
@@ -38,17 +39,33 @@ void TBatchMove::Execute()
             s->Commit();
     });
     Source->First();
+    int done = 0;
     while (!Source->Eof()) {
-        Destination->Append();
-        for (int i = 0; i < n; ++i) {
-            TField& to = Destination->Field(i);
-            const TField& from = Source->Field(i);
-            if (to.DataType() == TFieldType::AutoInc && from.DataType() != TFieldType::AutoInc)
-                continue;
-            to.setValue(from.value());
+        try {
+            Destination->Append();
+            for (int i = 0; i < n; ++i) {
+                TField& to = Destination->Field(i);
+                const TField& from = Source->Field(i);
+                if (to.DataType() == TFieldType::AutoInc && from.DataType() != TFieldType::AutoInc)
+                    continue;
+                to.setValue(from.value());
+            }
+            Destination->Post();
+            ++moved;
+        } catch (const EDatabaseError& e) {
+            // Only the row's own faults leave it out; a file that cannot be written stops the move.
+            const bool rowProblem =
+                dynamic_cast<const EKeyViolation*>(&e) != nullptr || dynamic_cast<const ERangeError*>(&e) != nullptr;
+            if (AbortOnProblem || !rowProblem)
+                throw;
+            if (Destination->State() == TDataSetState::Insert)
+                Destination->Cancel();
+            ++problems;
+            if (OnProblem)
+                OnProblem(*Source, e);
         }
-        Destination->Post();
-        ++moved;
+        if (OnProgress)
+            OnProgress(++done);
         Source->Next();
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <exception>
+#include <functional>
 
 class TDataSet;
 class TTable;
@@ -12,11 +14,21 @@ public:
     TDataSet* Source = nullptr;
     TTable* Destination = nullptr;
     TBatchMode Mode = TBatchMode::Append;
+    // Off: a row the destination refuses (a key violation, a value out of range) is left out
+    // and counted, and the move goes on with the next. Any other failure stops the move.
+    bool AbortOnProblem = true;
+    // A row left out, with the source on it and the destination's error.
+    std::function<void(TDataSet& source, const std::exception& error)> OnProblem;
+    // After each source row, with the number of rows done.
+    std::function<void(int done)> OnProgress;
 
-    // Rows written before a failure (a key violation, a value out of range) stay written.
+    // Rows written before a failure stay written, unless the destination's session runs a
+    // transaction, which then decides.
     void Execute();
     int MovedCount() const { return moved; }
+    int ProblemCount() const { return problems; }
 
 private:
     int moved = 0;
+    int problems = 0;
 };

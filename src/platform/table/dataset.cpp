@@ -421,8 +421,23 @@ void TDataSet::Open()
         masterLink = std::make_unique<MasterLink>(*this);
         masterSource->addLink(masterLink.get());
     }
-    currentLinkValues(linkValues, linkRestricted);
-    resetCursorToFirst();
+    try {
+        currentLinkValues(linkValues, linkRestricted);
+        resetCursorToFirst();
+    } catch (...) {
+        // Rows that cannot be read (a damaged index) leave the dataset closed, not half open.
+        state = TDataSetState::Inactive;
+        keys.clear();
+        cache.clear();
+        keysValid = positionsValid = false;
+        current.clear();
+        pos = -1;
+        curSeq = 0;
+        bof = eof = true;
+        closeStore();
+        conn.reset();
+        throw;
+    }
     notify(TDataEvent::ActiveChanged);
     if (AfterOpen)
         AfterOpen(*this);
@@ -1786,7 +1801,15 @@ void TDataSet::afterWrite(bool ownStampOnly)
         loadCurrent();
         return;
     }
-    cacheStored();
+    // A row of the window is kept there, so a walk that edits row after row does not pile copies
+    // into the cache; the cache would win over the window, so it gives the row up.
+    if (!orderChanged && windowStart >= 0 && pos >= windowStart && pos < windowStart + int(window.size()) &&
+        keys[size_t(pos)] == curSeq && !window[size_t(pos - windowStart)].empty()) {
+        window[size_t(pos - windowStart)].assign(current.begin(), current.begin() + storedCount);
+        cache.remove(curSeq);
+    } else {
+        cacheStored();
+    }
     if (orderChanged) {
         keysValid = false;
         ensureKeys(false);

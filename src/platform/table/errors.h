@@ -30,6 +30,14 @@ public:
     }
 };
 
+// The file is no table file or its pages or indexes are damaged, as the engine found while
+// reading or writing it; other failures (a lock, a read-only folder, a full disk) are not this.
+class ETableDamaged : public EDatabaseError
+{
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 class ERangeError : public EDatabaseError
 {
 public:

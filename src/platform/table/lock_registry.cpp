@@ -29,13 +29,19 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS locks(tbl TEXT NOT NULL, rec INTEGER NOT NULL, "
                                 "host TEXT NOT NULL, pid INTEGER NOT NULL, session TEXT NOT NULL, "
                                 "since REAL NOT NULL, PRIMARY KEY(tbl, rec)) WITHOUT ROWID";
-constexpr const char* kSelect =
-    "SELECT host = ?3 AND pid = ?4 AND session = ?5, host = ?3, pid FROM locks WHERE tbl = ?1 AND rec = ?2";
+// The record's own lock and the lock of its whole table.
+constexpr const char* kSelect = "SELECT host = ?3 AND pid = ?4 AND session = ?5, host = ?3, pid FROM locks "
+                                "WHERE tbl = ?1 AND rec IN (?2, -1)";
+// Every lock on one table.
+constexpr const char* kSelectTable =
+    "SELECT host = ?3 AND pid = ?4 AND session = ?5, host = ?3, pid FROM locks WHERE tbl = ?1";
 constexpr const char* kPut = "INSERT OR REPLACE INTO locks(tbl, rec, host, pid, session, since) "
                              "VALUES(?1, ?2, ?3, ?4, ?5, julianday('now'))";
-// A record nobody holds: taken in one statement, which is a transaction of its own.
+// A record nobody holds, in a table nobody holds whole: taken in one statement, which is a
+// transaction of its own.
 constexpr const char* kPutFree = "INSERT OR IGNORE INTO locks(tbl, rec, host, pid, session, since) "
-                                 "VALUES(?1, ?2, ?3, ?4, ?5, julianday('now'))";
+                                 "SELECT ?1, ?2, ?3, ?4, ?5, julianday('now') "
+                                 "WHERE NOT EXISTS (SELECT 1 FROM locks WHERE tbl = ?1 AND rec = -1)";
 constexpr const char* kDrop =
     "DELETE FROM locks WHERE tbl = ?1 AND rec = ?2 AND host = ?3 AND pid = ?4 AND session = ?5";
 constexpr const char* kDropSession = "DELETE FROM locks WHERE host = ?3 AND pid = ?4 AND session = ?5";
@@ -86,6 +92,7 @@ struct RecordLockRegistry::Impl
     sqlite3_stmt* sCommit = nullptr;
     sqlite3_stmt* sRollback = nullptr;
     sqlite3_stmt* sSelect = nullptr;
+    sqlite3_stmt* sSelectTable = nullptr;
     sqlite3_stmt* sPut = nullptr;
     sqlite3_stmt* sPutFree = nullptr;
     sqlite3_stmt* sDrop = nullptr;
@@ -108,7 +115,7 @@ struct RecordLockRegistry::Impl
                 rollbackQuietly();
             }
         }
-        for (sqlite3_stmt* s : {sBegin, sCommit, sRollback, sSelect, sPut, sPutFree, sDrop, sDropSession})
+        for (sqlite3_stmt* s : {sBegin, sCommit, sRollback, sSelect, sSelectTable, sPut, sPutFree, sDrop, sDropSession})
             sqlite3_finalize(s);
         sqlite3_close_v2(db);
     }
@@ -156,23 +163,40 @@ struct RecordLockRegistry::Impl
         }
     }
 
+    // Another live holder among the rows of `s` wins over us; none at all is None.
+    Holder holderOf(sqlite3_stmt* s)
+    {
+        Holder found = Holder::None;
+        for (int rc = sqlite3_step(s); rc != SQLITE_DONE; rc = sqlite3_step(s)) {
+            if (rc != SQLITE_ROW)
+                raise();
+            if (sqlite3_column_int(s, 0)) {
+                found = Holder::Me;
+                continue;
+            }
+            // A process on this computer that has gone cannot hold anything; elsewhere we cannot tell.
+            if (sqlite3_column_int(s, 1) && !processRuns(sqlite3_column_int64(s, 2)))
+                continue;
+            return Holder::Other;
+        }
+        return found;
+    }
+
     Holder holder(const QString& table, qint64 record, const QString& session)
     {
         ResetOnExit r{sSelect};
         bindText(sSelect, 1, table);
         sqlite3_bind_int64(sSelect, 2, record);
         bindText(sSelect, 5, session);
-        const int rc = sqlite3_step(sSelect);
-        if (rc == SQLITE_DONE)
-            return Holder::None;
-        if (rc != SQLITE_ROW)
-            raise();
-        if (sqlite3_column_int(sSelect, 0))
-            return Holder::Me;
-        // A process on this computer that has gone cannot hold anything; elsewhere we cannot tell.
-        if (sqlite3_column_int(sSelect, 1) && !processRuns(sqlite3_column_int64(sSelect, 2)))
-            return Holder::None;
-        return Holder::Other;
+        return holderOf(sSelect);
+    }
+
+    Holder tableHolder(const QString& table, const QString& session)
+    {
+        ResetOnExit r{sSelectTable};
+        bindText(sSelectTable, 1, table);
+        bindText(sSelectTable, 5, session);
+        return holderOf(sSelectTable);
     }
 
     void put(const QString& table, qint64 record, const QString& session)
@@ -241,6 +265,7 @@ RecordLockRegistry::RecordLockRegistry(const QString& folder) : d(std::make_uniq
     d->sCommit = d->prepare("COMMIT");
     d->sRollback = d->prepare("ROLLBACK");
     d->sSelect = d->prepare(kSelect);
+    d->sSelectTable = d->prepare(kSelectTable);
     d->sPut = d->prepare(kPut);
     d->sPutFree = d->prepare(kPutFree);
     d->sDrop = d->prepare(kDrop);
@@ -294,6 +319,11 @@ std::vector<qint64> RecordLockRegistry::acquireFree(const QString& table, const 
     std::vector<qint64> took;
     d->run(d->sBegin);
     try {
+        // Under another holder's lock of the whole table no row is free.
+        if (d->holder(table, WholeTable, session) == Holder::Other) {
+            d->run(d->sRollback);
+            return took;
+        }
         for (qint64 record : records) {
             bindText(d->sPutFree, 1, table);
             sqlite3_bind_int64(d->sPutFree, 2, record);
@@ -310,6 +340,25 @@ std::vector<qint64> RecordLockRegistry::acquireFree(const QString& table, const 
     for (qint64 record : took)
         d->taken.emplace(table, record, session);
     return took;
+}
+
+bool RecordLockRegistry::acquireTable(const QString& table, const QString& session)
+{
+    std::lock_guard guard(d->mutex);
+    d->run(d->sBegin);
+    try {
+        if (d->tableHolder(table, session) == Holder::Other) {
+            d->run(d->sRollback);
+            return false;
+        }
+        d->put(table, WholeTable, session);
+        d->run(d->sCommit);
+        d->taken.emplace(table, WholeTable, session);
+    } catch (...) {
+        d->rollbackQuietly();
+        throw;
+    }
+    return true;
 }
 
 bool RecordLockRegistry::lockedByOther(const QString& table, qint64 record, const QString& session)

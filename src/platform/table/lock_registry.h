@@ -24,12 +24,16 @@ public:
     QString folder() const;
 
     // `table` identifies the table file (its absolute path); `record` the row within it.
-    // Returns false when another live holder has the record.
+    // Returns false when another live holder has the record or the whole table.
     bool acquire(const QString& table, qint64 record, const QString& session);
     // Takes those of `records` that nobody holds, in one write of the lock file; returns them.
     // Records with a lock row (this holder's, another's, a gone process's) are left alone.
     std::vector<qint64> acquireFree(const QString& table, const std::vector<qint64>& records, const QString& session);
-    // True when another live holder has the record (nothing is written).
+    // The record number of a lock on every row of a table.
+    static constexpr qint64 WholeTable = -1;
+    // Every row of the table at once; false when another live holder has any of it.
+    bool acquireTable(const QString& table, const QString& session);
+    // True when another live holder has the record or the whole table (nothing is written).
     bool lockedByOther(const QString& table, qint64 record, const QString& session);
     void release(const QString& table, qint64 record, const QString& session);
     // Releases several at once, in one write of the lock file.

@@ -16,6 +16,13 @@ QHash<QString, TSession*>& sessions()
     return *all;
 }
 
+// The session ByName found last; forgotten when it goes or is renamed.
+TSession*& lastFound()
+{
+    static TSession* last = nullptr;
+    return last;
+}
+
 QString& defaultLockFolder()
 {
     static QString folder;
@@ -25,12 +32,16 @@ QString& defaultLockFolder()
 
 TSession::TSession(const QString& n) : name(n)
 {
-    if (!name.isEmpty())
+    if (!name.isEmpty()) {
         sessions().insert(name.toLower(), this);
+        lastFound() = nullptr;
+    }
 }
 
 TSession::~TSession()
 {
+    if (lastFound() == this)
+        lastFound() = nullptr;
     if (inTx)
         Rollback();
     if (name.isEmpty())
@@ -42,12 +53,15 @@ TSession::~TSession()
 
 void TSession::SetSessionName(const QString& n)
 {
+    if (lastFound() == this)
+        lastFound() = nullptr;
     auto& all = sessions();
     if (auto it = all.find(name.toLower()); it != all.end() && it.value() == this)
         all.erase(it);
     name = n;
     if (!name.isEmpty())
         all.insert(name.toLower(), this);
+    lastFound() = nullptr;
 }
 
 void TSession::SetNetFileDir(const QString& dir)
@@ -67,9 +81,16 @@ TSession& TSession::ByName(const QString& n)
 {
     if (n.isEmpty())
         return Default();
+    // Asked for at every write: the last session found comes first.
+    TSession*& last = lastFound();
+    if (last && last->name == n)
+        return *last;
     auto& all = sessions();
     auto it = all.find(n.toLower());
-    return it == all.end() ? Default() : *it.value();
+    if (it == all.end())
+        return Default();
+    last = it.value();
+    return *last;
 }
 
 void TSession::SetDefaultLockFolder(const QString& folder)
@@ -119,20 +140,31 @@ RecordLockRegistry& TSession::locks()
     return *registry;
 }
 
+namespace {
+// Record locks one transaction takes on a table before it asks for the whole table.
+constexpr int WholeTableAfter = 32;
+} // namespace
+
 bool TSession::lockRecord(const QString& table, qint64 record)
 {
-    // Released inside the transaction, the lock is still ours in the registry until it ends.
-    if (inTx && transactionLocks.erase({table, record}) > 0)
-        return true;
+    if (inTx) {
+        // Released earlier in this transaction, or under its lock of the whole table: still ours.
+        if (wholeTables.contains(table) || transactionLocks.erase({table, record}))
+            return true;
+    }
     if (!locks().acquire(table, record, name))
         return false;
     transactionLocks.erase({table, record});
+    if (inTx && ++transactionLockCounts[table] == WholeTableAfter && locks().acquireTable(table, name)) {
+        wholeTables.insert(table);
+        transactionLocks.emplace(table, RecordLockRegistry::WholeTable);
+    }
     return true;
 }
 
 void TSession::lockRecords(const QString& table, const std::vector<qint64>& records)
 {
-    if (!inTx || records.empty())
+    if (!inTx || records.empty() || wholeTables.contains(table))
         return;
     for (qint64 record : locks().acquireFree(table, records, name))
         transactionLocks.emplace(table, record);
@@ -150,6 +182,8 @@ void TSession::unlockRecord(const QString& table, qint64 record)
 
 void TSession::releaseTransactionLocks()
 {
+    transactionLockCounts.clear();
+    wholeTables.clear();
     std::set<std::pair<QString, qint64>> list;
     list.swap(transactionLocks);
     if (!registry || list.empty())
@@ -170,11 +204,40 @@ void TSession::StartTransaction()
     inTx = true;
 }
 
+void TSession::StartTransaction(const QStringList& atomicFiles)
+{
+    if (atomicFiles.isEmpty()) {
+        StartTransaction();
+        return;
+    }
+    if (inTx)
+        throw EDatabaseError(QStringLiteral("A transaction is already active in session %1").arg(name));
+    if (!active)
+        SetActive(true);
+    group = std::make_shared<CommitGroup>(atomicFiles.first());
+    inTx = true;
+    try {
+        for (const QString& file : atomicFiles)
+            enlist(*SqliteConnection::openFile(file, false));
+        group->begin();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
 void TSession::enlist(SqliteConnection& conn)
 {
     if (!inTx || conn.transactionOwner() == this)
         return;
-    conn.joinTransaction(this);
+    if (group) {
+        if (conn.transactionOwner())
+            throw EDatabaseError(QStringLiteral("Table is in another session's transaction: %1")
+                                     .arg(QDir::toNativeSeparators(conn.path())));
+        conn.joinGroupTransaction(this, group, group->attach(conn.path()));
+    } else {
+        conn.joinTransaction(this);
+    }
     enlisted.push_back(conn.shared_from_this());
 }
 
@@ -182,11 +245,30 @@ void TSession::Commit()
 {
     if (!inTx)
         throw EDatabaseError(QStringLiteral("No transaction is active in session %1").arg(name));
-    // Each file commits on its own; a failure rolls back those not yet committed.
     std::vector<std::shared_ptr<SqliteConnection>> list;
     list.swap(enlisted);
     inTx = false;
     savepointFiles.reset();
+    if (group) {
+        // One commit for every file; a failure rolls all of them back.
+        const std::shared_ptr<CommitGroup> g = std::move(group);
+        try {
+            for (auto& c : list)
+                c->prepareGroupCommit();
+            g->commit();
+        } catch (...) {
+            g->rollback();
+            for (auto& c : list)
+                c->leaveGroup();
+            releaseTransactionLocks();
+            throw;
+        }
+        for (auto& c : list)
+            c->leaveGroup();
+        releaseTransactionLocks();
+        return;
+    }
+    // Each file commits on its own; a failure rolls back those not yet committed.
     for (size_t i = 0; i < list.size(); ++i) {
         try {
             list[i]->commitTransaction();
@@ -206,8 +288,14 @@ void TSession::Rollback()
     list.swap(enlisted);
     inTx = false;
     savepointFiles.reset();
-    for (auto& c : list)
-        c->rollbackTransaction();
+    if (const std::shared_ptr<CommitGroup> g = std::move(group)) {
+        g->rollback();
+        for (auto& c : list)
+            c->leaveGroup();
+    } else {
+        for (auto& c : list)
+            c->rollbackTransaction();
+    }
     releaseTransactionLocks();
 }
 
@@ -232,6 +320,8 @@ void TSession::RollbackToSavepoint()
     for (size_t i = 0; i < enlisted.size(); ++i) {
         if (i < before)
             enlisted[i]->rollbackToSavepoint();
+        else if (group)
+            enlisted[i]->leaveGroup(); // its changes went with the group's savepoint
         else
             enlisted[i]->rollbackTransaction();
     }

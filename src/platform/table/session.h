@@ -5,8 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
+class CommitGroup;
 class RecordLockRegistry;
 class SqliteConnection;
 
@@ -47,7 +51,8 @@ public:
 
     // The record lock of one row of a table file; false when another holder has it. Inside a
     // transaction a released lock is kept until Commit or Rollback, since the change is not
-    // visible to others before then.
+    // visible to others before then; and once a transaction has locked many rows of one table
+    // it takes the whole table when it can, so that a long loop does not write a lock per row.
     bool lockRecord(const QString& table, qint64 record);
     // Inside a transaction: takes the locks of those records nobody holds in one write of the
     // lock file, kept until Commit or Rollback as the locks of edits made in the transaction
@@ -57,8 +62,14 @@ public:
     void unlockRecord(const QString& table, qint64 record);
 
     // All-or-nothing work over several tables: every table file touched joins with its write lock
-    // held until Commit or Rollback.
+    // held until Commit or Rollback. Commit commits file by file, so a crash between two files
+    // leaves the first committed.
     void StartTransaction();
+    // As StartTransaction, with one commit over every file: the files given (the first is the
+    // group's main database) are write-locked at once, and any other table file the
+    // transaction touches joins the same commit. A crash at any moment leaves all of them as
+    // before or all as after.
+    void StartTransaction(const QStringList& atomicFiles);
     void Commit();
     void Rollback();
     bool InTransaction() const { return inTx; }
@@ -80,32 +91,54 @@ private:
     bool active = false;
     bool inTx = false;
     std::unique_ptr<RecordLockRegistry> registry;
+    std::shared_ptr<CommitGroup> group; // the one connection of an atomic transaction
     // Held until the transaction ends, so closing a table inside it loses nothing.
     std::vector<std::shared_ptr<SqliteConnection>> enlisted;
     // Locks released inside the transaction, dropped when it ends.
     std::set<std::pair<QString, qint64>> transactionLocks;
     // While a savepoint is set: how many of the enlisted files had joined when it was set.
     std::optional<size_t> savepointFiles;
+    // Record locks taken in this transaction by table, and the tables it holds whole.
+    QHash<QString, int> transactionLockCounts;
+    QSet<QString> wholeTables;
 };
 
-// Rolls the session's transaction back unless Commit is called.
+// Rolls the session's transaction back unless Commit is called. Inside a transaction the session
+// runs already, the scope joins it: its Commit and its end leave the whole to the owner, who
+// commits or rolls back (an error passing through reaches the owner's scope).
 class SessionTransaction
 {
 public:
-    explicit SessionTransaction(TSession& s) : session(s) { session.StartTransaction(); }
+    explicit SessionTransaction(TSession& s) : session(s), own(!s.InTransaction())
+    {
+        if (own)
+            session.StartTransaction();
+    }
+    // One commit over `atomicFiles` and every other file touched (TSession::StartTransaction).
+    SessionTransaction(TSession& s, const QStringList& atomicFiles) : session(s), own(!s.InTransaction())
+    {
+        if (own)
+            session.StartTransaction(atomicFiles);
+    }
     ~SessionTransaction()
     {
-        if (!done)
+        if (own && !done)
             session.Rollback();
     }
+    SessionTransaction(const SessionTransaction&) = delete;
+    SessionTransaction& operator=(const SessionTransaction&) = delete;
     void Commit()
     {
-        session.Commit();
+        if (own)
+            session.Commit();
         done = true;
     }
+    // False when the scope joined a transaction that was running.
+    bool Owned() const { return own; }
 
 private:
     TSession& session;
+    bool own;
     bool done = false;
 };
 

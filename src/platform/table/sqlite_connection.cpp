@@ -1,6 +1,7 @@
 #include "sqlite_connection.h"
 
 #include <atomic>
+#include <cctype>
 #include <tuple>
 
 #include <sqlite3.h>
@@ -23,6 +24,21 @@ QHash<QString, std::weak_ptr<SqliteConnection>>& openFiles()
 }
 
 std::atomic<int> busyTimeoutMs{5000};
+
+// The page cache of each file of a commit over several, in KiB. A long transaction that outgrows
+// SQLite's default spills pages to the file before its commit.
+constexpr int GroupCacheKiB = 65536;
+
+// Rollback journals for `schema` (a super-journal ties them into one commit; WAL would not), and
+// its page cache.
+void setUpSchema(sqlite3* db, const QString& schema)
+{
+    const QByteArray sql = QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.cache_size=-%2")
+                               .arg(schema)
+                               .arg(GroupCacheKiB)
+                               .toUtf8();
+    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+}
 
 QString canonicalKey(const QString& path)
 {
@@ -148,7 +164,9 @@ SqliteConnection::~SqliteConnection()
 {
     for (auto& [sql, s] : cache)
         sqlite3_finalize(s);
-    if (txOwner)
+    for (auto& [sql, s] : groupCache)
+        sqlite3_finalize(s);
+    if (txOwner && !group)
         execNoThrow("ROLLBACK");
     if (handle)
         sqlite3_close_v2(handle);
@@ -217,10 +235,26 @@ bool SqliteConnection::isFileOpen(const QString& path)
 
 Statement SqliteConnection::prepare(const QString& sql) { return prepare(sql.toStdString()); }
 
-qint64 SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(handle); }
+qint64 SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db()); }
+
+sqlite3* SqliteConnection::db() const { return group ? group->db() : handle; }
 
 Statement SqliteConnection::prepare(const std::string& key)
 {
+    if (group) {
+        // The group's connection knows this file by its schema.
+        auto it = groupCache.find(key);
+        if (it != groupCache.end())
+            return Statement(*this, it->second);
+        const std::string sql = CommitGroup::qualify(key, schema);
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v3(db(), sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        if (rc != SQLITE_OK)
+            raiseFor(rc, QStringLiteral("Cannot prepare \"%1\": %2")
+                             .arg(QString::fromStdString(key), QString::fromUtf8(sqlite3_errmsg(db()))));
+        groupCache.emplace(key, s);
+        return Statement(*this, s);
+    }
     auto it = cache.find(key);
     if (it != cache.end())
         return Statement(*this, it->second);
@@ -236,8 +270,8 @@ Statement SqliteConnection::prepare(const std::string& key)
 void SqliteConnection::exec(const QString& sql)
 {
     char* err = nullptr;
-    const QByteArray s = sql.toUtf8();
-    int rc = sqlite3_exec(handle, s.constData(), nullptr, nullptr, &err);
+    const std::string s = group ? CommitGroup::qualify(sql.toStdString(), schema) : sql.toStdString();
+    int rc = sqlite3_exec(db(), s.c_str(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString();
         sqlite3_free(err);
@@ -247,7 +281,7 @@ void SqliteConnection::exec(const QString& sql)
     }
 }
 
-int SqliteConnection::changes() const { return sqlite3_changes(handle); }
+int SqliteConnection::changes() const { return sqlite3_changes(db()); }
 
 void SqliteConnection::execNoThrow(const char* sql) { sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
 
@@ -258,7 +292,7 @@ void SqliteConnection::raiseFor(int rc, const QString& context) const
     case SQLITE_BUSY:
     case SQLITE_LOCKED: throw EDatabaseError(QStringLiteral("Table is busy: %1").arg(where));
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT: throw EDatabaseError(QStringLiteral("Not a table file or damaged: %1").arg(where));
+    case SQLITE_CORRUPT: throw ETableDamaged(QStringLiteral("Not a table file or damaged: %1").arg(where));
     default: throw EDatabaseError(QStringLiteral("%1: %2").arg(where, context));
     }
 }
@@ -318,6 +352,45 @@ void SqliteConnection::joinTransaction(TSession* session)
     txOwner = session;
     ++transactions;
     transactionVersion.reset();
+}
+
+void SqliteConnection::joinGroupTransaction(TSession* session, const std::shared_ptr<CommitGroup>& g,
+                                            const QString& schemaName)
+{
+    if (txOwner == session)
+        return;
+    if (txOwner)
+        throw EDatabaseError(QStringLiteral("Table is in another session's transaction: %1")
+                                 .arg(QDir::toNativeSeparators(filePath)));
+    group = g;
+    schema = schemaName;
+    txOwner = session;
+    ++transactions;
+    transactionVersion.reset();
+}
+
+void SqliteConnection::prepareGroupCommit()
+{
+    if (group)
+        flushAutoInc();
+}
+
+void SqliteConnection::leaveGroup()
+{
+    if (!group)
+        return;
+    for (auto& [sql, s] : groupCache)
+        sqlite3_finalize(s);
+    groupCache.clear();
+    group.reset();
+    schema.clear();
+    txOwner = nullptr;
+    transactionVersion.reset();
+    autoIncCache.reset();
+    autoIncDirty = false;
+    // The file changed through another connection: whoever read it reads it again, which also
+    // takes the file's version from this connection once more.
+    noteLocalChange();
 }
 
 void SqliteConnection::commitTransaction()
@@ -391,6 +464,172 @@ void SqliteConnection::resetAutoInc()
     autoIncDirty = true;
     if (!txOwner)
         flushAutoInc();
+}
+
+// ---- CommitGroup ----
+
+CommitGroup::CommitGroup(const QString& mainPath) : mainFile(canonicalKey(mainPath))
+{
+    if (!QFileInfo(mainFile).isFile())
+        throw EDatabaseError(QStringLiteral("Table does not exist: %1").arg(QDir::toNativeSeparators(mainPath)));
+    const QByteArray p = mainFile.toUtf8();
+    if (sqlite3_open_v2(p.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(handle);
+        handle = nullptr;
+        throw EDatabaseError(QStringLiteral("Cannot open table %1").arg(QDir::toNativeSeparators(mainPath)));
+    }
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
+    sqlite3_extended_result_codes(handle, 0);
+    // As many files as this SQLite allows.
+    sqlite3_limit(handle, SQLITE_LIMIT_ATTACHED, 125);
+    setUpSchema(handle, QStringLiteral("main"));
+    schemas.insert(mainFile, QStringLiteral("main"));
+}
+
+CommitGroup::~CommitGroup()
+{
+    if (inTransaction)
+        rollback();
+    sqlite3_close_v2(handle);
+}
+
+void CommitGroup::raise(int rc, const QString& where) const
+{
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: throw EDatabaseError(QStringLiteral("Table is busy: %1").arg(where));
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: throw ETableDamaged(QStringLiteral("Not a table file or damaged: %1").arg(where));
+    default: throw EDatabaseError(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(handle))));
+    }
+}
+
+void CommitGroup::exec(const QString& sql, const QString& where)
+{
+    const QByteArray s = sql.toUtf8();
+    const int rc = sqlite3_exec(handle, s.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        raise(rc, where);
+}
+
+QString CommitGroup::attach(const QString& path)
+{
+    const QString key = canonicalKey(path);
+    if (auto it = schemas.constFind(key); it != schemas.constEnd())
+        return it.value();
+    const QString where = QDir::toNativeSeparators(key);
+    const QString name = QStringLiteral("f%1").arg(schemas.size());
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(name).toUtf8();
+    int rc = sqlite3_prepare_v2(handle, sql.constData(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray file = key.toUtf8();
+        sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK)
+        raise(rc, where);
+    schemas.insert(key, name);
+    setUpSchema(handle, name);
+    // A file that joins a running transaction is write-locked now, as the others were at BEGIN.
+    if (inTransaction)
+        exec(QStringLiteral("DELETE FROM %1._meta WHERE 0").arg(name), where);
+    return name;
+}
+
+void CommitGroup::begin()
+{
+    exec(QStringLiteral("BEGIN IMMEDIATE"), QDir::toNativeSeparators(mainFile));
+    inTransaction = true;
+}
+
+void CommitGroup::commit()
+{
+    if (!inTransaction)
+        return;
+    exec(QStringLiteral("COMMIT"), QDir::toNativeSeparators(mainFile));
+    inTransaction = false;
+}
+
+void CommitGroup::rollback()
+{
+    if (!inTransaction)
+        return;
+    sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    inTransaction = false;
+}
+
+std::string CommitGroup::qualify(const std::string& sql, const QString& schemaName)
+{
+    if (schemaName == QLatin1String("main"))
+        return sql;
+    const std::string prefix = schemaName.toStdString() + '.';
+    auto isWordStart = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    auto prevSignificant = [&](size_t at) -> char {
+        while (at > 0) {
+            const char c = sql[--at];
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                return c;
+        }
+        return '\0';
+    };
+    auto nextSignificant = [&](size_t at) -> char {
+        for (; at < sql.size(); ++at)
+            if (!std::isspace(static_cast<unsigned char>(sql[at])))
+                return sql[at];
+        return '\0';
+    };
+    std::string out;
+    out.reserve(sql.size() + 32);
+    bool first = true; // the statement's first word
+    bool pragma = false;
+    size_t i = 0;
+    while (i < sql.size()) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            // A literal or a quoted name, with its doubled quotes.
+            size_t j = i + 1;
+            for (; j < sql.size(); ++j) {
+                if (sql[j] == c) {
+                    if (j + 1 < sql.size() && sql[j + 1] == c)
+                        ++j;
+                    else
+                        break;
+                }
+            }
+            out.append(sql, i, j + 1 - i);
+            i = j + 1;
+            first = false;
+            continue;
+        }
+        if (isWordStart(c) && (i == 0 || !isWord(sql[i - 1]))) {
+            size_t j = i;
+            while (j < sql.size() && isWord(sql[j]))
+                ++j;
+            const std::string word = sql.substr(i, j - i);
+            const bool qualified = prevSignificant(i) == '.' || nextSignificant(j) == '.';
+            if (first && (word == "PRAGMA" || word == "pragma")) {
+                pragma = true;
+                out += word;
+            } else if (!qualified && pragma) {
+                out += prefix + word;
+                pragma = false;
+            } else if (!qualified && (word == "t" || word == "_meta" || word == "_fields" || word == "_indexes" ||
+                                      word == "sqlite_master" || word == "sqlite_schema")) {
+                out += prefix + word;
+            } else {
+                out += word;
+            }
+            first = false;
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
 }
 
 namespace {

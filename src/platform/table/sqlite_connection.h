@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -12,6 +13,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+class CommitGroup;
 class SqliteConnection;
 class TSession;
 
@@ -69,7 +71,8 @@ public:
     static void setBusyTimeout(int ms);
     static int busyTimeout();
 
-    sqlite3* db() const { return handle; }
+    // The handle statements run on: the commit group's while the file belongs to one.
+    sqlite3* db() const;
     QString path() const { return filePath; }
     bool isMemory() const { return memory; }
 
@@ -90,6 +93,14 @@ public:
 
     // Session transactions: the connection joins with BEGIN IMMEDIATE on first use.
     void joinTransaction(TSession* session);
+    // Joins a session's transaction through `group`, which has the file attached as `schema`:
+    // until the transaction ends every statement of this file runs there, so that the group's
+    // one commit covers it.
+    void joinGroupTransaction(TSession* session, const std::shared_ptr<CommitGroup>& group, const QString& schema);
+    // The auto-increment counter written before the group commits.
+    void prepareGroupCommit();
+    // The group committed or rolled back: the file is on its own connection again.
+    void leaveGroup();
     TSession* transactionOwner() const { return txOwner; }
     // Moves each time the connection joins a transaction.
     quint64 transactionCount() const { return transactions; }
@@ -140,6 +151,9 @@ private:
 
     sqlite3* handle = nullptr;
     QString filePath;
+    std::shared_ptr<CommitGroup> group;
+    QString schema;
+    std::unordered_map<std::string, sqlite3_stmt*> groupCache;
     bool memory = false;
     std::unordered_map<std::string, sqlite3_stmt*> cache;
     quint64 localChanges = 0;
@@ -151,4 +165,40 @@ private:
     std::optional<qint64> autoIncCache;
     bool autoIncDirty = false;
     std::pair<std::optional<qint64>, bool> atSavepoint; // the counter when the savepoint was set
+};
+
+// One SQLite connection with several table files attached, the first as its main database, so
+// that one transaction over all of them commits atomically (SQLite's super-journal with rollback
+// journals): after a crash at any moment every file holds its state from before the transaction
+// or every file its state after it. Each file's own table is named "t" in its schema; statements
+// written for a single file are qualified with the schema of theirs.
+class CommitGroup
+{
+public:
+    explicit CommitGroup(const QString& mainPath);
+    ~CommitGroup();
+    CommitGroup(const CommitGroup&) = delete;
+    CommitGroup& operator=(const CommitGroup&) = delete;
+
+    sqlite3* db() const { return handle; }
+    // The schema of the file at `path` ("main" for the first), attached on first use. Inside the
+    // transaction the file's write lock is taken at once, as BEGIN IMMEDIATE takes the others'.
+    QString attach(const QString& path);
+    void begin();
+    void commit();
+    void rollback();
+    bool active() const { return inTransaction; }
+
+    // `sql` with every bare reference to a table of ours ("t", "_meta", "_fields", "_indexes",
+    // "sqlite_master") and every PRAGMA qualified with `schema`; quoted text is left as it is.
+    static std::string qualify(const std::string& sql, const QString& schema);
+
+private:
+    void exec(const QString& sql, const QString& where);
+    [[noreturn]] void raise(int rc, const QString& where) const;
+
+    sqlite3* handle = nullptr;
+    QString mainFile;
+    QHash<QString, QString> schemas; // canonical path -> schema
+    bool inTransaction = false;
 };

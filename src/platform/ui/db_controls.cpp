@@ -416,8 +416,19 @@ TDBImage::TDBImage(QWidget* parent) : QFrame(parent)
     };
 }
 
+void TDBImage::SetAutoDisplay(bool on)
+{
+    if (on == autoDisplay)
+        return;
+    autoDisplay = on;
+    if (on)
+        showField();
+}
+
 void TDBImage::showField()
 {
+    if (!autoDisplay)
+        return;
     TField* f = link.field();
     image = f && !f->IsNull() ? QImage::fromData(f->AsBlob()) : QImage();
     update();

@@ -132,6 +132,10 @@ public:
     bool Stretch = false;      // scale the picture to the control
     bool Proportional = false; // keep its proportions, also shrinking a large one
     bool Center = true;
+    // Off: another record's picture is not loaded until it is switched on again, which shows the
+    // current record's.
+    bool AutoDisplay() const { return autoDisplay; }
+    void SetAutoDisplay(bool on);
 
     const QImage& Picture() const { return image; }
     // Puts a picture file's bytes, or nothing, into the field.
@@ -146,5 +150,6 @@ private:
     bool store(const QByteArray& bytes);
     QImage image;
     QByteArray pending;
+    bool autoDisplay = true;
 };
 

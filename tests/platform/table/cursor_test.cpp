@@ -347,6 +347,49 @@ TEST_F(CursorTest, AFieldReadForTheFirstTimeDeepInAWalkHasItsValue)
     EXPECT_EQ(check.FieldByName("Naam").AsString(), "Nr 651");
 }
 
+// A walk that edits row after row, reading only some columns, sees its own changes on the way
+// back and in columns it reads only later, and so does another dataset on the file.
+TEST_F(CursorTest, RowsEditedInAWalkShowTheirNewValuesEverywhere)
+{
+    create("LANK.DB", {fd("No", TFieldType::Integer), fd("Naam", TFieldType::String, 20), fd("Bedrag", TFieldType::Currency)},
+           {key({"No"})});
+    TTable lank;
+    open(lank, "LANK.DB");
+    {
+        SessionTransaction tx(TSession::Default());
+        for (int i = 1; i <= 600; ++i) {
+            lank.Append();
+            lank.FieldByName("No").SetAsInteger(i);
+            lank.FieldByName("Naam").SetAsString(QStringLiteral("Nr %1").arg(i));
+            lank.Post();
+        }
+        tx.Commit();
+    }
+    lank.Close();
+    open(lank, "LANK.DB");
+    {
+        SessionTransaction tx(TSession::Default());
+        for (lank.First(); !lank.Eof(); lank.Next()) {
+            lank.Edit();
+            lank.FieldByName("Bedrag").SetAsCurrency(lank.FieldByName("No").AsInteger() * 2);
+            lank.Post();
+        }
+        tx.Commit();
+    }
+    int rows = 0;
+    for (lank.Last(); !lank.Bof(); lank.Prior()) {
+        const int no = lank.FieldByName("No").AsInteger();
+        ASSERT_DOUBLE_EQ(lank.FieldByName("Bedrag").AsCurrency(), no * 2) << no;
+        ASSERT_EQ(lank.FieldByName("Naam").AsString(), QStringLiteral("Nr %1").arg(no));
+        ++rows;
+    }
+    EXPECT_EQ(rows, 600);
+    TTable other;
+    open(other, "LANK.DB");
+    ASSERT_TRUE(other.FindKey({321}));
+    EXPECT_DOUBLE_EQ(other.FieldByName("Bedrag").AsCurrency(), 642);
+}
+
 TEST_F(CursorTest, LocateAndTheCurrentRowSeeRowsAddedElsewhere)
 {
     // Only one column read so far; Locate compares another and must still find the rows.

@@ -138,6 +138,66 @@ TEST_F(SharingTest, AnEditInsideATransactionLocksTheRowUntilTheTransactionEnds)
     }
 }
 
+// A transaction that edits many rows of a table holds the whole table after a while, so it does
+// not write a lock for every row; a row another session holds keeps it to one lock a row.
+TEST_F(SharingTest, ALongTransactionTakesTheWholeTableUnlessARowIsHeld)
+{
+    {
+        TTable emp;
+        open(emp, "AANSTEL.DB");
+        for (int n = 3; n <= 60; ++n)
+            addEmployee(emp, n, QStringLiteral("Werker %1").arg(n));
+    }
+    TSession posting("Posting"), clerk("Clerk");
+    TTable mine, theirs;
+    mine.SetSessionName("Posting");
+    theirs.SetSessionName("Clerk");
+    open(mine, "AANSTEL.DB");
+    open(theirs, "AANSTEL.DB");
+    auto editTheirs = [&](int nommer) {
+        return errorOf([&] {
+            if (!theirs.FindKey({nommer}))
+                throw EDatabaseError(QStringLiteral("no row"));
+            theirs.Edit();
+            theirs.Cancel();
+        });
+    };
+    auto editMine = [&](int from, int to) {
+        for (int n = from; n <= to; ++n) {
+            if (!mine.FindKey({n}))
+                throw EDatabaseError(QStringLiteral("no row"));
+            mine.Edit();
+            mine.FieldByName("Werkspan").SetAsString("B");
+            mine.Post();
+        }
+    };
+    {
+        SessionTransaction tx(posting);
+        editMine(1, 40);
+        EXPECT_EQ(editTheirs(60), kLocked) << "a row the transaction has not touched";
+        tx.Commit();
+    }
+    EXPECT_EQ(editTheirs(60), QString());
+
+    // The clerk holds row 50 while the transaction runs: the table cannot be taken whole.
+    ASSERT_TRUE(theirs.FindKey({50}));
+    theirs.Edit();
+    {
+        SessionTransaction tx(posting);
+        editMine(1, 40);
+        EXPECT_EQ(errorOf([&] { editMine(50, 50); }), kLocked);
+        mine.Cancel();
+        tx.Commit();
+    }
+    theirs.FieldByName("Werkspan").SetAsString("C");
+    theirs.Post();
+    EXPECT_EQ(editTheirs(60), QString());
+    TTable check;
+    open(check, "AANSTEL.DB");
+    ASSERT_TRUE(check.FindKey({50}));
+    EXPECT_EQ(check.FieldByName("Werkspan").AsString(), "C");
+}
+
 // Without a usable network control directory the locks lie in the data folder, in a file every
 // user of the group can write, whatever the creator's umask.
 TEST_F(SharingTest, WithoutANetworkDirectoryLocksLieInTheDataFolderForEveryUser)

@@ -316,3 +316,37 @@ TEST(TableRestructure, KeepsValuesByNameOrUndoesEverything)
                     (t.FieldByName("C").IsNull() ? "-" : "x");
     EXPECT_EQ(rows, QStringList({"een/2/-", "twe/1/-", "twe/3/-"}));
 }
+
+// A damaged index is damage in the engine's words, and an open that cannot read its rows leaves
+// the table closed, so it can be opened again in another order.
+TEST_F(TableTest, AnOpenOverADamagedIndexFailsAsDamageAndLeavesTheTableClosed)
+{
+    createEmployees();
+    {
+        TTable emp;
+        open(emp, "AANSTEL.DB");
+        for (int n = 1; n <= 300; ++n)
+            addEmployee(emp, n, QStringLiteral("Werker %1").arg(n));
+    }
+    const QString path = QDir(folder()).filePath("AANSTEL.DB");
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'ix_1'", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const int root = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(qint64(root - 1) * 4096);
+    f.write(QByteArray(4096, '\xee'));
+    f.close();
+
+    TTable emp;
+    EXPECT_THROW(open(emp, "AANSTEL.DB", "Numeries"), ETableDamaged);
+    EXPECT_FALSE(emp.Active());
+    emp.SetIndexName(QString());
+    emp.Open();
+    EXPECT_EQ(emp.RecordCount(), 300);
+}

@@ -317,6 +317,20 @@ TEST_F(DBControlsTest, AnImageShowsBmpPngAndJpegPictures)
     EXPECT_EQ(photo.Picture().size(), QSize(8, 6));
     EXPECT_TRUE(photo.ClearPicture());
     EXPECT_TRUE(ds.FieldByName("Foto").IsNull());
+
+    // Switched off, a record's picture waits until it is switched on again.
+    ds.Post();
+    photo.SetAutoDisplay(false);
+    ds.Edit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(5, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+    ds.FieldByName("Foto").SetAsBlob(bytes);
+    ds.Post();
+    EXPECT_TRUE(photo.Picture().isNull());
+    photo.SetAutoDisplay(true);
+    EXPECT_EQ(photo.Picture().size(), QSize(5, 4));
 }
 
 TEST_F(DBControlsTest, AControlOutlivingItsDataSourceShowsNothing)

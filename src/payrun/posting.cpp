@@ -1,0 +1,610 @@
+#include "posting.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "data/formdata.h"
+#include "data/globals.h"
+#include "data/history_lines.h"
+#include "data/language.h"
+#include "data/main_state.h"
+#include "data/pay_periods.h"
+#include "output/period_summary.h"
+#include "payrun/leave.h"
+#include "paysheet/run_screen_rows.h"
+#include "platform/system/scope_exit.h"
+#include "platform/table/session.h"
+#include "platform/table/table.h"
+#include "platform/ui/dialogs.h"
+
+namespace payrun {
+
+namespace {
+
+constexpr int LineCount = 10;
+const QString Paid = QStringLiteral("Betaal");
+const QString Posted = QStringLiteral("JA");
+const QString NotPosted = QStringLiteral("NEE");
+const QString MedicalContributionCode = QStringLiteral("3810");
+
+QString numbered(const char* prefix, int k)
+{
+    return QLatin1String(prefix) + QString::number(k);
+}
+
+// The balance of deduction line j: Bal9 for line 1, Bal10 for line 2, Bal1..Bal8 for 3 to 10.
+QString balanceField(int j)
+{
+    return numbered("Bal", j <= 2 ? 8 + j : j - 2);
+}
+
+void ensureOpen(TTable& t)
+{
+    if (!t.Active())
+        t.Open();
+}
+
+void postPending(TTable& t)
+{
+    if (t.Active() && t.Editing())
+        t.Post();
+}
+
+// A table of the payroll folder in the data module's session, for the posting's appends.
+void openBeside(TTable& t, TTable& like, const QString& file, TFormdata& d)
+{
+    t.SetDatabaseName(like.DatabaseName());
+    t.SetTableName(file);
+    t.SetSessionName(d.Session1.SessionName());
+    t.Open();
+}
+
+// The run screen's bar and label, each piece when it is given.
+struct Screen
+{
+    const PostingProgress& p;
+    Dialogs& dialogs;
+    void show(int maximum) const
+    {
+        if (p.show)
+            p.show(maximum);
+    }
+    void step() const
+    {
+        if (p.step)
+            p.step();
+    }
+    // The label repaints before the work goes on.
+    void status(const QString& text) const
+    {
+        if (p.status)
+            p.status(text);
+        dialogs.processMessages();
+    }
+};
+
+// The paysheet fields the posting reads, found once.
+struct SheetFields
+{
+    explicit SheetFields(TTable& s)
+        : nommer(s.FieldByName(QStringLiteral("Nommer"))), betaal(s.FieldByName(QStringLiteral("Betaal"))),
+          netto(s.FieldByName(QStringLiteral("Netto"))),
+          verlofink(s.FieldByName(QStringLiteral("Verlofink"))),
+          sdl(s.FieldByName(QStringLiteral("SDLAmount"))),
+          medcapped(s.FieldByName(QStringLiteral("Medcapped"))), eti(s.FieldByName(QStringLiteral("ETI")))
+    {
+        for (int k = 1; k <= LineCount; ++k) {
+            const size_t i = size_t(k - 1);
+            bedr[i] = &s.FieldByName(numbered("Bedr", k));
+            hoev[i] = &s.FieldByName(numbered("Hoev", k));
+            tarief[i] = &s.FieldByName(numbered("Tarief", k));
+            beskr[i] = &s.FieldByName(numbered("Beskr", k));
+            ind[i] = &s.FieldByName(numbered("Ind", k));
+            earningCode[i] = &s.FieldByName(QStringLiteral("Kode%1").arg(k, 2, 10, QLatin1Char('0')));
+            bedrag[i] = &s.FieldByName(numbered("Bedrag", k));
+            abeskr[i] = &s.FieldByName(k == 8 ? QStringLiteral("Abeskr8") : numbered("ABeskr", k));
+            klaring[i] = &s.FieldByName(numbered("Klaring", k));
+            deductionCode[i] = &s.FieldByName(QStringLiteral("Kode%1").arg(10 + k));
+            balance[i] = &s.FieldByName(balanceField(k));
+        }
+    }
+    TField &nommer, &betaal, &netto, &verlofink, &sdl, &medcapped, &eti;
+    std::array<TField*, LineCount> bedr{}, hoev{}, tarief{}, beskr{}, ind{}, earningCode{};
+    std::array<TField*, LineCount> bedrag{}, abeskr{}, klaring{}, deductionCode{}, balance{};
+};
+
+// One payment-history row as a line rule fills it.
+struct HistoryRow
+{
+    int line = 0;
+    QString description;
+    QString code;
+    double quantity = 0;
+    double tariff = 0;
+    double debit = 0;
+    double credit = 0;
+    QString indicator; // earning lines only
+    QString clearance; // deduction lines only
+};
+
+// Appends the payment-history rows and debt entries of one paid paysheet.
+class LineWriter
+{
+  public:
+    LineWriter(TTable& history, TTable& ledger, int period, const Value& end, const QString& user)
+        : history(history), ledger(ledger), period(period), end(end), user(user),
+          klok(history.FieldByName(QStringLiteral("Klok"))),
+          rekening(history.FieldByName(QStringLiteral("Rekening"))),
+          periode(history.FieldByName(QStringLiteral("Periode"))),
+          datum(history.FieldByName(QStringLiteral("Datum"))),
+          verwysing(history.FieldByName(QStringLiteral("Verwysing"))),
+          beskrywing(history.FieldByName(QStringLiteral("Beskrywing"))),
+          hoev(history.FieldByName(QStringLiteral("Hoev"))),
+          tarief(history.FieldByName(QStringLiteral("Tarief"))),
+          debiet(history.FieldByName(QStringLiteral("Debiet"))),
+          krediet(history.FieldByName(QStringLiteral("Krediet"))),
+          bygewerk(history.FieldByName(QStringLiteral("Bygewerk"))),
+          kode(history.FieldByName(QStringLiteral("Kode"))), ind(history.FieldByName(QStringLiteral("Ind"))),
+          klaringno(history.FieldByName(QStringLiteral("Klaringno"))),
+          lKlok(ledger.FieldByName(QStringLiteral("Klok"))),
+          lRekening(ledger.FieldByName(QStringLiteral("Rekening"))),
+          lVerw(ledger.FieldByName(QStringLiteral("Verw"))),
+          lDatum(ledger.FieldByName(QStringLiteral("Datum"))),
+          lBesonderhede(ledger.FieldByName(QStringLiteral("Besonderhede"))),
+          lDebiet(ledger.FieldByName(QStringLiteral("Debiet"))),
+          lKrediet(ledger.FieldByName(QStringLiteral("Krediet"))),
+          lBygewerk(ledger.FieldByName(QStringLiteral("Bygewerk")))
+    {
+    }
+
+    void write(int employee, const HistoryRow& r)
+    {
+        history.Append();
+        klok.SetAsInteger(employee);
+        rekening.SetAsInteger(r.line);
+        periode.SetAsInteger(period);
+        datum.setValue(end);
+        verwysing.SetAsString(history::PostedReference);
+        beskrywing.SetAsString(r.description);
+        kode.SetAsString(r.code);
+        hoev.SetAsFloat(r.quantity);
+        tarief.SetAsFloat(r.tariff);
+        debiet.SetAsFloat(r.debit);
+        krediet.SetAsFloat(r.credit);
+        bygewerk.SetAsString(user);
+        if (history::isEarningLine(r.line))
+            ind.SetAsString(r.indicator);
+        if (history::isDeductionLine(r.line))
+            klaringno.SetAsString(r.clearance);
+        history.Post();
+    }
+
+    // The debt entry of deduction line 10 + j: the deduction is paid off the debt.
+    void writeEntry(int employee, int line, double amount)
+    {
+        ledger.Append();
+        lKlok.SetAsInteger(employee);
+        lRekening.SetAsInteger(line);
+        lVerw.SetAsString(history::PostedReference);
+        lDatum.setValue(end);
+        lBesonderhede.SetAsString(PostingLedgerParticulars);
+        lBygewerk.SetAsString(user);
+        if (amount >= 0) {
+            lKrediet.SetAsFloat(amount);
+            lDebiet.SetAsFloat(0);
+        } else {
+            lDebiet.SetAsFloat(-amount);
+            lKrediet.SetAsFloat(0);
+        }
+        ledger.Post();
+    }
+
+  private:
+    TTable& history;
+    TTable& ledger;
+    int period;
+    Value end; // the company's period end, as it stands
+    QString user;
+    TField &klok, &rekening, &periode, &datum, &verwysing, &beskrywing, &hoev, &tarief, &debiet, &krediet,
+        &bygewerk, &kode, &ind, &klaringno;
+    TField &lKlok, &lRekening, &lVerw, &lDatum, &lBesonderhede, &lDebiet, &lKrediet, &lBygewerk;
+};
+
+// The employee's age, read only when a line needs it; 0 without an employee record. The paysheet's
+// controls are off while the posting walks it, so the employee record catches up first.
+double ageOf(TFormdata& d, int nommer)
+{
+    d.Table16.EnableControls();
+    d.Table16.DisableControls();
+    TTable* employee = paysheet::employeeRecordOf(d.Table12, nommer);
+    if (!employee)
+        return 0;
+    TField* age = employee->FindField(QStringLiteral("Ouderdom1"));
+    return age ? age->AsFloat() : 0;
+}
+
+// Lines 1 to 25 of one paid paysheet, by the line rules.
+void writeLines(TFormdata& d, const SheetFields& s, LineWriter& out)
+{
+    const int employee = s.nommer.AsInteger();
+    double medical = 0; // M: the amount of the last line coded "3810"
+    for (int k = 1; k <= LineCount; ++k) {
+        const size_t i = size_t(k - 1);
+        const double amount = s.bedr[i]->AsFloat();
+        const QString code = s.earningCode[i]->AsString();
+        if (code == MedicalContributionCode)
+            medical = amount;
+        if (amount == 0)
+            continue;
+        HistoryRow r;
+        r.line = k;
+        r.description = s.beskr[i]->AsString();
+        r.code = code;
+        r.quantity = s.hoev[i]->AsFloat();
+        r.tariff = s.tarief[i]->AsFloat();
+        r.credit = amount;
+        r.indicator = s.ind[i]->AsString();
+        out.write(employee, r);
+    }
+    for (int j = 1; j <= LineCount; ++j) {
+        const size_t i = size_t(j - 1);
+        const double amount = s.bedrag[i]->AsFloat();
+        if (amount == 0)
+            continue;
+        HistoryRow r;
+        r.line = 10 + j;
+        r.description = s.abeskr[i]->AsString();
+        r.code = s.deductionCode[i]->AsString();
+        r.quantity = 1;
+        r.tariff = amount;
+        // A negative deduction stands as its size on the other side.
+        if (amount >= 0)
+            r.debit = amount;
+        else
+            r.credit = -amount;
+        r.clearance = s.klaring[i]->AsString();
+        out.write(employee, r);
+        out.writeEntry(employee, r.line, amount);
+    }
+    auto employerLine = [&](int line, double tariff, double debit, double age) {
+        HistoryRow r;
+        r.line = line;
+        r.description = history::lineDescription(line);
+        r.code = history::lineCode(line, age);
+        r.quantity = 1;
+        r.tariff = tariff;
+        r.debit = debit;
+        out.write(employee, r);
+    };
+    const double sdl = s.sdl.AsFloat();
+    if (sdl > 0)
+        employerLine(history::SdlLine, sdl, sdl, 0);
+    std::optional<double> age;
+    auto employeeAge = [&] {
+        if (!age)
+            age = ageOf(d, employee);
+        return *age;
+    };
+    if (medical > 0)
+        employerLine(history::MedicalContributionLine, medical, medical, employeeAge());
+    const double credit = s.medcapped.AsFloat();
+    if (credit > 0)
+        employerLine(history::MedicalTaxCreditLine, 0, credit, 0);
+    const double additional = s.eti.AsFloat();
+    if (additional > 0 && employeeAge() >= 65)
+        employerLine(history::AdditionalMedicalCreditLine, 0, additional, employeeAge());
+}
+
+// The paysheet history row of the current paysheet: every field of Bstaat1.DB from the paysheet
+// field of that name (the stored amounts from the calculated ones), Periode the posted period.
+class HistoryCopy
+{
+  public:
+    HistoryCopy(TTable& sheet, TTable& copy)
+        : copy(copy), periode(copy.FieldByName(QStringLiteral("Periode")))
+    {
+        for (int k = 0; k < copy.FieldCount(); ++k) {
+            TField& to = copy.Field(k);
+            const QString name = to.FieldName();
+            if (to.Calculated() || name.compare(QLatin1String("Nr"), Qt::CaseInsensitive) == 0 ||
+                name.compare(QLatin1String("Periode"), Qt::CaseInsensitive) == 0 ||
+                name.compare(QLatin1String("Alfanommer"), Qt::CaseInsensitive) == 0)
+                continue;
+            if (TField* from = sheet.FindField(name))
+                pairs.emplace_back(&to, from);
+        }
+    }
+    void write(int period)
+    {
+        copy.Append();
+        periode.SetAsInteger(period);
+        for (const auto& [to, from] : pairs)
+            to->setValue(from->value());
+        copy.Post();
+    }
+
+  private:
+    TTable& copy;
+    TField& periode;
+    std::vector<std::pair<TField*, const TField*>> pairs;
+};
+
+// After a rollback the tables show the files as they are again, without a pending edit.
+void showFilesAgain(std::initializer_list<TTable*> tables)
+{
+    for (TTable* t : tables) {
+        try {
+            if (t->Active()) {
+                if (t->Editing())
+                    t->Cancel();
+                t->Refresh();
+            }
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace
+
+QString postingNoPeriodRow(int period, bool eng)
+{
+    return byLanguage(
+        eng,
+        QStringLiteral("Period %1 has no row in the list of periods, so it cannot be posted. Add its "
+                       "row on the \"Periodes\" page first.")
+            .arg(period),
+        QStringLiteral("Periode %1 het geen ry in die lys van periodes nie en kan nie gepos word nie. "
+                       "Voeg eers sy ry by op die blad \"Periodes\".")
+            .arg(period));
+}
+
+QStringList postingFiles(TFormdata& d)
+{
+    TTable ledger;
+    ledger.SetDatabaseName(d.Table19.DatabaseName());
+    ledger.SetTableName(QStringLiteral("SKULD2.DB"));
+    TTable leave;
+    leave.SetDatabaseName(d.Table34.DatabaseName());
+    leave.SetTableName(QStringLiteral("LEAVE.DB"));
+    return {d.Table16.FilePath(), d.Tablemagt.FilePath(), d.Table6.FilePath(), d.Table1.FilePath(),
+            d.Table21.FilePath(), ledger.FilePath(),      leave.FilePath(),    d.Table25.FilePath()};
+}
+
+bool postPeriod(TFormdata& d, Dialogs& dialogs, const PostingProgress& progress)
+{
+    PeriodPosted = false;
+    const bool eng = MainForm()->Eng;
+    const Screen screen{progress, dialogs};
+    TTable& firma = d.Tablemagt;
+    TTable& periods = d.Table6;
+    TTable& sheet = d.Table16;
+    for (TTable* t : {&firma, &periods, &sheet, &d.Table12})
+        ensureOpen(*t);
+    for (TTable* t : {&firma, &periods, &sheet, &d.Table12})
+        postPending(*t);
+
+    firma.First();
+    const int p = firma.FieldByName(QStringLiteral("Periode")).AsInteger();
+    if (progress.pictures)
+        progress.pictures(false);
+    const sys::ScopeExit pictures([&] {
+        if (progress.hide)
+            progress.hide();
+        if (progress.pictures)
+            progress.pictures(true);
+    });
+
+    if (AccessLevel != 3 && AccessLevel != 5) {
+        dialogs.message(Dialogs::Kind::Warning,
+                        byLanguage(eng, PostingAccessEnglish, PostingAccessAfrikaans));
+        return false;
+    }
+    if (dialogs.message(Dialogs::Kind::Warning, PostingLastWarning, Dialogs::Buttons::YesNo) !=
+        Dialogs::Answer::Yes)
+        return false;
+
+    // Every paysheet row, paid or not, in paysheet order.
+    if (sheet.Filtered())
+        sheet.SetFiltered(false);
+    if (sheet.IndexName().compare(QLatin1String("Numeries"), Qt::CaseInsensitive) != 0)
+        sheet.SetIndexName(QStringLiteral("Numeries"));
+    // No control follows the rows the posting walks, nor does the employee record until a line
+    // needs the age.
+    sheet.DisableControls();
+    const sys::ScopeExit controls([&] { sheet.EnableControls(); });
+    const int rows = sheet.RecordCount();
+    screen.show(rows);
+    screen.status(PostingNegativeStatus);
+    {
+        TField& netto = sheet.FieldByName(QStringLiteral("Netto"));
+        for (sheet.First(); !sheet.Eof(); sheet.Next()) {
+            if (netto.AsFloat() < 0) {
+                screen.status(QString());
+                dialogs.message(Dialogs::Kind::Error, PostingNegativePay);
+                return false;
+            }
+            screen.step();
+        }
+    }
+
+    screen.status(PostingTransferStatus);
+    bool found = false;
+    TField& periodenr = periods.FieldByName(QStringLiteral("Periodenr"));
+    for (periods.First(); !periods.Eof() && !found; periods.Next())
+        found = periodenr.AsInteger() == p && !periodenr.IsNull();
+    if (!found) {
+        dialogs.message(Dialogs::Kind::Error, postingNoPeriodRow(p, eng));
+        return false;
+    }
+    periods.FindKey({p});
+    const QString wasPosted = periods.FieldByName(QStringLiteral("Opdateer")).AsString();
+    if (wasPosted == Posted) {
+        const QString text = byLanguage(eng, PostingRepeatEnglish, PostingRepeatAfrikaans);
+        dialogs.message(Dialogs::Kind::Information, text);
+        if (dialogs.message(Dialogs::Kind::Information, text, Dialogs::Buttons::YesNo) !=
+            Dialogs::Answer::Yes)
+            return false;
+    }
+
+    const QString user = MainForm()->Gebruiker();
+    const Value begin = firma.FieldByName(QStringLiteral("BPerDatum")).value();
+    const Value end = firma.FieldByName(QStringLiteral("EPerDatum")).value();
+    const QString interval = firma.FieldByName(QStringLiteral("BetaalPeriode")).AsString();
+    TTable& copy = d.Table25;
+    const bool copyWasOpen = copy.Active();
+    try {
+        SessionTransaction tx(d.Session1, postingFiles(d));
+
+        // The summary over the paid paysheets; from here on the paysheet is read unfiltered.
+        {
+            const sys::ScopeExit unfilter([&] {
+                try {
+                    if (sheet.Editing())
+                        sheet.Cancel();
+                    sheet.SetFiltered(false);
+                    sheet.SetFilter(QString());
+                } catch (...) {
+                }
+            });
+            sheet.SetFilter(PaidFilter);
+            sheet.SetFiltered(true);
+            LedgerAccountType = output::CurrentPeriodMode;
+            output::summariseCurrentPeriod(d);
+        }
+
+        // The period row: first post, or added to what an earlier post stored.
+        const bool first = wasPosted == NotPosted;
+        periods.FindKey({p});
+        periods.Edit();
+        auto count = [&](const char* field, int n) {
+            TField& f = periods.FieldByName(QLatin1String(field));
+            f.SetAsInteger(first ? n : f.AsInteger() + n);
+        };
+        auto money = [&](const char* field, double amount) {
+            TField& f = periods.FieldByName(QLatin1String(field));
+            f.SetAsCurrency(first ? amount : f.AsCurrency() + amount);
+        };
+        periods.FieldByName(QStringLiteral("Opdateer")).SetAsString(Posted);
+        count("NrWkn", sheet.RecordCount());
+        count("NrUif", PeriodTotals.UifContributors);
+        count("NrSdl", PeriodTotals.SdlContributors);
+        money("PayableUIF", PeriodTotals.UifPayable);
+        money("PayableSDL", PeriodTotals.SdlPayable);
+        money("LeviableUIF", PeriodTotals.UifLeviable);
+        money("LeviableSDL", PeriodTotals.SdlLeviable);
+        money("PAYE", PeriodTotals.Paye);
+        periods.FieldByName(QStringLiteral("NrETI")).SetAsInteger(0);
+        periods.FieldByName(QStringLiteral("ETI")).SetAsCurrency(0);
+        periods.Post();
+
+        // The next period: a new row after the last, or the row that follows.
+        int next = 0;
+        periods.FindKey({p});
+        periods.Next();
+        if (periods.Eof()) {
+            const QDate lastEnd = periods.FieldByName(QStringLiteral("Einddatum")).AsDate();
+            next = periodenr.AsInteger() + 1;
+            periods.Append();
+            periodenr.SetAsInteger(next);
+            periods.FieldByName(QStringLiteral("Begindatum")).SetAsDate(lastEnd.addDays(1));
+            periods.FieldByName(QStringLiteral("Einddatum"))
+                .SetAsDate(PeriodEnd(lastEnd.addDays(1), interval));
+            periods.FieldByName(QStringLiteral("Opdateer")).SetAsString(NotPosted);
+            periods.Post();
+        } else {
+            next = periodenr.AsInteger();
+        }
+
+        // Every paid employee: balances, leave, payment history and debt entries.
+        TTable history, ledger, leave;
+        openBeside(history, d.Table21, QStringLiteral("Trsaksie.DB"), d);
+        openBeside(ledger, d.Table19, QStringLiteral("SKULD2.DB"), d);
+        openBeside(leave, d.Table34, QStringLiteral("LEAVE.DB"), d);
+        LineWriter lines(history, ledger, p, end, user);
+        const SheetFields s(sheet);
+        TField& kloknr = leave.FieldByName(QStringLiteral("KlokNr"));
+        TField& bdatum = leave.FieldByName(QStringLiteral("BDatum"));
+        TField& edatum = leave.FieldByName(QStringLiteral("EDatum"));
+        TField& inkrement = leave.FieldByName(QStringLiteral("Inkrement"));
+        TField& rede = leave.FieldByName(QStringLiteral("VerlofRede"));
+        std::array<TField*, 5> taken{};
+        {
+            size_t i = 0;
+            for (const char* kind : {"BV", "OV", "SV", "MV", "ASV"})
+                taken[i++] = &leave.FieldByName(QLatin1String(kind));
+        }
+        screen.show(sheet.RecordCount());
+        for (sheet.First(); !sheet.Eof(); sheet.Next()) {
+            screen.step();
+            if (s.betaal.AsString() != Paid)
+                continue;
+            // The balances feed no calculated field; the row's figures are worked out once, after the save.
+            sheet.Edit();
+            sheet.AutoCalcFields = false;
+            {
+                const sys::ScopeExit calc([&] { sheet.AutoCalcFields = true; });
+                for (size_t i = 0; i < LineCount; ++i)
+                    s.balance[i]->SetAsFloat(s.balance[i]->AsFloat() - s.bedrag[i]->AsFloat());
+                sheet.Post();
+            }
+
+            leave.Append();
+            kloknr.SetAsInteger(s.nommer.AsInteger());
+            bdatum.setValue(begin);
+            edatum.setValue(end);
+            inkrement.SetAsFloat(s.verlofink.AsFloat());
+            for (TField* f : taken)
+                f->SetAsFloat(0);
+            rede.SetAsString(LeaveIncrementReason);
+            leave.Post();
+
+            writeLines(d, s, lines);
+        }
+        history.Close();
+        ledger.Close();
+        leave.Close();
+
+        screen.status(QString());
+        firma.First();
+        firma.Edit();
+        firma.FieldByName(QStringLiteral("Periode")).SetAsInteger(next);
+        firma.Post();
+
+        // The paysheet history: every row, paid or not.
+        screen.show(sheet.RecordCount());
+        screen.status(PostingHistoryStatus);
+        ensureOpen(copy);
+        HistoryCopy rowCopy(sheet, copy);
+        for (sheet.First(); !sheet.Eof(); sheet.Next()) {
+            rowCopy.write(p);
+            screen.step();
+        }
+        if (!copyWasOpen)
+            copy.Close();
+        if (progress.hide)
+            progress.hide();
+
+        tx.Commit();
+    } catch (const std::exception& e) {
+        // Nothing of the posting stays, nor of a caller's transaction it ran in.
+        if (d.Session1.InTransaction())
+            d.Session1.Rollback();
+        showFilesAgain({&sheet, &firma, &periods, &d.Table1, &d.Table12});
+        try {
+            if (!copyWasOpen)
+                copy.Close();
+            periods.FindKey({p});
+        } catch (...) {
+        }
+        showError(dialogs, e);
+        return false;
+    }
+    sheet.First();
+    // On the period that is current now, as the append or the move to the next row left it.
+    periods.FindKey({firma.FieldByName(QStringLiteral("Periode")).AsInteger()});
+    PeriodPosted = true;
+    return true;
+}
+
+} // namespace payrun

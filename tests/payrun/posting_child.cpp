@@ -1,0 +1,96 @@
+// The posting as a program of its own, for the test that kills it: posting_child <payroll folder>
+// <moment>, the moment "none", "show:n" (the nth time the progress bar is set up), "step:n" (the
+// nth step of the bar), "commit:n" (the nth file operation of the commit) or "committed" (just
+// after the commit took effect). Killed with SIGKILL at that moment; exits 0 after a complete
+// posting, 2 after a refused or failed one.
+#include <csignal>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <unistd.h>
+
+#include "crash_vfs.h"
+#include "data/formdata.h"
+#include "data/main_state.h"
+#include "employees/employee_rules.h"
+#include "payrun/payrun_rules.h"
+#include "payrun/posting.h"
+#include "paysheet/account_setup_cache.h"
+#include "paysheet/paysheet_rules.h"
+#include "paysheet/run_screen_rows.h"
+#include "platform/table/session.h"
+#include "platform/ui/dialogs.h"
+
+namespace {
+
+// Yes to every question; errors go to the standard error.
+class YesDialogs : public Dialogs
+{
+  public:
+    Answer message(Kind kind, const QString& text, Buttons buttons, const QString&) override
+    {
+        if (kind == Kind::Error)
+            fprintf(stderr, "%s\n", qPrintable(text));
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    }
+    bool inputQuery(const QString&, const QString&, QString&) override { return false; }
+    bool passwordQuery(const QString&, const QString&, QString&) override { return false; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    bool printSetup(const QString&) override { return false; }
+    void processMessages() override {}
+};
+
+void die()
+{
+    kill(getpid(), SIGKILL);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3)
+        return 1;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString moment = QString::fromLatin1(argv[2]);
+    const QString kind = moment.section(':', 0, 0);
+    const int nth = moment.section(':', 1).toInt();
+    if (kind == QLatin1String("commit"))
+        crashvfs::install(nth);
+    else if (kind == QLatin1String("committed"))
+        crashvfs::install(crashvfs::AfterCommitPoint);
+
+    TSession::SetDefaultLockFolder(QDir(folder).filePath(QStringLiteral("..")));
+    QDir::setCurrent(folder);
+    TFormdata fd;
+    employees::installRules(fd);
+    paysheet::installRules(fd);
+    payrun::installRules(fd);
+    fd.setDatabaseName(folder);
+    SetFormdata(&fd);
+    for (TTable* t : {&fd.Tablemagt, &fd.Table1, &fd.Table6, &fd.Table12, &fd.Table16})
+        t->Open();
+    paysheet::followPaysheet(fd.Table12, fd.Table16, fd.DataSource16);
+    AccountSetupCache.Fill(fd.Table1);
+    MainForm()->SetGebruiker(QStringLiteral("Klerk"));
+    AccessLevel = 5;
+
+    int shows = 0, steps = 0;
+    payrun::PostingProgress progress;
+    progress.show = [&](int) {
+        if (kind == QLatin1String("show") && ++shows == nth)
+            die();
+    };
+    progress.step = [&] {
+        if (kind == QLatin1String("step") && ++steps == nth)
+            die();
+    };
+    YesDialogs dialogs;
+    const bool posted = payrun::postPeriod(fd, dialogs, progress);
+    fd.closeAll();
+    return posted ? 0 : 2;
+}

@@ -1,0 +1,178 @@
+#include <csignal>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "data/catalogue.h"
+#include "platform/table/session.h"
+#include "platform/table/table.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int Employees = 300;
+const char* const Files[] = {"BSTAAT.DB", "FIRMA.DB", "PERIODES.DB", "REKENING.DB", "TRSAKSIE.DB",
+                             "SKULD2.DB", "LEAVE.DB", "BSTAAT1.DB",  "AANSTEL.DB"};
+
+void append(TTable& t, const QList<std::pair<const char*, QVariant>>& values)
+{
+    t.Append();
+    for (const auto& [field, v] : values)
+        t.FieldByName(QLatin1String(field)).SetAsVariant(v);
+    t.Post();
+}
+
+// A monthly payroll in January 2025: every tenth employee not paid, the others with a wage, PAYE,
+// UIF, a loan instalment on every third and the skills levy.
+void makePayroll(const QString& folder)
+{
+    QDir().mkpath(folder);
+    for (const char* file : Files)
+        catalogue::createTable(folder, QLatin1String(file));
+    TSession session("Builder");
+    SessionTransaction tx(session);
+    auto open = [&](TTable& t, const char* file) {
+        t.SetSessionName("Builder");
+        t.SetDatabaseName(folder);
+        t.SetTableName(QLatin1String(file));
+        t.Open();
+    };
+    TTable firma, items, periods, employees, sheets;
+    open(firma, "FIRMA.DB");
+    append(firma, {{"Periode", 1},
+                   {"BPerDatum", QDate(2025, 1, 1)},
+                   {"EPerDatum", QDate(2025, 1, 31)},
+                   {"BetaalPeriode", "Maandeliks"},
+                   {"Afronding", "01c"}});
+    open(items, "REKENING.DB");
+    for (int no = 1; no <= 20; ++no)
+        append(items, {{"No", no}, {"Beskrywing", QStringLiteral("Item %1").arg(no)}, {"Natura", 1}});
+    open(periods, "PERIODES.DB");
+    append(periods, {{"Periodenr", 1},
+                     {"Begindatum", QDate(2025, 1, 1)},
+                     {"Einddatum", QDate(2025, 1, 31)},
+                     {"Opdateer", "NEE"}});
+    open(employees, "AANSTEL.DB");
+    open(sheets, "BSTAAT.DB");
+    for (int n = 1; n <= Employees; ++n) {
+        append(employees, {{"Nommer", n}, {"Van & voorletters", QStringLiteral("Werker %1").arg(n)}});
+        append(sheets, {{"Nommer", n},
+                        {"Naam", QStringLiteral("Werker %1").arg(n)},
+                        {"Betaal", n % 10 == 0 ? "Betaal nie" : "Betaal"},
+                        {"WVF", "Geregistreer"},
+                        {"Hoev1", 160},
+                        {"Tarief1", 50 + n % 20},
+                        {"Kode01", "3601"},
+                        {"Bedrag1", 100 + n % 100},
+                        {"Bedrag2", 20},
+                        {"Bedrag3", n % 3 == 0 ? 50 : 0},
+                        {"Bal1", 1000},
+                        {"SDLAmount", 10},
+                        {"Verlofink", 1.25}});
+    }
+    tx.Commit();
+}
+
+// Every field of every row of the payroll's tables.
+QStringList contents(const QString& folder)
+{
+    QStringList out;
+    for (const char* file : Files) {
+        TTable t;
+        t.SetDatabaseName(folder);
+        t.SetTableName(QLatin1String(file));
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next()) {
+            QStringList values;
+            for (int k = 0; k < t.FieldCount(); ++k)
+                values << t.Field(k).AsString();
+            out << QLatin1String(file) + ": " + values.join('|');
+        }
+    }
+    return out;
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir(to).removeRecursively();
+    QDir().mkpath(to);
+    for (const QString& f : QDir(from).entryList(QDir::Files))
+        QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f));
+}
+
+// The posting program on `folder`, killed at `moment`; its wait status.
+int runPosting(const QString& folder, const char* moment)
+{
+    const QByteArray program = POSTING_CHILD_PROGRAM;
+    const QByteArray path = QFile::encodeName(folder);
+    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(path.constData()),
+                    const_cast<char*>(moment), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+bool killed(int status)
+{
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+bool completed(int status)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// A posting of a few hundred employees killed at chosen moments leaves every table, row by row,
+// as it was before the posting or as a complete posting leaves it; and the payroll posts again.
+TEST(PostingCrash, AKilledPostingLeavesThePeriodWholeOrUntouched)
+{
+    QTemporaryDir dir;
+    const QString before = dir.filePath("before"), after = dir.filePath("after"), work = dir.filePath("work");
+    makePayroll(before);
+    const QStringList unposted = contents(before);
+    copyFolder(before, after);
+    ASSERT_TRUE(completed(runPosting(after, "none")));
+    const QStringList posted = contents(after);
+    ASSERT_NE(unposted, posted);
+    ASSERT_GT(posted.filter("TRSAKSIE.DB").size(), 3 * Employees / 2);
+
+    // The bar is set up for the negative-pay check, the employees and the paysheet history, and
+    // steps once per row in each.
+    const QString middleOfLines = QStringLiteral("step:%1").arg(Employees + Employees / 2);
+    const QString middleOfCopy = QStringLiteral("step:%1").arg(2 * Employees + Employees / 2);
+    struct Moment
+    {
+        QByteArray moment;
+        bool done; // the posting took effect
+    };
+    const Moment moments[] = {{"show:2", false},
+                              {middleOfLines.toLatin1(), false},
+                              {middleOfCopy.toLatin1(), false},
+                              {"commit:1", false},
+                              {"commit:4", false},
+                              {"commit:25", false},
+                              {"committed", true}};
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.moment.toStdString());
+        copyFolder(before, work);
+        EXPECT_TRUE(killed(runPosting(work, m.moment.constData())));
+        const QStringList found = contents(work);
+        EXPECT_TRUE(found == (m.done ? posted : unposted))
+            << "rows differ: " << (found.size() - (m.done ? posted : unposted).size());
+        // What a kill in the commit left is recovered, and the period posts as if nothing happened.
+        if (m.moment == "commit:4") {
+            EXPECT_TRUE(completed(runPosting(work, "none")));
+            EXPECT_TRUE(contents(work) == posted);
+        }
+    }
+}

@@ -1,0 +1,100 @@
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include <sqlite3.h>
+
+#include "data/globals.h"
+#include "payrun/debt_table_check.h"
+#include "payrun/posting.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/progress_form.h"
+#include "run_screen_fixture.h"
+
+// The screen's opening checks the debt-entry table: a sound one says nothing, a damaged one is
+// rebuilt with the two messages.
+TEST_F(RunScreenForm, OpeningChecksTheDebtEntriesAndRebuildsADamagedTable)
+{
+    addEmployee(1, "Plukker", "M");
+    addPaysheet(1, "A Botha");
+    showScreen().close();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(payroll()).filePath("SKULD3.DB")));
+    screen.reset();
+
+    // Enough entries for an index of several pages, and its last page spoilt: the screen still
+    // opens over it (a spoilt first page stops the opening before the check).
+    const QString ledger = QDir(payroll()).filePath("SKULD2.DB");
+    {
+        TTable entries;
+        open(entries, "SKULD2.DB");
+        SessionTransaction tx(TSession::Default());
+        for (int n = 1; n <= 2000; ++n) {
+            entries.Append();
+            entries.FieldByName("Rekening").SetAsInteger(11 + n % 10);
+            entries.FieldByName("Klok").SetAsInteger(1 + n % 100);
+            entries.Post();
+        }
+        tx.Commit();
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(ledger).constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'ix_0'", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const int root = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QFile f(ledger);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray rootPage = f.readAll().mid((root - 1) * 4096, 4096);
+    ASSERT_EQ(rootPage[0], 2) << "an interior page";
+    int last = 0;
+    for (int i = 8; i < 12; ++i)
+        last = last * 256 + static_cast<unsigned char>(rootPage[i]);
+    f.seek(qint64(last - 1) * 4096);
+    f.write(QByteArray(4096, '\xee'));
+    f.close();
+
+    TFormbstaat& s = showScreen();
+    EXPECT_EQ(dialogs.texts(), QStringList({payrun::DebtTableDamaged, payrun::DebtTableRepaired}));
+    EXPECT_TRUE(QFile::exists(QDir(payroll()).filePath("SKULD3.DB")));
+    EXPECT_TRUE(formdata.Table19.Active());
+    EXPECT_TRUE(s.Button6->isHidden());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// "O&pdateer", hidden, posts the period through the screen's bar and label and leaves them hidden,
+// with the picture display on again.
+TEST_F(RunScreenForm, TheHiddenUpdateButtonPostsThePeriod)
+{
+    addEmployee(1, "Plukker", "M");
+    addPaysheet(1, "A Botha", {{"Hoev1", 10}, {"Tarief1", 50}});
+    setCompany(QDate(2026, 6, 1), QDate(2026, 6, 30), 6);
+    {
+        TTable periods;
+        open(periods, "PERIODES.DB");
+        periods.Append();
+        periods.FieldByName("Periodenr").SetAsInteger(6);
+        periods.FieldByName("Begindatum").SetAsDate(QDate(2026, 6, 1));
+        periods.FieldByName("Einddatum").SetAsDate(QDate(2026, 6, 30));
+        periods.FieldByName("Opdateer").SetAsString("NEE");
+        periods.Post();
+    }
+    setTable("FIRMA.DB", "BetaalPeriode", "Maandeliks");
+    TFormbstaat& s = showScreen();
+    dialogs.expect(Dialogs::Kind::Warning, "LAST WARNING", Dialogs::Answer::Yes);
+    PeriodPosted = false;
+    EXPECT_TRUE(s.BitBtn19->isHidden());
+    s.BitBtn19->click();
+    EXPECT_TRUE(PeriodPosted);
+    EXPECT_TRUE(s.ProgressBar1->isHidden());
+    EXPECT_TRUE(s.Label97->isHidden());
+    EXPECT_TRUE(s.DBImage1->AutoDisplay());
+    EXPECT_EQ(companyText("Periode"), "7");
+    TTable history;
+    open(history, "TRSAKSIE.DB");
+    ASSERT_EQ(history.RecordCount(), 1);
+    EXPECT_EQ(history.FieldByName("Krediet").AsFloat(), 500);
+    PeriodPosted = false;
+}
