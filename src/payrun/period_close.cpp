@@ -1,6 +1,10 @@
 #include "period_close.h"
 
+#include <optional>
+
 #include "data/formdata.h"
+#include "data/globals.h"
+#include "payrun/posting.h"
 #include "data/language.h"
 #include "paysheet/paysheet_lines.h"
 #include "paysheet/run_screen_rows.h"
@@ -18,33 +22,6 @@ void ensureOpen(TTable& t)
         t.Open();
 }
 
-// Rolls back unless committed, but only a transaction it started itself.
-class OwnTransaction
-{
-  public:
-    explicit OwnTransaction(TSession& s) : session(s.InTransaction() ? nullptr : &s)
-    {
-        if (session)
-            session->StartTransaction();
-    }
-    ~OwnTransaction()
-    {
-        if (session)
-            session->Rollback();
-    }
-    void Commit()
-    {
-        if (session)
-            session->Commit();
-        session = nullptr;
-    }
-    OwnTransaction(const OwnTransaction&) = delete;
-    OwnTransaction& operator=(const OwnTransaction&) = delete;
-
-  private:
-    TSession* session;
-};
-
 } // namespace
 
 namespace payrun {
@@ -59,10 +36,16 @@ bool periodEndReached(TFormdata& d)
         company.Post();
     const int period = company.FieldByName(QStringLiteral("Periode")).AsInteger();
     if (periods.Locate(QStringLiteral("Periodenr"), {period})) {
-        company.Edit();
-        company.FieldByName(QStringLiteral("BPerDatum")).SetAsDateTime(periods.FieldByName(QStringLiteral("Begindatum")).AsDateTime());
-        company.FieldByName(QStringLiteral("EPerDatum")).SetAsDateTime(periods.FieldByName(QStringLiteral("Einddatum")).AsDateTime());
-        company.Post();
+        TField& begin = company.FieldByName(QStringLiteral("BPerDatum"));
+        TField& end = company.FieldByName(QStringLiteral("EPerDatum"));
+        const QDateTime periodBegin = periods.FieldByName(QStringLiteral("Begindatum")).AsDateTime();
+        const QDateTime periodEnd = periods.FieldByName(QStringLiteral("Einddatum")).AsDateTime();
+        if (begin.AsDateTime() != periodBegin || end.AsDateTime() != periodEnd) {
+            company.Edit();
+            begin.SetAsDateTime(periodBegin);
+            end.SetAsDateTime(periodEnd);
+            company.Post();
+        }
     }
     const QDate end = company.FieldByName(QStringLiteral("EPerDatum")).AsDateTime().date();
     return !(end > sys::Clock::today());
@@ -143,7 +126,7 @@ void resetPaysheets(TFormdata& d, bool clockCard, const std::function<void()>& s
     if (sheets.Editing())
         sheets.Post();
     sheets.SetIndexName(QStringLiteral("Numeries"));
-    OwnTransaction tx(d.Session1);
+    SessionTransaction tx(d.Session1);
     try {
         for (sheets.First(); !sheets.Eof(); sheets.Next()) {
             resetPaysheetRow(d, clockCard);
@@ -157,6 +140,51 @@ void resetPaysheets(TFormdata& d, bool clockCard, const std::function<void()>& s
         throw;
     }
     tx.Commit();
+}
+
+bool closePeriod(TFormdata& d, Dialogs& dialogs, bool clockCard, const PeriodCloseSteps& steps)
+{
+    if (!periodEndReached(d)) {
+        dialogs.message(Dialogs::Kind::Information, EndDateNotReached);
+        return false;
+    }
+    if (steps.checkDebtTable)
+        steps.checkDebtTable();
+    PeriodPosted = false;
+    if (d.Table3.ReadOnly()) {
+        const bool wasOpen = d.Table3.Active();
+        d.Table3.Close();
+        d.Table3.SetReadOnly(false);
+        if (wasOpen)
+            d.Table3.Open();
+    }
+    // Begun only when the clerk goes ahead, so the files are not held while the warning shows.
+    std::optional<SessionTransaction> tx;
+    const auto proceed = [&] {
+        tx.emplace(d.Session1, postingFiles(d));
+        if (steps.post)
+            steps.post();
+    };
+    if (steps.warn)
+        steps.warn(proceed);
+    if (!PeriodPosted || !tx)
+        return false;
+    try {
+        ensureOpen(d.Table16);
+        if (steps.showReset)
+            steps.showReset(d.Table16.RecordCount());
+        resetPaysheets(d, clockCard, steps.stepReset);
+        tx->Commit();
+    } catch (...) {
+        // The posting goes back with the reset: the period stays open, to be closed again.
+        PeriodPosted = false;
+        if (steps.hideReset)
+            steps.hideReset();
+        throw;
+    }
+    if (steps.hideReset)
+        steps.hideReset();
+    return true;
 }
 
 bool switchPostedStatus(TTable& periods, int accessLevel, bool eng, Dialogs& dialogs)

@@ -33,6 +33,27 @@ void resetPaysheetRow(TFormdata& d, bool clockCard);
 // caller's transaction of d.Session1 (the posting's), or its own when there is none.
 void resetPaysheets(TFormdata& d, bool clockCard, const std::function<void()>& step = {});
 
+// What the close asks of the run screen; any may be empty.
+struct PeriodCloseSteps
+{
+    std::function<void()> checkDebtTable; // the debt-entry table's check and rebuild
+    // Shows the warning dialog modally; its "Gaan Voort" calls `proceed`, which runs the posting.
+    std::function<void(const std::function<void()>& proceed)> warn;
+    std::function<void()> post; // the posting; PeriodPosted tells how it ended
+    // The progress bar of the reset: shown at 0 of `rows` with the status label, stepped, hidden.
+    std::function<void(int rows)> showReset;
+    std::function<void()> stepReset;
+    std::function<void()> hideReset;
+};
+
+// TFormbstaat.Possluitperiodeaf1Click without the screen: the end-date guard (the refusal shown
+// in either language), the debt-entry check, PeriodPosted cleared, the paysheet history (Table3)
+// writable, the warning dialog; after a completed posting every paysheet row reset. The posting
+// and the reset are one transaction of d.Session1 over postingFiles(d), begun at "Gaan Voort" and
+// committed after the last row: an error anywhere leaves the period unposted and every paysheet
+// as it was. True when the period was closed, the screen then closing.
+bool closePeriod(TFormdata& d, Dialogs& dialogs, bool clockCard, const PeriodCloseSteps& steps);
+
 // "Wysig "opdateer" status.": at access level 5 the current PERIODES.DB row's Opdateer "NEE"
 // becomes "JA", anything else "NEE", and is posted; at any other level "Access too low" /
 // "Wagwoord te laag" (warning) and nothing changes. True when switched.

@@ -112,34 +112,6 @@ class OrderFor
     TBookmark row;
 };
 
-// The caller's transaction of the session when one runs, else one of our own, rolled back unless
-// committed.
-class Transaction
-{
-  public:
-    explicit Transaction(TSession& s) : session(s.InTransaction() ? nullptr : &s)
-    {
-        if (session)
-            session->StartTransaction();
-    }
-    ~Transaction()
-    {
-        if (session)
-            session->Rollback();
-    }
-    void Commit()
-    {
-        if (session)
-            session->Commit();
-        session = nullptr;
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-  private:
-    TSession* session;
-};
-
 bool moveToItem(TFormdata& d, int item)
 {
     const ControlsEnabled follow(d.Table1);
@@ -354,7 +326,7 @@ void paysheet::openLedgerOnItem(TFormdata& d, int item)
         if (!balances.Locate(QStringLiteral("Klok"), {*nommer})) {
             // Every employee gets this row when created; opening on another's would show and
             // later write the wrong employee's debt.
-            Transaction tx(d.Session1);
+            SessionTransaction tx(d.Session1);
             balances.Append();
             balances.FieldByName("Klok").SetAsInteger(*nommer);
             balances.FieldByName("Rekening").SetAsInteger(item);
@@ -380,7 +352,7 @@ void paysheet::recomputeRunningBalances(TFormdata& d)
     // The link takes the first two fields of the order; the date puts a consolidated entry,
     // appended last but dated earlier, among the entries it stands for.
     const OrderFor byDate(entries, QStringLiteral("Rekening;Klok;Datum"));
-    Transaction tx(d.Session1);
+    SessionTransaction tx(d.Session1);
     TField& debiet = entries.FieldByName("Debiet");
     TField& krediet = entries.FieldByName("Krediet");
     TField& balans = entries.FieldByName("Balans");
@@ -411,7 +383,7 @@ void paysheet::finishLedger(TFormdata& d)
         credits += entries.FieldByName("Krediet").AsFloat();
     }
     const double balance = double(debits - credits);
-    Transaction tx(d.Session1);
+    SessionTransaction tx(d.Session1);
     try {
         writeBalance(balances, balances.FieldByName("Balans"), balance);
         const std::optional<int> nommer = currentEmployee(d);
@@ -505,7 +477,7 @@ void paysheet::recomputeCurrentEmployeeBalances(TFormdata& d, const LedgerProgre
     EntryCursor entries(d);
     const ProgressShown bar(progress);
     const ControlsDisabled quietBalances(balances);
-    Transaction tx(d.Session1);
+    SessionTransaction tx(d.Session1);
     try {
         TField& klok = balances.FieldByName("Klok");
         TField& balans = balances.FieldByName("Balans");

@@ -15,6 +15,7 @@
 #include "data/main_state.h"
 #include "employees/employee_rules.h"
 #include "payrun/payrun_rules.h"
+#include "payrun/period_close.h"
 #include "payrun/posting.h"
 #include "paysheet/account_setup_cache.h"
 #include "paysheet/paysheet_rules.h"
@@ -56,7 +57,12 @@ int main(int argc, char** argv)
     if (argc != 3)
         return 1;
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString moment = QString::fromLatin1(argv[2]);
+    QString moment = QString::fromLatin1(argv[2]);
+    // "close+<moment>": the whole period close, posting and reset in one, with "reset:n" the
+    // nth paysheet reset.
+    const bool closing = moment.startsWith(QLatin1String("close"));
+    if (closing)
+        moment = moment.section('+', 1);
     const QString kind = moment.section(':', 0, 0);
     const int nth = moment.section(':', 1).toInt();
     if (kind == QLatin1String("commit"))
@@ -90,7 +96,24 @@ int main(int argc, char** argv)
             die();
     };
     YesDialogs dialogs;
-    const bool posted = payrun::postPeriod(fd, dialogs, progress);
+    bool posted = false;
+    if (closing) {
+        int resets = 0;
+        payrun::PeriodCloseSteps steps;
+        steps.warn = [](const std::function<void()>& proceed) { proceed(); };
+        steps.post = [&] { payrun::postPeriod(fd, dialogs, progress); };
+        steps.stepReset = [&] {
+            if (kind == QLatin1String("reset") && ++resets == nth)
+                die();
+        };
+        try {
+            posted = payrun::closePeriod(fd, dialogs, false, steps);
+        } catch (const std::exception& e) {
+            fprintf(stderr, "%s\n", e.what());
+        }
+    } else {
+        posted = payrun::postPeriod(fd, dialogs, progress);
+    }
     fd.closeAll();
     return posted ? 0 : 2;
 }

@@ -1,6 +1,7 @@
 #include <csignal>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -174,5 +175,46 @@ TEST(PostingCrash, AKilledPostingLeavesThePeriodWholeOrUntouched)
             EXPECT_TRUE(completed(runPosting(work, "none")));
             EXPECT_TRUE(contents(work) == posted);
         }
+    }
+}
+
+// The period close killed while it resets the paysheets, or just after it committed: the period
+// is unposted with every paysheet as it was, or posted with every paysheet reset.
+TEST(PostingCrash, AKilledCloseLeavesThePeriodOpenOrClosedWithEveryPaysheetReset)
+{
+    QTemporaryDir dir;
+    const QString before = dir.filePath("before"), after = dir.filePath("after"), work = dir.filePath("work");
+    makePayroll(before);
+    const QStringList open = contents(before);
+    copyFolder(before, after);
+    ASSERT_TRUE(completed(runPosting(after, "close+none")));
+    const QStringList closed = contents(after);
+    // Every paysheet starts the new period without hours, the period moved on.
+    {
+        TTable sheets;
+        sheets.SetDatabaseName(after);
+        sheets.SetTableName("BSTAAT.DB");
+        sheets.Open();
+        int reset = 0;
+        for (sheets.First(); !sheets.Eof(); sheets.Next())
+            reset += sheets.FieldByName("Hoev1").AsFloat() == 0 && sheets.FieldByName("Bedrag1").AsFloat() == 0;
+        EXPECT_EQ(reset, Employees);
+    }
+    ASSERT_EQ(closed.filter(QRegularExpression("^PERIODES.DB: 1\\|.*\\|JA\\|")).size(), 1) << closed.filter("PERIODES").join("\n").toStdString();
+
+    for (const char* moment : {"close+reset:1", "close+reset:150", "close+reset:300", "close+committed"}) {
+        SCOPED_TRACE(moment);
+        copyFolder(before, work);
+        EXPECT_TRUE(killed(runPosting(work, moment)));
+        const bool done = QByteArray(moment).endsWith("committed");
+        const QStringList found = contents(work);
+        QStringList diff;
+        for (const QString& l : found)
+            if (!(done ? closed : open).contains(l))
+                diff << "+" + l.left(200);
+        for (const QString& l : (done ? closed : open))
+            if (!found.contains(l))
+                diff << "-" + l.left(200);
+        EXPECT_TRUE(found == (done ? closed : open)) << diff.mid(0, 6).join("\n").toStdString();
     }
 }

@@ -1,12 +1,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <sqlite3.h>
 
 #include "data/globals.h"
 #include "payrun/debt_table_check.h"
+#include "payrun/forms/TWaarskuwingForm.h"
 #include "payrun/posting.h"
+#include "platform/system/clock.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/progress_form.h"
 #include "run_screen_fixture.h"
@@ -96,5 +99,46 @@ TEST_F(RunScreenForm, TheHiddenUpdateButtonPostsThePeriod)
     open(history, "TRSAKSIE.DB");
     ASSERT_EQ(history.RecordCount(), 1);
     EXPECT_EQ(history.FieldByName("Krediet").AsFloat(), 500);
+    PeriodPosted = false;
+}
+
+// "<== Update period" on the end date: "Gaan Voort" on the warning posts the period, every
+// paysheet starts the next one without hours, and the screen closes.
+TEST_F(RunScreenForm, UpdatePeriodPostsResetsAndClosesTheScreen)
+{
+    addEmployee(1, "Plukker", "M");
+    addPaysheet(1, "A Botha", {{"Hoev1", 10}, {"Tarief1", 50}});
+    setCompany(QDate(2026, 6, 1), QDate(2026, 6, 30), 6);
+    {
+        TTable periods;
+        open(periods, "PERIODES.DB");
+        periods.Append();
+        periods.FieldByName("Periodenr").SetAsInteger(6);
+        periods.FieldByName("Begindatum").SetAsDate(QDate(2026, 6, 1));
+        periods.FieldByName("Einddatum").SetAsDate(QDate(2026, 6, 30));
+        periods.FieldByName("Opdateer").SetAsString("NEE");
+        periods.Post();
+    }
+    setTable("FIRMA.DB", "BetaalPeriode", "Maandeliks");
+    const sys::FixedClock clock(QDate(2026, 6, 30), QTime(16, 0));
+    TFormbstaat& s = showScreen();
+    EXPECT_EQ(s.BitBtn5->text(), "<== Update period");
+    dialogs.expect(Dialogs::Kind::Warning, "LAST WARNING", Dialogs::Answer::Yes);
+    QString warning;
+    QTimer::singleShot(0, [&] {
+        auto* form = dynamic_cast<TWaarskuwingForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        warning = form->windowTitle();
+        form->OKButton->click();
+    });
+    s.BitBtn5->click();
+    EXPECT_EQ(warning, "Waarskuwing");
+    EXPECT_TRUE(PeriodPosted);
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(companyText("Periode"), "7");
+    TTable sheets;
+    open(sheets, "BSTAAT.DB");
+    EXPECT_EQ(sheets.FieldByName("Hoev1").AsFloat(), 0);
+    EXPECT_EQ(sheets.FieldByName("Tarief1").AsFloat(), 0);
     PeriodPosted = false;
 }

@@ -236,6 +236,9 @@ class TFormbstaat : public QDialog
     QAction* Verwerk1;          // "Verwerk en druk opsommings" / "Process and print summary"
     QAction* VERWERKPROCESS1;   // "VERWERK/PROCESS"
     QAction* Ontslag1;          // "&Ontslag - staan eers op die betrokke koevert"
+    QPushButton* BitBtn5;        // "<== Update period"
+    QAction* Possluitperiodeaf1; // "Pos = sluit periode af" / "Update current period"
+    QAction* OnthouomterugsteunvoorPos1; // "Onthou om te rugsteun net voor Pos" / "Backup to FLASH DRIVE"
 
     // Menus
     QMenuBar* MainMenu;
@@ -326,6 +329,10 @@ class TFormbstaat : public QDialog
     void BitBtn19Click();
     // The debt-entry table checked, and rebuilt when it is damaged.
     void Button6Click();
+    // The period close: the posting, then every paysheet reset and the screen closed.
+    void Possluitperiodeaf1Click();
+    void OnthouomterugsteunvoorPos1Click();
+    void Wysigopdateerstatus1Click();
 
     // Pay periods
     void Button2Click();

@@ -141,6 +141,12 @@ void TFormbstaat::buildHeader(QWidget* parent)
     row->addWidget(new QLabel(QStringLiteral("-"), Panel8));
     EndEdit = companyEdit("EPerDatum", "EndEdit", 90);
     row->addWidget(SpeedButton35);
+    BitBtn5 = new QPushButton(QStringLiteral("<== Update period"), Panel8);
+    BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
+    BitBtn5->setToolTip(QStringLiteral("This procedure takes you to the next period"));
+    BitBtn5->setAutoDefault(false);
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded([this] { Possluitperiodeaf1Click(); }); });
+    row->addWidget(BitBtn5);
     row->addStretch(1);
     Edit51 = new QLineEdit(Panel8);
     Edit51->setObjectName(QStringLiteral("Edit51"));
@@ -750,6 +756,11 @@ void TFormbstaat::buildMenus()
     MenuMenu->setToolTipsVisible(true);
     Verwerk1 = item(MenuMenu, QStringLiteral("Verwerk en druk opsommings"), QStringLiteral("Process and print summary"),
                     [this] { Verwerk1Click(); });
+    Possluitperiodeaf1 = item(MenuMenu, QStringLiteral("Pos = sluit periode af"),
+                              QStringLiteral("Update current period"), [this] { Possluitperiodeaf1Click(); });
+    OnthouomterugsteunvoorPos1 =
+        item(MenuMenu, QStringLiteral("Onthou om te rugsteun net voor Pos"), QStringLiteral("Backup to FLASH DRIVE"),
+             [this] { OnthouomterugsteunvoorPos1Click(); });
     MenuMenu->addSeparator();
     EXIT1 = item(MenuMenu, QStringLiteral("EXIT"), QStringLiteral("EXIT"), [this] { EXIT1Click(); });
 

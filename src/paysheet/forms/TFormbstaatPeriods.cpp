@@ -96,6 +96,8 @@ void TFormbstaat::buildPeriodsPage(QWidget* page)
             [this] { guarded([this] { Begindatumisvandag1Click(); }); });
     connect(PeriodGridMenu->addAction(QStringLiteral("Einddatum van periode is vandag")), &QAction::triggered, this,
             [this] { guarded([this] { Einddatumisvandag1Click(); }); });
+    connect(PeriodGridMenu->addAction(QStringLiteral("Wysig \"opdateer\" status.")), &QAction::triggered, this,
+            [this] { guarded([this] { Wysigopdateerstatus1Click(); }); });
     connect(DBGrid8, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PeriodGridMenu->popup(DBGrid8->viewport()->mapToGlobal(at)); });
     DBGrid8->OnDrawColumnCell = [this](TDBGrid&, TDrawCellArgs& cell) {
@@ -312,9 +314,10 @@ void TFormbstaat::showHistoryMode(bool history)
             if (pageCaptions.value(PageControl1->widget(i)) == caption)
                 PageControl1->setTabVisible(i, !history);
     }
-    for (QAction* a : {EXIT1})
+    for (QAction* a : {EXIT1, VERWERKPROCESS1})
         a->setEnabled(!history);
     BitBtn1->setEnabled(!history);
+    BitBtn5->setEnabled(!history);
     BP->setEnabled(!history);
     const char* week6[11] = {"6M", "6T", "6W", "6Th", "6F", "6S", "6Su", "W6TOT", "W6N", "W6O1", "W6O2"};
     for (size_t i = 0; i < Week6Edits.size(); ++i) {
