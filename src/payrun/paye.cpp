@@ -202,6 +202,13 @@ double AskTaxTables(double amount, double age, double periodsPerYear, int taxYea
     return RoundToCents(tax);
 }
 
+MedicalAidTreatment medicalAidTreatment(int taxYear, double age)
+{
+    if (taxYear >= 2015 || age < 65)
+        return MedicalAidTreatment::Credit;
+    return MedicalAidTreatment::OffTaxableAmount;
+}
+
 void CalcPaye()
 {
     TFormdata* d = Formdata();
@@ -218,6 +225,8 @@ void CalcPaye()
     TTable& company = d->Tablemagt;
     const double periods = PeriodsPerYear(company.FieldByName(QStringLiteral("BetaalPeriode")).AsString());
     const double age = d->Table12.FieldByName(QStringLiteral("Ouderdom1")).AsFloat();
+    const int taxYear = qRound(company.FieldByName(QStringLiteral("Belastingjaar")).AsFloat());
+    const MedicalAidTreatment medical = medicalAidTreatment(taxYear, age);
 
     // The numbered fields, named once: index k is line or item k.
     static const auto names = [] {
@@ -247,8 +256,8 @@ void CalcPaye()
             const double amount = sheet.FieldByName(names.bedrag[size_t(no - 10)]).AsFloat();
             if (sheet.FieldByName(names.kode[size_t(no)]).AsString() != QLatin1String("4005"))
                 taxable -= bel * amount / 100;
-            else if (age >= 65)
-                taxable -= amount; // medical contributions of the aged come off in full
+            else if (medical == MedicalAidTreatment::OffTaxableAmount)
+                taxable -= amount;
             else
                 medicalCredit = sheet.FieldByName(QStringLiteral("Medcapped")).AsFloat();
         }
@@ -261,8 +270,7 @@ void CalcPaye()
         return;
     }
     LibraryInUse inUse(lib);
-    const double tax = AskTaxTables(taxable, age, periods,
-                                    qRound(company.FieldByName(QStringLiteral("Belastingjaar")).AsFloat()));
+    const double tax = AskTaxTables(taxable, age, periods, taxYear);
 
     if (formulaLine) {
         // The credit can take the tax down to nothing, never below.

@@ -74,6 +74,14 @@ class ScopedTaxTables
 // cannot be written or read, or the answer is not a number.
 double AskTaxTables(double amount, double age, double periodsPerYear, int taxYear);
 
+// How a medical aid line (code "4005") counts towards PAYE. From the 2015 tax year contributions
+// never lower the taxable amount, at any age, and the medical scheme fees tax credit (the
+// paysheet's Medcapped, once however many such lines) comes off the tax; before then the
+// contributions of an employee of 65 or more came off the taxable amount in full, without the
+// credit. Every calculation of PAYE asks this.
+enum class MedicalAidTreatment { Credit, OffTaxableAmount };
+MedicalAidTreatment medicalAidTreatment(int taxYear, double age);
+
 // The PAYE step of the pay calculation on the current paysheet row (Table16), with the employee
 // record (Table12) following it, the pay items (Table1) and the company (Tablemagt).
 void CalcPaye();

@@ -94,8 +94,8 @@ TEST_F(PayeTest, ComputesTheTaxableAmountAsksTheLibraryAndWritesThePayeLine)
          12.50, 122.90, "122.9\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
         {"pension off at its percentage", "Geregistreer", 2, {1, 160, 6.25, 100}, {3, 200, 100, "4001"}, 40.5, 0,
          "Maandeliks", "R.S.A.", "7", 7, 800, "800\r\n40.5\r\n12\r\n2024\r\n", "BelastRSA"},
-        {"medical at 66 off in full", "Geregistreer", 2, {1, 200, 50, 100}, {2, 800, 0, "4005"}, 66, 310,
-         "Maandeliks", "R.S.A.", "1000", 1000, 9200, "9200\r\n66\r\n12\r\n2024\r\n", "BelastRSA"},
+        {"medical at 66 a credit too", "Geregistreer", 2, {1, 200, 50, 100}, {2, 800, 0, "4005"}, 66, 310,
+         "Maandeliks", "R.S.A.", "1000", 690, 10000, "10000\r\n66\r\n12\r\n2024\r\n", "BelastRSA"},
         {"medical at 40 a credit", "Geregistreer", 2, {1, 200, 50, 100}, {2, 800, 0, "4005"}, 40, 310,
          "Maandeliks", "R.S.A.", "1000", 690, 10000, "10000\r\n40\r\n12\r\n2024\r\n", "BelastRSA"},
         {"credit above the tax", "Geregistreer", 2, {1, 8, 125, 100}, {2, 800, 0, "4005"}, 40, 310, "Maandeliks",
@@ -167,6 +167,46 @@ TEST_F(PayeTest, ComputesTheTaxableAmountAsksTheLibraryAndWritesThePayeLine)
             EXPECT_FALSE(fileExists("Vraag.txt"));
         }
         EXPECT_EQ(library.loaded, library.released);
+    }
+}
+
+// A medical aid line lowers the taxable amount only before the 2015 tax year and only from 65;
+// otherwise the credit comes off the tax, once however many such lines there are. The library
+// answers 1000.00 on 200 hours at 50.00 less whatever the line takes off.
+TEST_F(PayeTest, AMedicalAidLineByTaxYearAndAge)
+{
+    struct Case
+    {
+        int year;
+        double age;
+        bool twoLines; // 800.00 on line 2, and 200.00 on line 3 too
+        const char* taxable;
+        double bedrag1;
+    };
+    const Case cases[] = {
+        {2014, 40, false, "10000", 690}, {2014, 64, false, "10000", 690}, {2014, 65, false, "9200", 1000},
+        {2014, 66, false, "9200", 1000}, {2014, 76, false, "9200", 1000}, {2014, 66, true, "9000", 1000},
+        {2015, 40, false, "10000", 690}, {2015, 64, false, "10000", 690}, {2015, 65, false, "10000", 690},
+        {2015, 66, false, "10000", 690}, {2015, 76, false, "10000", 690}, {2026, 40, false, "10000", 690},
+        {2026, 65, false, "10000", 690}, {2026, 66, true, "10000", 690},  {2026, 76, false, "10000", 690},
+    };
+    setLine(1, 200, 50);
+    library.answer = "1000";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.year << " at " << c.age << (c.twoLines ? ", two lines" : ""));
+        setField(fd.Tablemagt, "Belastingjaar", c.year);
+        setAge(c.age);
+        fd.Table16.Edit();
+        fd.Table16.FieldByName("Kode12").SetAsString("4005");
+        fd.Table16.FieldByName("Bedrag2").SetAsCurrency(800);
+        fd.Table16.FieldByName("Kode13").SetAsString(c.twoLines ? "4005" : "");
+        fd.Table16.FieldByName("Bedrag3").SetAsCurrency(c.twoLines ? 200 : 0);
+        fd.Table16.FieldByName("Medcapped").SetAsCurrency(310);
+        fd.Table16.Post();
+        library.questions.clear();
+        CalcPaye();
+        EXPECT_EQ(library.questions.value(0).split('\r').value(0), QByteArray(c.taxable));
+        EXPECT_DOUBLE_EQ(sheetMoney("Bedrag1"), c.bedrag1);
     }
 }
 
@@ -328,6 +368,27 @@ TEST_F(TaxTablesExchangeTest, PayeThroughTheTaxTableLibrary)
     CalcPaye();
     EXPECT_DOUBLE_EQ(fd.Table16.FieldByName("Bedrag1").AsFloat(), 300);
     EXPECT_EQ(fileBytes("Antwoord.txt"), "300\r\n");
+}
+#endif
+
+#ifdef TAXTABLES_LIBRARY
+// An employee of 66 on R32 000 a month with R4 250 of medical aid and a credit of R974 in the
+// 2026 tax year: R54 868 a year after both rebates is R4 572.33 a month, less the credit.
+TEST_F(TaxTablesExchangeTest, PayeOfAnEmployeeOver65WithMedicalAid)
+{
+    TaxTablesFile file(QStringLiteral(TAXTABLES_LIBRARY));
+    ScopedTaxTables use(file);
+    setField(fd.Tablemagt, "Belastingjaar", 2026);
+    setAge(66);
+    setLine(1, 1, 32000);
+    fd.Table16.Edit();
+    fd.Table16.FieldByName("Kode12").SetAsString(QStringLiteral("4005"));
+    fd.Table16.FieldByName("Bedrag2").SetAsCurrency(4250);
+    fd.Table16.FieldByName("Medcapped").SetAsCurrency(974);
+    fd.Table16.Post();
+    CalcPaye();
+    EXPECT_DOUBLE_EQ(fd.Table16.FieldByName("BelasbareBedr").AsFloat(), 32000);
+    EXPECT_DOUBLE_EQ(fd.Table16.FieldByName("Bedrag1").AsFloat(), 3598.33);
 }
 #endif
 
