@@ -207,6 +207,19 @@ TEST_F(Payslips, ThreePaysheetsOnThreePagesOrTwo)
     EXPECT_TRUE(inOrder(one.texts(2), {"PAYSHEET", "P Naidoo", "Wingerd"}));
 }
 
+TEST_F(Payslips, WhilePostedPaysheetsAreShownTheirPaidRowsPrint)
+{
+    showPosted();
+    acceptOptions({}, {true, "1", "9"}); // the history rows carry no pay group
+    QStringList rows;
+    const rpt::Document doc = print(CurrentLayout::OnePerPage, &rows);
+    EXPECT_EQ(rows, QStringList{"5"});
+    EXPECT_EQ(count(doc, "A Botha (May)"), 2);
+    EXPECT_EQ(count(doc, "Picker"), 1); // the employee record followed the row
+    EXPECT_FALSE(fd.Table3.Filtered());
+    EXPECT_FALSE(fd.Table12.Active());
+}
+
 TEST_F(Payslips, OnePaysheetWithAllBalancesForTheNextPrints)
 {
     ASSERT_TRUE(fd.Table16.FindKey({5}));

@@ -119,8 +119,8 @@ TEST_F(RunScreenPayslips, ThePayslipPrintingTab)
 {
     TFormbstaat& s = showScreen();
     ASSERT_EQ(current(), 5);
-    s.PageControl1->setCurrentWidget(s.PageControl4);
     s.PageControl4->setCurrentWidget(s.PayslipPrintingPage);
+    s.PageControl1->setCurrentWidget(s.PageControl4);
     QStringList captions;
     for (QCheckBox* box : s.PayslipBalanceBoxes)
         captions << box->objectName() + "=" + box->text();

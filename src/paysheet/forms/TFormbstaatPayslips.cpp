@@ -66,10 +66,13 @@ void TFormbstaat::buildPayslipCommands()
     row->insertWidget(row->indexOf(PeriodEdit) + 1, BitBtn23);
     connect(BitBtn23, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn23Click(); }); });
 
-    connect(PageControl4, &QTabWidget::currentChanged, this, [this] {
-        if (PageControl4->currentWidget() == PayslipPrintingPage)
+    // The tab is shown when it is chosen, or when the setup pages come up on it.
+    const auto showing = [this] {
+        if (PageControl1->currentWidget() == PageControl4 && PageControl4->currentWidget() == PayslipPrintingPage)
             guarded([this] { PayslipPrintingShow(); });
-    });
+    };
+    connect(PageControl4, &QTabWidget::currentChanged, this, showing);
+    connect(PageControl1, &QTabWidget::currentChanged, this, showing);
     for (TDBCheckBox* box : PayslipBalanceBoxes)
         connect(box, &QCheckBox::clicked, this, [this] {
             guarded([this] {
