@@ -1,7 +1,6 @@
 #include "payslip_reports.h"
 
 #include "data/formdata.h"
-#include "data/globals.h"
 #include "platform/report/report.h"
 #include "platform/system/scope_exit.h"
 #include "platform/table/client_dataset.h"
@@ -35,24 +34,24 @@ class Slip
     rpt::TextObject& row(double x, double y, double w, const QString& field, Qt::Alignment a = Left,
                          const QString& format = QString(), double h = 5)
     {
-        return field_(*s.paysheets, x, y, w, field, a, format, h);
+        return bound(*s.paysheets, x, y, w, field, a, format, h);
     }
     rpt::TextObject& company(double x, double y, double w, const QString& field, Qt::Alignment a = Left)
     {
-        return field_(*s.company, x, y, w, field, a, QString(), 5);
+        return bound(*s.company, x, y, w, field, a, QString(), 5);
     }
     // An employee field; without the employee record a blank.
     rpt::TextObject& employee(double x, double y, double w, const QString& field, Qt::Alignment a = Left)
     {
         if (!s.employee)
             return text(x, y, w, QString(), a);
-        return field_(*s.employee, x, y, w, field, a, QString(), 5);
+        return bound(*s.employee, x, y, w, field, a, QString(), 5);
     }
     rpt::TextObject& marker(double x, double y, double w, int line, double h = 5)
     {
         if (!s.markers.record || s.markers.fields.size() < line)
             return text(x, y, w, QString(), Centre, h);
-        return field_(*s.markers.record, x, y, w, s.markers.fields[line - 1], Centre, QString(), h);
+        return bound(*s.markers.record, x, y, w, s.markers.fields[line - 1], Centre, QString(), h);
     }
     rpt::TextObject& balance(double x, double y, double w, int line, double h = 5)
     {
@@ -62,7 +61,7 @@ class Slip
     rpt::Band& band;
 
   private:
-    rpt::TextObject& field_(TDataSet& ds, double x, double y, double w, const QString& field, Qt::Alignment a,
+    rpt::TextObject& bound(TDataSet& ds, double x, double y, double w, const QString& field, Qt::Alignment a,
                             const QString& format, double h)
     {
         return band.addField(QRectF(x, y, w, h), ds, field, format).setAlignment(a);

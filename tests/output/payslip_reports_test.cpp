@@ -60,6 +60,7 @@ TEST_F(Payslips, TheSelectionByWorkGroupEmployeePayGroupAndPayment)
         {"pay groups 2 to 3", "A", "Z", 1, 99, {true, "2", "3"}, 0, {"10", "30"}},
         {"no pay groups", "A", "Z", 1, 99, {false, "2", "3"}, 0, {"5", "10", "30"}},
         {"the unpaid row left out", "A", "Z", 1, 99, {}, 10, {"5", "30"}},
+        {"nobody: an empty report", "A", "Z", 50, 60, {}, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +78,9 @@ TEST_F(Payslips, TheSelectionByWorkGroupEmployeePayGroupAndPayment)
         QStringList rows;
         const rpt::Document doc = print(CurrentLayout::DotMatrix, &rows);
         EXPECT_EQ(rows, c.rows);
-        EXPECT_EQ(doc.pageCount(), std::max<int>(1, int(c.rows.size())));
+        EXPECT_EQ(doc.pageCount(), std::max(1, int(c.rows.size())));
+        if (c.rows.isEmpty())
+            EXPECT_TRUE(doc.texts(0).isEmpty());
         // Afterwards every row is there again, the options and the markers gone.
         EXPECT_FALSE(fd.Table16.Filtered());
         EXPECT_EQ(fd.Table16.Filter(), "");
