@@ -72,6 +72,7 @@ TFormbstaat::TFormbstaat(QWidget* parent) : QDialog(parent)
     buildLayout();
     wireHandlers();
     wirePeriods();
+    buildPayslipCommands();
     resize(1280, 900);
     try {
         FormCreate();

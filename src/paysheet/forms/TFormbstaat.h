@@ -41,6 +41,7 @@ class TProgressBar;
 namespace output {
 struct AcbBoxes;
 struct CatsBoxes;
+enum class CurrentLayout;
 } // namespace output
 
 // What other modules put on the payroll run screen; empty until they do.
@@ -253,6 +254,18 @@ class TFormbstaat : public QDialog
     TDataSource DS_PayslipBalance{&CDS_PayslipBalance};
     TClientDataSet CDS_StelselInfo;
     TClientDataSet CDS_BSOpsies; // the print options of the command running, read by the payslip layouts
+    TClientDataSet CDS_PayrolNature; // the earning lines' markers of the one-per-page payslip, during its print
+    TClientDataSet CDS_PrevPayslip;  // those of the two-per-page and earlier periods' payslips
+
+    // Payslips (TFormbstaatPayslips.cpp)
+    QPushButton* BitBtn23 = nullptr; // an earlier period's payslips, while its posted paysheets are shown
+    QWidget* PayslipPrintingPage = nullptr;
+    void A4Paysheet1Click();
+    void DoublePaysheet1Click();
+    void A5MatrixPayslip1Click();
+    void BitBtn23Click();
+    // The balance boxes captioned from the current row's deduction lines.
+    void PayslipPrintingShow();
 
     // [REGISTER] OMSKAKEL of "VERWERK.INI": whether the envelope-reading commands convert.
     bool ConvertEnvelopes = true;
@@ -410,6 +423,8 @@ class TFormbstaat : public QDialog
     void lockPeriodGrid();
     void showHistoryMode(bool history);
     void buildMenus();
+    void buildPayslipCommands();
+    void printCurrentPayslips(output::CurrentLayout layout);
     void wireHandlers();
     void watchPageKeys(QWidget* w);
     void showAccountSetupCache();

@@ -594,17 +594,19 @@ void TFormbstaat::buildSetupPages()
 
     // The balances printed on the payslips.
     QWidget* payslip = page(QStringLiteral("Payslip Printing"), QStringLiteral("Payslip Printing"));
+    PayslipPrintingPage = payslip;
     auto* payslipGrid = new QGridLayout(payslip);
+    payslipGrid->addWidget(new QLabel(QStringLiteral("Select which Balances should be printed on the Payslips."), payslip),
+                           0, 0, 1, 2);
     for (int k = 1; k <= 10; ++k) {
         auto* box = new TDBCheckBox(payslip);
-        box->setObjectName(n("PayslipBalance", k));
+        box->setObjectName(n("CheckBox", 21 + k));
         box->SetDataSource(&DS_PayslipBalance);
         box->SetDataField(n("CDS_PayslipBalanceField", k));
-        box->setText(QStringLiteral("Print the balance of deduction %1").arg(k));
-        payslipGrid->addWidget(box, (k - 1) % 5, (k - 1) / 5);
+        payslipGrid->addWidget(box, 1 + (k - 1) % 5, (k - 1) / 5);
         PayslipBalanceBoxes[size_t(k - 1)] = box;
     }
-    payslipGrid->setRowStretch(5, 1);
+    payslipGrid->setRowStretch(6, 1);
 
     QWidget* leaveSetup = page(QStringLiteral("Leave Setup"), QStringLiteral("Leave Setup"));
     auto* leaveColumn = new QVBoxLayout(leaveSetup);

@@ -318,6 +318,7 @@ void TFormbstaat::showHistoryMode(bool history)
         a->setEnabled(!history);
     BitBtn1->setEnabled(!history);
     BitBtn5->setEnabled(!history);
+    BitBtn23->setEnabled(history);
     BP->setEnabled(!history);
     const char* week6[11] = {"6M", "6T", "6W", "6Th", "6F", "6S", "6Su", "W6TOT", "W6N", "W6O1", "W6O2"};
     for (size_t i = 0; i < Week6Edits.size(); ++i) {
