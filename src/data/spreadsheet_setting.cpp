@@ -7,6 +7,7 @@ QString SpreadsheetProgram(const QString& dataFolder)
 {
     const QString opener = QStringLiteral("xdg-open");
     const TIniFile ini(sys::resolveNoCase(dataFolder, QStringLiteral("Tools.ini")));
-    const QString program = ini.ReadString(QStringLiteral("Spreadsheet"), QStringLiteral("Program"), opener).trimmed();
+    const QString program =
+        ini.ReadString(QStringLiteral("Spreadsheet"), QStringLiteral("Program"), opener).trimmed();
     return program.isEmpty() ? opener : program;
 }

@@ -26,13 +26,19 @@ constexpr int FieldCount = 15;
 constexpr int KeySize = 15;
 
 // The exchange files' field order; the date comes last.
-const char* const ExchangeFields[FieldCount] = {"IDNommer",      "Van",    "Vollename", "Adreslyn1", "Adreslyn2",
-                                                "Adreslyn3",     "Poskode", "Rede",     "LysMaatskappy", "Kontak",
-                                                "Telefoon",      "Faksimilie", "Selfoon", "Epos",    "DatumGelys"};
+const char* const ExchangeFields[FieldCount] = {
+    "IDNommer",      "Van",    "Vollename", "Adreslyn1",  "Adreslyn2", "Adreslyn3", "Poskode",   "Rede",
+    "LysMaatskappy", "Kontak", "Telefoon",  "Faksimilie", "Selfoon",   "Epos",      "DatumGelys"};
 
-TField& field(TTable& t, const char* name) { return t.FieldByName(QLatin1String(name)); }
+TField& field(TTable& t, const char* name)
+{
+    return t.FieldByName(QLatin1String(name));
+}
 
-void setText(TTable& t, const char* name, const QString& value) { field(t, name).SetAsString(value); }
+void setText(TTable& t, const char* name, const QString& value)
+{
+    field(t, name).SetAsString(value);
+}
 
 void setCompany(TTable& list, const ListingCompany& company)
 {
@@ -118,17 +124,20 @@ bool listPerson(TTable& list, const BlacklistEntry& e, const ListingCompany& com
     return true;
 }
 
-void listEmployee(TTable& employee, TTable& company, const QString& folder, const QString& user, Dialogs& dialogs)
+void listEmployee(TTable& employee, TTable& company, const QString& folder, const QString& user,
+                  Dialogs& dialogs)
 {
     const QString surname = field(employee, "Van & voorletters").AsString();
-    if (dialogs.message(Dialogs::Kind::Information, QStringLiteral("Plaas ") + surname + QStringLiteral(" op die Swart lys ?"),
+    if (dialogs.message(Dialogs::Kind::Information,
+                        QStringLiteral("Plaas ") + surname + QStringLiteral(" op die Swart lys ?"),
                         Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
         return;
     TTable list;
     list.SetSessionName(employee.SessionName());
     openBlacklist(list, folder);
     QString reason;
-    if (!dialogs.inputQuery(QStringLiteral("Swart lys rede"), QStringLiteral("Rede vir Swartlys plasing? "), reason))
+    if (!dialogs.inputQuery(QStringLiteral("Swart lys rede"), QStringLiteral("Rede vir Swartlys plasing? "),
+                            reason))
         reason.clear(); // cancelling leaves the box's default, which is empty
     const QString id = field(employee, "ID nommer").AsString();
     if (isBlacklisted(list, id)) {

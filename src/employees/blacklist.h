@@ -39,7 +39,8 @@ bool listPerson(TTable& list, const BlacklistEntry& entry, const ListingCompany&
 
 // The employee form's listing of its current employee (`employee`), the listing company taken
 // from the open payroll's `company` record and the contact being `user`.
-void listEmployee(TTable& employee, TTable& company, const QString& folder, const QString& user, Dialogs& dialogs);
+void listEmployee(TTable& employee, TTable& company, const QString& folder, const QString& user,
+                  Dialogs& dialogs);
 // The employee form's check of its current employee.
 void checkEmployee(TTable& employee, const QString& folder, Dialogs& dialogs);
 

@@ -12,7 +12,10 @@ namespace employees {
 
 namespace {
 
-QString flagText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString flagText(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // Walks the paysheet rows in range, the employee record following each; the cursor is put back.
 template <class Fn> void eachRowInRange(TTable& paysheets, const IssuedRange& range, Fn&& fn)
@@ -83,8 +86,8 @@ QString issuedFileName(IssuedKind kind)
     return kind == IssuedKind::Clothing ? QStringLiteral("Klerasie.csv") : QStringLiteral("Tools.csv");
 }
 
-QStringList issuedLines(TTable& paysheets, TTable& employees, IssuedKind kind, const std::array<QString, 10>& names,
-                        const IssuedRange& range)
+QStringList issuedLines(TTable& paysheets, TTable& employees, IssuedKind kind,
+                        const std::array<QString, 10>& names, const IssuedRange& range)
 {
     const bool clothing = kind == IssuedKind::Clothing;
     QStringList header{QStringLiteral("Nommer"), QStringLiteral("Naam")};

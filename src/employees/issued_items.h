@@ -21,7 +21,7 @@ QString issuedFlagField(IssuedKind kind, int item);
 // numbers, both ends included.
 struct IssuedRange
 {
-    QString firstGroup, lastGroup; // BWspan, EWspan
+    QString firstGroup, lastGroup;       // BWspan, EWspan
     int firstNumber = 0, lastNumber = 0; // BKlok, EKlok
     bool contains(const QString& group, int number) const;
 };
@@ -34,8 +34,8 @@ void setIssuedFlag(TTable& paysheets, TTable& employees, IssuedKind kind, int it
                    const IssuedRange& range);
 
 // The export's lines: the header with the ten names, then one line per paysheet row in range.
-QStringList issuedLines(TTable& paysheets, TTable& employees, IssuedKind kind, const std::array<QString, 10>& names,
-                        const IssuedRange& range);
+QStringList issuedLines(TTable& paysheets, TTable& employees, IssuedKind kind,
+                        const std::array<QString, 10>& names, const IssuedRange& range);
 // "Klerasie.csv" / "Tools.csv".
 QString issuedFileName(IssuedKind kind);
 // Writes the export into `payrollFolder` and opens it through the spreadsheet setting of

@@ -39,10 +39,11 @@ class BlacklistForm : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        PayrollBuilder(dir.path()).table("Firma.DB", {{{"FirmaNaam", "Velder Sagteware"},
-                                                       {"Telefoon", "021 555 1234"},
-                                                       {"Faks", "021 555 1235"},
-                                                       {"Epos", "info@velder.co.za"}}});
+        PayrollBuilder(dir.path())
+            .table("Firma.DB", {{{"FirmaNaam", "Velder Sagteware"},
+                                 {"Telefoon", "021 555 1234"},
+                                 {"Faks", "021 555 1235"},
+                                 {"Epos", "info@velder.co.za"}}});
         form = std::make_unique<TFormSwartlys>(dir.path());
     }
     QString companyName()
@@ -69,8 +70,8 @@ TEST_F(BlacklistForm, ShowsItsThreePagesWithTheRequiredBoxesYellowAndTheCompanyB
     EXPECT_EQ(pages.tabText(0), "Invoer en Uitvoer");
     EXPECT_EQ(pages.tabText(1), "Lys");
     EXPECT_EQ(pages.tabText(2), "Toets of ID op lys verskyn");
-    for (QWidget* w : std::initializer_list<QWidget*>{form->IDEdit, form->VanEdit, form->NaamEdit, form->RedeEdit,
-                                                      form->DatumEdit, form->KontakEdit})
+    for (QWidget* w : std::initializer_list<QWidget*>{form->IDEdit, form->VanEdit, form->NaamEdit,
+                                                      form->RedeEdit, form->DatumEdit, form->KontakEdit})
         EXPECT_EQ(w->palette().color(QPalette::Base), QColor(Qt::yellow)) << w->objectName().toStdString();
     EXPECT_EQ(form->FirmaNaamEdit->palette().color(QPalette::Base), QColor(192, 192, 192));
     EXPECT_EQ(form->FirmaNaamEdit->text(), "Velder Sagteware");
@@ -160,9 +161,9 @@ class BlacklistOnTheEmployeeForm : public PayrollFolderFixture
         AccessLevel = 5;
         employees::installBlacklistHooks();
         PayrollBuilder(payroll()).table("AANSTEL.DB", {{{"Nommer", 7},
-                                                       {"Van & voorletters", "Botha JH"},
-                                                       {"ID nommer", "8001015009087"},
-                                                       {"Aktief", "Aktief"}}});
+                                                        {"Van & voorletters", "Botha JH"},
+                                                        {"ID nommer", "8001015009087"},
+                                                        {"Aktief", "Aktief"}}});
         TTable firma;
         open(firma, "FIRMA.DB");
         firma.Edit();
@@ -196,8 +197,9 @@ TEST_F(BlacklistOnTheEmployeeForm, ListsAndChecksTheCurrentEmployee)
         form.Testifblacklisted1->trigger();
         form.close();
     });
-    EXPECT_EQ(dialogs.texts(), QStringList({"Persoon is nie gelys nie", "Plaas Botha JH op die Swart lys ?",
-                                            "Rede vir Swartlys plasing? ", "Die persoon is gelys", "Persoon is gelys"}));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({"Persoon is nie gelys nie", "Plaas Botha JH op die Swart lys ?",
+                           "Rede vir Swartlys plasing? ", "Die persoon is gelys", "Persoon is gelys"}));
     TTable list;
     employees::openBlacklist(list, dir.path());
     ASSERT_EQ(list.RecordCount(), 1);

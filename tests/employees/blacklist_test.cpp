@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,9 @@ using namespace employees;
 using Kind = Dialogs::Kind;
 using Answer = Dialogs::Answer;
 
-const QStringList ListFields = {"IDNommer",  "Van",     "Vollename",     "Rede",   "Adreslyn1",
-                                "Adreslyn2", "Adreslyn3", "Poskode",     "DatumGelys", "LysMaatskappy",
-                                "Kontak",    "Telefoon", "Faksimilie",   "Selfoon", "Epos"};
+const QStringList ListFields = {"IDNommer",  "Van",       "Vollename",  "Rede",       "Adreslyn1",
+                                "Adreslyn2", "Adreslyn3", "Poskode",    "DatumGelys", "LysMaatskappy",
+                                "Kontak",    "Telefoon",  "Faksimilie", "Selfoon",    "Epos"};
 
 // Every row of the list in key order, its fields joined by "|", the date as ISO.
 QStringList rows(TTable& list)
@@ -123,15 +124,23 @@ TEST_F(Blacklist, TheDialogsChecksStopAtTheFirstFailureWithItsMessage)
         const char* message;
     };
     const Case cases[] = {
-        {"12 characters", with([](auto& e) { e.idNumber = "800101500908"; }), "ID nommer se aantal syfers is verkeerd!"},
-        {"14 characters", with([](auto& e) { e.idNumber = "80010150090871"; }), "ID nommer se aantal syfers is verkeerd!"},
+        {"12 characters", with([](auto& e) { e.idNumber = "800101500908"; }),
+         "ID nommer se aantal syfers is verkeerd!"},
+        {"14 characters", with([](auto& e) { e.idNumber = "80010150090871"; }),
+         "ID nommer se aantal syfers is verkeerd!"},
         {"no number", with([](auto& e) { e.idNumber.clear(); }), "ID nommer se aantal syfers is verkeerd!"},
-        {"no surname", with([](auto& e) { e.surname.clear(); }), "Persoon se van is nie ingevul nie - stel eers reg"},
-        {"no names", with([](auto& e) { e.fullNames.clear(); }), "Persoon se naam is nie ingevul nie - stel eers reg"},
+        {"no surname", with([](auto& e) { e.surname.clear(); }),
+         "Persoon se van is nie ingevul nie - stel eers reg"},
+        {"no names", with([](auto& e) { e.fullNames.clear(); }),
+         "Persoon se naam is nie ingevul nie - stel eers reg"},
         {"no reason", with([](auto& e) { e.reason.clear(); }),
          "Rede vir plasing op Swartlys is nie ingevul nie - stel eers reg"},
-        {"no contact", with([](auto& e) { e.contact.clear(); }), "Kontak persoon is nie ingevul nie - stel eers reg"},
-        {"no surname and no contact", with([](auto& e) { e.surname.clear(); e.contact.clear(); }),
+        {"no contact", with([](auto& e) { e.contact.clear(); }),
+         "Kontak persoon is nie ingevul nie - stel eers reg"},
+        {"no surname and no contact", with([](auto& e) {
+             e.surname.clear();
+             e.contact.clear();
+         }),
          "Persoon se van is nie ingevul nie - stel eers reg"},
     };
     for (const Case& c : cases) {
@@ -139,7 +148,8 @@ TEST_F(Blacklist, TheDialogsChecksStopAtTheFirstFailureWithItsMessage)
         ScriptedDialogs shown;
         shown.expect(Kind::Information, "SWARTLYS", Answer::Yes);
         EXPECT_FALSE(listPerson(list, c.entry, {}, shown));
-        EXPECT_EQ(shown.texts(), QStringList({"Plaas bogenoemde persoon op die SWARTLYS - is u seker?", c.message}));
+        EXPECT_EQ(shown.texts(),
+                  QStringList({"Plaas bogenoemde persoon op die SWARTLYS - is u seker?", c.message}));
         EXPECT_TRUE(list.IsEmpty());
     }
 }
@@ -149,8 +159,9 @@ TEST_F(Blacklist, AGoodEntryIsListedWithTheCompanyGivenAndAPersonListedOnceOnly)
     const ListingCompany company{"Plaas Boerdery", "012 345 6789", "012 345 6780", "kantoor@plaas.co.za"};
     dialogs.expect(Kind::Information, "SWARTLYS", Answer::Yes);
     EXPECT_TRUE(listPerson(list, goodEntry(), company, dialogs));
-    EXPECT_EQ(rows(list), QStringList({"8001015009087|Botha|Jan Hendrik|Diefstal|Posbus 12|||0002|2026-06-15|"
-                                       "Plaas Boerdery|Marie|012 345 6789|012 345 6780|0821234567|kantoor@plaas.co.za"}));
+    EXPECT_EQ(rows(list),
+              QStringList({"8001015009087|Botha|Jan Hendrik|Diefstal|Posbus 12|||0002|2026-06-15|"
+                           "Plaas Boerdery|Marie|012 345 6789|012 345 6780|0821234567|kantoor@plaas.co.za"}));
 
     ScriptedDialogs again;
     again.expect(Kind::Information, "SWARTLYS", Answer::Yes);
@@ -226,10 +237,15 @@ TEST_F(BlacklistExchange, AnImportThatStopsKeepsTheRowsBeforeAndSaysWhere)
         const char* message;
     };
     const Case cases[] = {
-        {"16 fields", "1111111111111,Een\r\n2222222222222,Twee,,,,,,,,,,,,,01/01/2026,x\r\n3333333333333,Drie\r\n",
-         {"1111111111111"}, "Invoer gestaak by re\u00ebl 2: 1 persone bygevoeg"},
-        {"no date", "1111111111111,Een,,,,,,,,,,,,,01/01/2026\r\n2222222222222,Twee\r\n4444444444444,Vier,,,,,,,,,,,,,2026-01-01\r\n",
-         {"1111111111111", "2222222222222"}, "Invoer gestaak by re\u00ebl 3: 2 persone bygevoeg"},
+        {"16 fields",
+         "1111111111111,Een\r\n2222222222222,Twee,,,,,,,,,,,,,01/01/2026,x\r\n3333333333333,Drie\r\n",
+         {"1111111111111"},
+         "Invoer gestaak by re\u00ebl 2: 1 persone bygevoeg"},
+        {"no date",
+         "1111111111111,Een,,,,,,,,,,,,,01/01/"
+         "2026\r\n2222222222222,Twee\r\n4444444444444,Vier,,,,,,,,,,,,,2026-01-01\r\n",
+         {"1111111111111", "2222222222222"},
+         "Invoer gestaak by re\u00ebl 3: 2 persone bygevoeg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,7 +274,8 @@ TEST_F(BlacklistExchange, AShortLineFillsTheFieldsItHasAndAFileThatCannotBeReadA
     import(path("gids.lys"));
     const QStringList texts = dialogs.texts();
     EXPECT_EQ(texts.mid(texts.size() - 2),
-              QStringList({"File I/O error.", QString::fromUtf8("Invoer gestaak by re\u00ebl 1: 0 persone bygevoeg")}));
+              QStringList({"File I/O error.",
+                           QString::fromUtf8("Invoer gestaak by re\u00ebl 1: 0 persone bygevoeg")}));
     EXPECT_EQ(list.RecordCount(), 1);
 }
 
@@ -277,6 +294,25 @@ TEST_F(BlacklistExchange, ACancelledChoiceImportsNothingAndAFailedWriteIsNoSucce
     EXPECT_TRUE(QFileInfo(other.filePath("Afkeur.lys")).isDir());
 }
 
+TEST_F(BlacklistExchange, TheSpreadsheetCopyOpensThroughTheSettingAndAMissingProgramIsShownAfterTheWrite)
+{
+    const QString copies = path("copies");
+    QDir().mkpath(copies);
+    putBytes(path("Tools.ini"), ("[Spreadsheet]\r\nProgram=cp -t \"" + copies + "\"\r\n").toUtf8());
+    exportBlacklistToSpreadsheet(list, folder(), dialogs);
+    const QString copy = QDir(copies).filePath("Afkeur.csv");
+    for (int i = 0; i < 200 && !QFileInfo::exists(copy); ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(fileBytes(copy), fileBytes(path("Afkeur.lys")));
+
+    QFile::remove(path("Afkeur.csv"));
+    putBytes(path("Tools.ini"), "[Spreadsheet]\r\nProgram=/geen/sigblad\r\n");
+    exportBlacklistToSpreadsheet(list, folder(), dialogs);
+    EXPECT_EQ(dialogs.messages().last().kind, Kind::Error);
+    EXPECT_TRUE(dialogs.texts().last().contains("/geen/sigblad"));
+    EXPECT_EQ(fileBytes(path("Afkeur.csv")), fileBytes(path("Afkeur.lys")));
+}
+
 // ---- From the employee form
 
 class BlacklistFromEmployeeForm : public PayrollFolderFixture
@@ -286,18 +322,19 @@ class BlacklistFromEmployeeForm : public PayrollFolderFixture
     {
         PayrollFolderFixture::SetUp();
         PayrollBuilder(payroll()).table("AANSTEL.DB", {{{"Nommer", 7},
-                                                       {"Van & voorletters", "Botha JH"},
-                                                       {"Volle voorname", "Jan Hendrik"},
-                                                       {"ID nommer", "8001015009087"},
-                                                       {"Posadreslyn1", "Posbus 12"},
-                                                       {"Posadreslyn2", "Brits"},
-                                                       {"Posadreslyn3", "Noordwes"},
-                                                       {"Poskode", "0250"}}});
+                                                        {"Van & voorletters", "Botha JH"},
+                                                        {"Volle voorname", "Jan Hendrik"},
+                                                        {"ID nommer", "8001015009087"},
+                                                        {"Posadreslyn1", "Posbus 12"},
+                                                        {"Posadreslyn2", "Brits"},
+                                                        {"Posadreslyn3", "Noordwes"},
+                                                        {"Poskode", "0250"}}});
         TTable firma;
         open(firma, "FIRMA.DB");
         firma.Edit();
-        for (const auto& [f, v] : {std::pair{"FirmaNaam", "Plaas Boerdery"}, std::pair{"Telefoon", "012 345 6789"},
-                                   std::pair{"Faks", "012 345 6780"}, std::pair{"Epos", "kantoor@plaas.co.za"}})
+        for (const auto& [f, v] :
+             {std::pair{"FirmaNaam", "Plaas Boerdery"}, std::pair{"Telefoon", "012 345 6789"},
+              std::pair{"Faks", "012 345 6780"}, std::pair{"Epos", "kantoor@plaas.co.za"}})
             firma.FieldByName(f).SetAsString(v);
         firma.Post();
         open(employee, "AANSTEL.DB");
@@ -332,10 +369,12 @@ class BlacklistFromEmployeeForm : public PayrollFolderFixture
 
 TEST_F(BlacklistFromEmployeeForm, ListsTheEmployeeWithThePayrollsCompanyAndTheUserAsContact)
 {
-    EXPECT_EQ(listWith("Diefstal"), QStringList({"Plaas Botha JH op die Swart lys ?", "Rede vir Swartlys plasing? ",
-                                                 "Die persoon is gelys"}));
-    EXPECT_EQ(listed(), QStringList({"8001015009087|Botha JH|Jan Hendrik|Diefstal|Posbus 12|Brits|Noordwes|0250|"
-                                     "2026-06-15|Plaas Boerdery|Marie|012 345 6789|012 345 6780||kantoor@plaas.co.za"}));
+    EXPECT_EQ(listWith("Diefstal"), QStringList({"Plaas Botha JH op die Swart lys ?",
+                                                 "Rede vir Swartlys plasing? ", "Die persoon is gelys"}));
+    EXPECT_EQ(
+        listed(),
+        QStringList({"8001015009087|Botha JH|Jan Hendrik|Diefstal|Posbus 12|Brits|Noordwes|0250|"
+                     "2026-06-15|Plaas Boerdery|Marie|012 345 6789|012 345 6780||kantoor@plaas.co.za"}));
 
     // Listed already: the reason is asked and then thrown away.
     EXPECT_EQ(listWith("Weer").last(), "Die betrokke persoon is reeds gelys");

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -44,10 +45,7 @@ class IssuedItems : public RunScreenForm
                 out << t.FieldByName("Nommer").AsInteger();
         return out;
     }
-    void setFlag(int number, const QString& flag)
-    {
-        setTable("AANSTEL.DB", flag, true, number);
-    }
+    void setFlag(int number, const QString& flag) { setTable("AANSTEL.DB", flag, true, number); }
 };
 
 TEST_F(IssuedItems, NamesComeFromResetIniIntoTheCaptionsAndGoBackWhenTheScreenCloses)
@@ -60,7 +58,8 @@ TEST_F(IssuedItems, NamesComeFromResetIniIntoTheCaptionsAndGoBackWhenTheScreenCl
             c << b->text();
         return c;
     };
-    EXPECT_EQ(captions(*s.ClothingPage), QStringList({"Overall", "Werkskoene", "", "", "", "", "", "", "", "Handskoene"}));
+    EXPECT_EQ(captions(*s.ClothingPage),
+              QStringList({"Overall", "Werkskoene", "", "", "", "", "", "", "", "Handskoene"}));
     EXPECT_EQ(captions(*s.ToolsPage),
               QStringList({QString::fromUtf8("Snoeiskêr"), "", "", "", "", "", "", "", "", "Graaf"}));
 
@@ -86,6 +85,7 @@ TEST_F(IssuedItems, NamesComeFromResetIniIntoTheCaptionsAndGoBackWhenTheScreenCl
 
 TEST_F(IssuedItems, ThePagesAreHiddenAndTheBoxesReadOnlyUntilRedigeerAndAgainAfterAPageChange)
 {
+    setRange("", "zzzz", 0, 32767);
     TFormbstaat& s = showScreen();
     QTabWidget& admin = *s.AdminPages;
     for (const char* page : {"Klerasie uitgereik", "Gereedskap uitgereik", "Opstelling"}) {
@@ -111,6 +111,16 @@ TEST_F(IssuedItems, ThePagesAreHiddenAndTheBoxesReadOnlyUntilRedigeerAndAgainAft
     EXPECT_FALSE(tools.boxesEditable());
 
     EXPECT_EQ(clothing.Boxes[4]->toolTip(), "Sien regskliek menu");
+    // The right-click menu of a box works on that box's item.
+    emit clothing.Boxes[4]->customContextMenuRequested(QPoint(2, 2));
+    clothing.ItemMenu->hide();
+    clothing.TickAction->trigger();
+    EXPECT_EQ(flagged("Bklere5"), (QList<int>{1, 2, 3, 4, 5}));
+    emit tools.Boxes[9]->customContextMenuRequested(QPoint(2, 2));
+    tools.ItemMenu->hide();
+    tools.TickAction->trigger();
+    EXPECT_EQ(flagged("Tool0"), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(flagged("Bklere0"), QList<int>{});
     EXPECT_EQ(clothing.TickAction->text(), "Tick according options");
     EXPECT_EQ(clothing.UntickAction->text(), "Untick according options");
     EXPECT_EQ(clothing.ExcelButton->text(), "Klerasie na Excel");
@@ -119,9 +129,9 @@ TEST_F(IssuedItems, ThePagesAreHiddenAndTheBoxesReadOnlyUntilRedigeerAndAgainAft
     EXPECT_EQ(tools.EmployeeNavigator, nullptr);
 
     // Shown for the picture only.
-    for (const auto& [page, png] : {std::pair{1, "run_screen_clothing_issued.png"},
-                                    std::pair{2, "run_screen_tools_issued.png"},
-                                    std::pair{3, "run_screen_issued_setup.png"}}) {
+    for (const auto& [page, png] :
+         {std::pair{1, "run_screen_clothing_issued.png"}, std::pair{2, "run_screen_tools_issued.png"},
+          std::pair{3, "run_screen_issued_setup.png"}}) {
         s.Panel1->show();
         s.PageControl1->setCurrentWidget(&admin);
         admin.setTabVisible(page, true);
@@ -143,7 +153,13 @@ TEST_F(IssuedItems, TheBulkCommandsReachThePaysheetRowsInTheCompanysRange)
         QList<int> flagged; // afterwards
     };
     const Case cases[] = {
-        {"the widest range ticks every employee with a paysheet row", "", "zzzz", 0, 32767, true, {1, 2, 3, 4, 5}},
+        {"the widest range ticks every employee with a paysheet row",
+         "",
+         "zzzz",
+         0,
+         32767,
+         true,
+         {1, 2, 3, 4, 5}},
         {"a first group after the last selects nobody", "9", "10", 0, 32767, true, {}},
         {"\"10\" sorts before \"9\", and \"2\" between", "10", "9", 0, 32767, true, {1, 2, 3}},
         {"a number range leaves some out", "", "zzzz", 2, 4, true, {2, 3, 4}},
@@ -203,7 +219,8 @@ TEST_F(IssuedItems, ARefusedPostStopsTheTickWithItsMessageAndTheRowsBeforeKeepIt
 TEST_F(IssuedItems, TheExportsAreWrittenByteForByteInThePayrollFolder)
 {
     setRange("", "A", 0, 4);
-    putFile("RESET.INI", "[KLERE]\r\nKlere3=Helm, wit\r\n[TOOLS]\r\nTool1=Snoeisk\xea" "r\r\nTool2=Graaf\r\n");
+    putFile("RESET.INI", "[KLERE]\r\nKlere3=Helm, wit\r\n[TOOLS]\r\nTool1=Snoeisk\xea"
+                         "r\r\nTool2=Graaf\r\n");
     setFlag(1, "BKlere1");
     setFlag(1, "Bklere0");
     setFlag(3, "Bklere2");
@@ -218,7 +235,8 @@ TEST_F(IssuedItems, TheExportsAreWrittenByteForByteInThePayrollFolder)
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join("; ").toStdString();
 
     const QDir expected(QStringLiteral(VL_FIXTURES "/issued_items/run_screen"));
-    const golden::Files produced{{"Klerasie.csv", payrollFile("Klerasie.csv")}, {"Tools.csv", payrollFile("Tools.csv")}};
+    const golden::Files produced{{"Klerasie.csv", payrollFile("Klerasie.csv")},
+                                 {"Tools.csv", payrollFile("Tools.csv")}};
     if (golden::regenerating())
         golden::writeExpected(expected, produced);
     EXPECT_TRUE(golden::matchesExpected(expected, produced));

@@ -67,7 +67,8 @@ TFormSwartlys::TFormSwartlys(const QString& dataFolder, QWidget* parent) : QDial
             colour(e, Yellow);
         return e;
     };
-    auto* person = new QGroupBox(QStringLiteral("Besonderhede van persoon wat op die lys geplaas word"), entryPage);
+    auto* person =
+        new QGroupBox(QStringLiteral("Besonderhede van persoon wat op die lys geplaas word"), entryPage);
     auto* personForm = new QFormLayout(person);
     IDEdit = line(person, "IDEdit", true);
     VanEdit = line(person, "VanEdit", true);
@@ -139,12 +140,14 @@ TFormSwartlys::TFormSwartlys(const QString& dataFolder, QWidget* parent) : QDial
     };
     actions->addWidget(PlaasButton, 0, 0);
     actions->addWidget(InvoerButton, 1, 0);
-    actions->addWidget(label(QStringLiteral("Slegs tekslêers met die naam \"Afkeur.lys\" kan ingevoer word")), 1, 1);
+    actions->addWidget(label(QStringLiteral("Slegs tekslêers met die naam \"Afkeur.lys\" kan ingevoer word")),
+                       1, 1);
     actions->addWidget(UitvoerButton, 2, 0);
-    actions->addWidget(label(QStringLiteral("Skep 'n tekslêer met die naam \"Afkeur.lys\" wat per epos aan ander "
-                                            "gebruikers van die program of aan 'n sentrale kantoor gestuur kan word "
-                                            "om 'n databasis op te bou")),
-                       2, 1);
+    actions->addWidget(
+        label(QStringLiteral("Skep 'n tekslêer met die naam \"Afkeur.lys\" wat per epos aan ander "
+                             "gebruikers van die program of aan 'n sentrale kantoor gestuur kan word "
+                             "om 'n databasis op te bou")),
+        2, 1);
     actions->addWidget(ExcelButton, 3, 0);
     actions->addWidget(UitgangButton, 4, 0);
     actions->setColumnStretch(1, 1);
@@ -187,14 +190,19 @@ TFormSwartlys::TFormSwartlys(const QString& dataFolder, QWidget* parent) : QDial
 
     connect(PlaasButton, &QPushButton::clicked, this, [this] { guarded([this] { PlaasButtonClick(); }); });
     connect(InvoerButton, &QPushButton::clicked, this, [this] { guarded([this] { InvoerButtonClick(); }); });
-    connect(UitvoerButton, &QPushButton::clicked, this, [this] { guarded([this] { UitvoerButtonClick(); }); });
+    connect(UitvoerButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { UitvoerButtonClick(); }); });
     connect(ExcelButton, &QPushButton::clicked, this, [this] { guarded([this] { ExcelButtonClick(); }); });
-    connect(UitgangButton, &QPushButton::clicked, this, [this] { guarded([this] { UitgangButtonClick(); }); });
+    connect(UitgangButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { UitgangButtonClick(); }); });
     connect(CheckButton, &QPushButton::clicked, this, [this] { guarded([this] { CheckButtonClick(); }); });
     resize(900, 560);
 }
 
-TFormSwartlys::~TFormSwartlys() { closeTables(); }
+TFormSwartlys::~TFormSwartlys()
+{
+    closeTables();
+}
 
 void TFormSwartlys::guarded(const std::function<void()>& work)
 {
@@ -240,15 +248,25 @@ void TFormSwartlys::PlaasButtonClick()
         e->UpdateRecord();
     if (!employees::listPerson(Blacklist, entry(), employees::listingCompany(Firma), dialogs()))
         return;
-    for (QLineEdit* e : {IDEdit, VanEdit, NaamEdit, Adres1Edit, Adres2Edit, Adres3Edit, PoskodeEdit, RedeEdit})
+    for (QLineEdit* e :
+         {IDEdit, VanEdit, NaamEdit, Adres1Edit, Adres2Edit, Adres3Edit, PoskodeEdit, RedeEdit})
         e->clear();
 }
 
-void TFormSwartlys::InvoerButtonClick() { employees::importExchangeFile(Blacklist, folder, dialogs()); }
+void TFormSwartlys::InvoerButtonClick()
+{
+    employees::importExchangeFile(Blacklist, folder, dialogs());
+}
 
-void TFormSwartlys::UitvoerButtonClick() { employees::writeExchangeFile(Blacklist, folder, dialogs()); }
+void TFormSwartlys::UitvoerButtonClick()
+{
+    employees::writeExchangeFile(Blacklist, folder, dialogs());
+}
 
-void TFormSwartlys::ExcelButtonClick() { employees::exportBlacklistToSpreadsheet(Blacklist, folder, dialogs()); }
+void TFormSwartlys::ExcelButtonClick()
+{
+    employees::exportBlacklistToSpreadsheet(Blacklist, folder, dialogs());
+}
 
 void TFormSwartlys::UitgangButtonClick()
 {
@@ -259,5 +277,6 @@ void TFormSwartlys::UitgangButtonClick()
 
 void TFormSwartlys::CheckButtonClick()
 {
-    UitslagEdit->setText(employees::blacklistResult(employees::isBlacklisted(Blacklist, ToetsIDEdit->text())));
+    UitslagEdit->setText(
+        employees::blacklistResult(employees::isBlacklisted(Blacklist, ToetsIDEdit->text())));
 }

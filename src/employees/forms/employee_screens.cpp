@@ -36,7 +36,9 @@ void installBlacklistHooks()
         TFormdata& d = *Formdata();
         listEmployee(d.Table12, d.Tablemagt, ProgramFolder, MainForm()->Gebruiker(), dialogs());
     };
-    FormHooks.checkBlacklisted = [](TFormIndiens&) { checkEmployee(Formdata()->Table12, ProgramFolder, dialogs()); };
+    FormHooks.checkBlacklisted = [](TFormIndiens&) {
+        checkEmployee(Formdata()->Table12, ProgramFolder, dialogs());
+    };
 }
 
 } // namespace employees

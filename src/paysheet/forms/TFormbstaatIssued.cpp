@@ -23,7 +23,10 @@
 
 namespace {
 
-TFormdata& module() { return *Formdata(); }
+TFormdata& module()
+{
+    return *Formdata();
+}
 
 TDBEdit* boundEdit(QWidget* parent, TDataSource* source, const char* field, bool readOnly)
 {
@@ -121,15 +124,18 @@ TIssuedItemsPage::TIssuedItemsPage(employees::IssuedKind kind, QWidget* parent) 
 
     auto* options = new QGroupBox(QStringLiteral("Opsies vir regskliek menu's"), this);
     auto* optionForm = new QFormLayout(options);
-    const std::pair<const char*, const char*> ranges[] = {
-        {"BWspan", "Begin werkspan"}, {"EWspan", "Eind werkspan"}, {"BKlok", "Begin werker"}, {"EKlok", "Eind werker"}};
+    const std::pair<const char*, const char*> ranges[] = {{"BWspan", "Begin werkspan"},
+                                                          {"EWspan", "Eind werkspan"},
+                                                          {"BKlok", "Begin werker"},
+                                                          {"EKlok", "Eind werker"}};
     for (size_t i = 0; i < RangeEdits.size(); ++i) {
         RangeEdits[i] = boundEdit(options, &d.DataSource1, ranges[i].first, false);
         optionForm->addRow(QString::fromUtf8(ranges[i].second), RangeEdits[i]);
     }
     grid->addWidget(options, 2, 1);
 
-    ExcelButton = button(this, clothing ? QStringLiteral("Klerasie na Excel") : QStringLiteral("Gereedskap na Excel"));
+    ExcelButton =
+        button(this, clothing ? QStringLiteral("Klerasie na Excel") : QStringLiteral("Gereedskap na Excel"));
     ExcelButton->setObjectName(QStringLiteral("ExcelButton"));
     connect(ExcelButton, &QPushButton::clicked, this, [this] { guarded([this] { ExcelButtonClick(); }); });
     grid->addWidget(ExcelButton, 3, 1, Qt::AlignLeft);
@@ -149,7 +155,10 @@ void TIssuedItemsPage::setBoxesEditable(bool editable)
         box->SetReadOnly(!editable);
 }
 
-bool TIssuedItemsPage::boxesEditable() const { return !Boxes[0]->ReadOnly(); }
+bool TIssuedItemsPage::boxesEditable() const
+{
+    return !Boxes[0]->ReadOnly();
+}
 
 employees::IssuedRange TIssuedItemsPage::range() const
 {
@@ -182,8 +191,8 @@ void TIssuedItemsPage::ExcelButtonClick()
 void TFormbstaat::buildIssuedPages(QWidget* clothing, QWidget* tools, QWidget* setup)
 {
     auto* setupRow = new QHBoxLayout(setup);
-    auto nameColumn = [this, setup, setupRow](std::array<QLineEdit*, 10>& edits, int firstNumber, const QString& af,
-                                              const QString& en, const QString& stoor) {
+    auto nameColumn = [this, setup, setupRow](std::array<QLineEdit*, 10>& edits, int firstNumber,
+                                              const QString& af, const QString& en, const QString& stoor) {
         auto* form = new QFormLayout;
         form->addRow(captioned(new QLabel(setup), af, en));
         for (int i = 0; i < 10; ++i) {
@@ -197,8 +206,9 @@ void TFormbstaat::buildIssuedPages(QWidget* clothing, QWidget* tools, QWidget* s
         setupRow->addLayout(form);
         return b;
     };
-    KlereStoorButton = nameColumn(ClothingEdits, 24, QStringLiteral("Beskermende klere - beskrywing"),
-                                  QStringLiteral("Protective clothing - Description"), QStringLiteral("&Stoor"));
+    KlereStoorButton =
+        nameColumn(ClothingEdits, 24, QStringLiteral("Beskermende klere - beskrywing"),
+                   QStringLiteral("Protective clothing - Description"), QStringLiteral("&Stoor"));
     ToolsStoorButton = nameColumn(ToolEdits, 34, QStringLiteral("Gereedskap - beskrywing"),
                                   QStringLiteral("Tools - Description"), QStringLiteral("S&toor"));
     setupRow->addStretch(1);

@@ -25,17 +25,17 @@ class TIssuedItemsPage : public QWidget
     const employees::IssuedKind Kind;
     TDBEdit* NommerEdit;
     TDBEdit* NaamEdit;
-    TDBNavigator* RowNavigator;       // prior, next over the paysheet rows
-    std::array<TDBCheckBox*, 10> Boxes{}; // item 1..10 at index 0..9
-    QPushButton* RedigeerButton;      // "Redigeer"
-    TDBEdit* OorpakEdit = nullptr;    // clothing only: "Oorpak grootte"
-    TDBEdit* SkoenEdit = nullptr;     // "Skoen grootte"
+    TDBNavigator* RowNavigator;                // prior, next over the paysheet rows
+    std::array<TDBCheckBox*, 10> Boxes{};      // item 1..10 at index 0..9
+    QPushButton* RedigeerButton;               // "Redigeer"
+    TDBEdit* OorpakEdit = nullptr;             // clothing only: "Oorpak grootte"
+    TDBEdit* SkoenEdit = nullptr;              // "Skoen grootte"
     TDBNavigator* EmployeeNavigator = nullptr; // post, cancel of the employee record
-    std::array<TDBEdit*, 4> RangeEdits{}; // BWspan, EWspan, BKlok, EKlok
-    QPushButton* ExcelButton;         // "Klerasie na Excel" / "Gereedskap na Excel"
-    QMenu* ItemMenu;                  // the check boxes' right-click menu
-    QAction* TickAction;              // "Tick according options"
-    QAction* UntickAction;            // "Untick according options"
+    std::array<TDBEdit*, 4> RangeEdits{};      // BWspan, EWspan, BKlok, EKlok
+    QPushButton* ExcelButton;                  // "Klerasie na Excel" / "Gereedskap na Excel"
+    QMenu* ItemMenu;                           // the check boxes' right-click menu
+    QAction* TickAction;                       // "Tick according options"
+    QAction* UntickAction;                     // "Untick according options"
 
     void setNames(const std::array<QString, 10>& names);
     void setBoxesEditable(bool editable);
