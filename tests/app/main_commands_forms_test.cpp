@@ -36,6 +36,7 @@
 #include "employees/employee_rules.h"
 #include "employees/forms/TFormIndiens.h"
 #include "employees/forms/TFormOntslag.h"
+#include "employees/forms/TFormSwartlys.h"
 #include "employees/forms/TVerhoging.h"
 #include "platform/ui/db_controls.h"
 #include "paysheet/forms/TFormbstaat.h"
@@ -581,6 +582,7 @@ TEST_F(MainWindowCommands, CommandsOpenTheirForms)
     const std::pair<MainCommand, std::type_index> cases[] = {
         {MainCommand::CreatePayroll, typeid(TSkepDlg)},
         {MainCommand::DeletePayroll, typeid(TUitwisDlg)},
+        {MainCommand::BlackList, typeid(TFormSwartlys)},
         {MainCommand::BackupRestore, typeid(TBackupForm)},
         {MainCommand::FixKeyViolations, typeid(TMainFormChecker)},
         {MainCommand::CompanyInformation, typeid(TTabbedOpstelDlg)},

@@ -16,5 +16,7 @@ struct EmployeeFormContext
 
 // The screens of the employee subsystem's main-window commands.
 void registerScreens(ScreenRegistry& registry, EmployeeFormContext context = {});
+// The employee form's blacklist commands over its current employee and the data folder's list.
+void installBlacklistHooks();
 
 } // namespace employees

@@ -238,6 +238,8 @@ void TFormbstaat::FormCreate()
         ClothingEdits[i]->setText(reset.clothing[i]);
         ToolEdits[i]->setText(reset.tools[i]);
     }
+    KlereStoorButtonClick();
+    ToolsStoorButtonClick();
     CheckBox11->setChecked(reset.clockingSystem());
     if (MainForm()->Eng)
         SetEnglishCaptions();

@@ -37,6 +37,7 @@ class TDBImage;
 class TDBLookupComboBox;
 class TDBNavigator;
 class TFormbstaat;
+class TIssuedItemsPage;
 class TProgressBar;
 namespace output {
 struct AcbBoxes;
@@ -157,6 +158,14 @@ class TFormbstaat : public QDialog
     QLineEdit* Edit11;
     std::array<QLineEdit*, 10> ClothingEdits{}; // Edit24..Edit33, Klere1..Klere9, Klere0
     std::array<QLineEdit*, 10> ToolEdits{};     // Edit34..Edit43, Tool1..Tool9, Tool0
+    // The admin pages of clothing and tools issued (TFormbstaatIssued.h), and the setup page's
+    // buttons that caption their boxes with the names.
+    TIssuedItemsPage* ClothingPage = nullptr;
+    TIssuedItemsPage* ToolsPage = nullptr;
+    QPushButton* KlereStoorButton = nullptr; // "&Stoor"
+    QPushButton* ToolsStoorButton = nullptr; // "S&toor"
+    void KlereStoorButtonClick();
+    void ToolsStoorButtonClick();
     std::array<QCheckBox*, 5> PieceWorkBoxes{}; // CheckBox32..CheckBox36
     std::array<TDBCheckBox*, 10> PayslipBalanceBoxes{};
     std::array<QDateTimeEdit*, 5> DateTimePickers{}; // DateTimePicker1..DateTimePicker5
@@ -411,6 +420,7 @@ class TFormbstaat : public QDialog
     void buildLowerPages(QWidget* parent);
     void buildCodeLookup();
     void buildPageArea(QWidget* parent);
+    void buildIssuedPages(QWidget* clothing, QWidget* tools, QWidget* setup);
     void buildSetupPages();
     void buildPeriodsPage(QWidget* page);
     void buildWagePages(QWidget* tariffs, QWidget* transfer, QWidget* addHours, QWidget* statistics);

@@ -660,24 +660,10 @@ void TFormbstaat::buildPageArea(QWidget* parent)
     subPage(AdminPages, QStringLiteral("Briewe"), QStringLiteral("Letters"));
     QWidget* clothing = subPage(AdminPages, QStringLiteral("Klerasie uitgereik"), QStringLiteral("Clothing issued"));
     QWidget* tools = subPage(AdminPages, QStringLiteral("Gereedskap uitgereik"), QStringLiteral("Tools issued"));
-    subPage(AdminPages, QStringLiteral("Opstelling"), QStringLiteral("Setup"));
+    QWidget* issuedSetup = subPage(AdminPages, QStringLiteral("Opstelling"), QStringLiteral("Setup"));
     subPage(AdminPages, QStringLiteral("Biometriese ontvangserkenning van goedere"),
             QStringLiteral("Biometriese ontvangserkenning van goedere"));
-    auto nameColumn = [this](QWidget* page, std::array<QLineEdit*, 10>& edits, int firstNumber, const QString& af,
-                             const QString& en) {
-        auto* form = new QFormLayout(page);
-        form->addRow(captioned(new QLabel(page), af, en));
-        for (int i = 0; i < 10; ++i) {
-            edits[size_t(i)] = new QLineEdit(page);
-            edits[size_t(i)]->setObjectName(n("Edit", firstNumber + i));
-            edits[size_t(i)]->setMaximumWidth(200);
-            form->addRow(QString::number(i + 1), edits[size_t(i)]);
-        }
-    };
-    nameColumn(clothing, ClothingEdits, 24, QStringLiteral("Beskermende klere - Beskrywing"),
-               QStringLiteral("Protective clothing - Description"));
-    nameColumn(tools, ToolEdits, 34, QStringLiteral("Gereedskap - Beskrywing"),
-               QStringLiteral("Tools - Description"));
+    buildIssuedPages(clothing, tools, issuedSetup);
 
     WerknemerPages = pages(QStringLiteral("Werknemer"), QStringLiteral("Employee"), QStringLiteral("Werknemer"));
     subPage(WerknemerPages, QStringLiteral("Aanstel besonderhede"), QStringLiteral("Appointment detail"));
