@@ -1,6 +1,7 @@
 #include "employee_screens.h"
 
 #include "TFormIndiens.h"
+#include "TKontrakteForm.h"
 #include "app/command_access.h" // the command names only
 #include "employees/enrolment.h"
 
@@ -16,6 +17,10 @@ void registerScreens(ScreenRegistry& registry, EmployeeFormContext context)
                             form.industryCodesPage = context.industryCodesPage;
                             form.exec();
                         }));
+    registry.registerScreen(MainCommand::ServiceContracts, Screen{{}, [](QWidget* parent) {
+                                                               TKontrakteForm form(parent);
+                                                               form.exec();
+                                                           }});
 }
 
 } // namespace employees
