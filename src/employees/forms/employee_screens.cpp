@@ -2,6 +2,7 @@
 
 #include "TFormIndiens.h"
 #include "TFormSwartlys.h"
+#include "TKontrakteForm.h"
 #include "app/command_access.h" // the command names only
 #include "data/formdata.h"
 #include "data/globals.h"
@@ -23,6 +24,10 @@ void registerScreens(ScreenRegistry& registry, EmployeeFormContext context)
                             form.industryCodesPage = context.industryCodesPage;
                             form.exec();
                         }));
+    registry.registerScreen(MainCommand::ServiceContracts, Screen{{}, [](QWidget* parent) {
+                                                               TKontrakteForm form(parent);
+                                                               form.exec();
+                                                           }});
     registry.setForm(MainCommand::BlackList, [](QWidget* parent) {
         TFormSwartlys form(ProgramFolder, parent);
         form.exec();

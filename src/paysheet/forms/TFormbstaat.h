@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <memory>
 
 #include <QColor>
 #include <QDialog>
@@ -34,6 +35,11 @@ class TDBComboBox;
 class TDBEdit;
 class TDBGrid;
 class TDBImage;
+class LetterPaper;
+class QComboBox;
+namespace employees {
+enum class LetterCorner;
+}
 class TDBLookupComboBox;
 class TDBNavigator;
 class TFormbstaat;
@@ -246,6 +252,14 @@ class TFormbstaat : public QDialog
     QAction* Verwerk1;          // "Verwerk en druk opsommings" / "Process and print summary"
     QAction* VERWERKPROCESS1;   // "VERWERK/PROCESS"
     QAction* Ontslag1;          // "&Ontslag - staan eers op die betrokke koevert"
+    // Letters, the small photo and the evaluation marks file.
+    LetterPaper* LetterPaper1;
+    QComboBox* LetterHeadings; // "Vorige briewe"
+    TDBNavigator* LetterNavigator;
+    QPushButton* PrintLetterButton; // "Druk Brief"
+    TDBImage* FotoKlein;
+    QMenu* PhotoMenu;
+    QPushButton* ExcelButton;
     QPushButton* BitBtn5;        // "<== Update period"
     QAction* Possluitperiodeaf1; // "Pos = sluit periode af" / "Update current period"
     QAction* OnthouomterugsteunvoorPos1; // "Onthou om te rugsteun net voor Pos" / "Backup to FLASH DRIVE"
@@ -355,6 +369,9 @@ class TFormbstaat : public QDialog
     void Possluitperiodeaf1Click();
     void OnthouomterugsteunvoorPos1Click();
     void Wysigopdateerstatus1Click();
+    void LetterCornerClick(employees::LetterCorner corner);
+    void PrintLetterClick();
+    void ExcelClick();
 
     // Pay periods
     void Button2Click();
@@ -427,6 +444,11 @@ class TFormbstaat : public QDialog
     void buildWageMenu(QMenu* menu);
     static paysheet::WageProgress progressOn(TProgressBar* bar);
     void buildRepeatUpdatePage();
+    void buildLettersPage(QWidget* page);
+    void buildPhotoPage(QWidget* page);
+    void buildEvaluationExport(QWidget* page);
+    void refreshLetterHeadings();
+    std::unique_ptr<TDataLink> letterWatch;
     void buildBankPages(QTabWidget* pages);
     void showBankTotals(int count, const QString& cents);
     void wirePeriods();

@@ -655,9 +655,10 @@ void TFormbstaat::buildPageArea(QWidget* parent)
     auto* evaluation = new QWidget(PageControl1);
     evaluation->setObjectName(QStringLiteral("Evaluering"));
     addPage(PageControl1, evaluation, QStringLiteral("Evaluering"), QStringLiteral("Evaluation"));
+    buildEvaluationExport(evaluation);
 
     AdminPages = pages(QStringLiteral("Admin"), QStringLiteral("Admin"), QStringLiteral("Admin"));
-    subPage(AdminPages, QStringLiteral("Briewe"), QStringLiteral("Letters"));
+    buildLettersPage(subPage(AdminPages, QStringLiteral("Briewe"), QStringLiteral("Letters")));
     QWidget* clothing = subPage(AdminPages, QStringLiteral("Klerasie uitgereik"), QStringLiteral("Clothing issued"));
     QWidget* tools = subPage(AdminPages, QStringLiteral("Gereedskap uitgereik"), QStringLiteral("Tools issued"));
     QWidget* issuedSetup = subPage(AdminPages, QStringLiteral("Opstelling"), QStringLiteral("Setup"));
@@ -668,7 +669,7 @@ void TFormbstaat::buildPageArea(QWidget* parent)
     WerknemerPages = pages(QStringLiteral("Werknemer"), QStringLiteral("Employee"), QStringLiteral("Werknemer"));
     subPage(WerknemerPages, QStringLiteral("Aanstel besonderhede"), QStringLiteral("Appointment detail"));
     subPage(WerknemerPages, QStringLiteral("Persoonlike besonderhede"), QStringLiteral("Personal details"));
-    subPage(WerknemerPages, QStringLiteral("Foto"), QStringLiteral("Photo"));
+    buildPhotoPage(subPage(WerknemerPages, QStringLiteral("Foto"), QStringLiteral("Photo")));
     subPage(WerknemerPages, QStringLiteral("Verwysingnommers"), QStringLiteral("Reference numbers"));
     subPage(WerknemerPages, QStringLiteral("Indiens en Ontslagdatums"),
             QStringLiteral("Appointment and dismissal dates"));
