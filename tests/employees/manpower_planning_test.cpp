@@ -118,6 +118,11 @@ TEST_F(ManpowerPlanning, JobTitlesCompareThePlanWithTheEmployeesInService)
     EXPECT_DOUBLE_EQ(totals.actualMembers, 2);
     EXPECT_DOUBLE_EQ(totals.plannedMembers, 2);
     EXPECT_DOUBLE_EQ(totals.plannedCost, 2400);
+
+    // Without employees no share is divided by nothing.
+    fill({activity("Lone", "Klerk", "Admin", 1, 10)}, {title("Klerk", 40, 50)}, {"Admin"}, {});
+    planJobTitles(formdata);
+    EXPECT_EQ(stored("POSNAAM.DB", {"WManure", "WPers"}), QStringList{"Klerk: 0 0"});
 }
 
 TEST_F(ManpowerPlanning, DepartmentsCountPlannedMembersAndTheirCost)

@@ -249,6 +249,7 @@ TEST_F(PersonnelDialogs, ThePlanningDialogOpensItsTablesAndShowsItsTotalsInTheir
         EXPECT_FALSE(dialog.SpeedButton6->isVisible());
         dialog.SpeedButton1->click();
         EXPECT_EQ(dialog.HoursTotal->text(), "    30.0");
+        EXPECT_EQ(dialog.ActivityGrid->model()->index(0, 7).data().toString(), "100.00");
         dialog.SpeedButton3->click();
         EXPECT_EQ(dialog.PlannedCostTotal->text(), "     2400.00");
         EXPECT_EQ(dialog.PlannedMembersTotal->text(), "    2.00");
@@ -333,6 +334,7 @@ TEST_F(PersonnelDialogs, TheInterviewDialogsOwnTablesAndCaptions)
                                         : QStringList{"Eienskap", "Toetsvraag", "Gewig", "Punt", "Opmerking"};
         EXPECT_EQ(titles(dialog.QuestionGrid), columns);
         EXPECT_EQ(dialog.WeightCaption->text(), eng ? "Weight Total" : "Gewig Totaal");
+        EXPECT_EQ(dialog.PositionGrid->model()->index(1, 1).data().toString(), "50.00");
         // The first job title has no questions; the second shows its own.
         EXPECT_EQ(dialog.Table2.RecordCount(), 0);
         dialog.Table1.Next();

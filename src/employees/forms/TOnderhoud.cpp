@@ -51,6 +51,7 @@ TOnderhoud::TOnderhoud(QWidget* parent) : QDialog(parent)
     Table2.SetIndexFieldNames(QStringLiteral("Pos"));
     Table2.SetMasterSource(&DataSource1);
     Table2.SetMasterFields(QStringLiteral("Posbenaming"));
+    Table1.AfterOpen = [](TDataSet& ds) { showFieldsAs(ds, {"Uurtarief"}, QStringLiteral("#,##0.00")); };
     runShowingErrors([this] {
         Table1.Open();
         Table2.Open();

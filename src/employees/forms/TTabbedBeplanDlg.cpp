@@ -147,7 +147,7 @@ QWidget* TTabbedBeplanDlg::positionPage()
     QList<TColumn> columns;
     for (const char* f : {"Posbenaming", "Uurtarief", "Ure", "BManure", "WManure", "BLede", "WLede", "BKoste",
                           "WKoste", "Bpers", "WPers"})
-        columns.append({QString::fromLatin1(f), QString(), 80, true});
+        columns.append({QString::fromLatin1(f), QString(), 110, true});
     columns.first().Width = 130;
     columns.append({QStringLiteral("Omskrywing"), QStringLiteral("Posomskrywing"), 200, true});
     PositionGrid = grid(&fd().DataSource10, columns, true, QStringLiteral("PositionGrid"), page);
@@ -195,7 +195,7 @@ QWidget* TTabbedBeplanDlg::departmentPage()
     auto* column = new QVBoxLayout(page);
     QList<TColumn> columns;
     for (const char* f : {"Departement", "BManure", "WManure", "BPers", "Wpers", "BLede", "WLede", "BKoste", "WKoste"})
-        columns.append({QString::fromLatin1(f), QString(), 85, true});
+        columns.append({QString::fromLatin1(f), QString(), 110, true});
     columns.first().Width = 140;
     DepartmentGrid = grid(&fd().DataSource9, columns, true, QStringLiteral("DepartmentGrid"), page);
     DepartmentGrid->setToolTip(QStringLiteral("By omskrywing lees doelwit van die Departement in."));
@@ -268,6 +268,7 @@ void TTabbedBeplanDlg::showEvent(QShowEvent* e)
                                 static_cast<TDataSet*>(&d.Table9), static_cast<TDataSet*>(&d.Table12),
                                 static_cast<TDataSet*>(&d.Tablemagt)})
                 t->Open();
+            showFieldsAs(d.Table11, {"Hoev", "Tydsduur", "Manuur", "Pers"}, QStringLiteral("0.00"));
         });
     }
     QDialog::showEvent(e);

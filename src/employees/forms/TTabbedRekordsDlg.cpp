@@ -392,6 +392,13 @@ void TTabbedRekordsDlg::showEvent(QShowEvent* e)
                         static_cast<TDataSet*>(&fd().Table11)})
         if (t->ControlsDisabled())
             t->EnableControls();
+    TFormdata& d = fd();
+    const QString date = QStringLiteral("yyyy/mm/dd");
+    showFieldsAs(d.Table34, {"BDatum", "EDatum"}, date);
+    showFieldsAs(d.Table34, {"Inkrement", "BV", "OV", "SV", "MV", "ASV"}, QStringLiteral("#0.00"));
+    showFieldsAs(d.Table33, {"Datum"}, date);
+    showFieldsAs(d.Table32, {"Datum"}, date);
+    showFieldsAs(d.Tablemagt, {"BPerDatum", "EPerDatum"}, date);
     QDialog::showEvent(e);
 }
 

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "platform/table/dataset.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 
@@ -66,6 +67,15 @@ QPushButton* helpButton(QPlainTextEdit* memo, const QString& name, QWidget* pare
     b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, memo, [memo] { memo->setVisible(!memo->isVisible()); });
     return b;
+}
+
+void showFieldsAs(TDataSet& ds, const QStringList& fields, const QString& format)
+{
+    if (!ds.Active())
+        return;
+    for (const QString& name : fields)
+        if (TField* f = ds.FindField(name))
+            f->DisplayFormat = format;
 }
 
 QPushButton* iconButton(const QString& text, const QString& hint, const QString& name, QWidget* parent)

@@ -8,6 +8,7 @@
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
+class TDataSet;
 class TDataSource;
 class TDBGrid;
 class TDBNavigator;
@@ -28,6 +29,9 @@ TDBNavigator* navigator(TDataSource* source, bool editing, bool hints, const QSt
 // A help text, hidden until its button shows it; the button hides it again.
 QPlainTextEdit* helpMemo(const QString& text, const QString& name, QWidget* parent);
 QPushButton* helpButton(QPlainTextEdit* memo, const QString& name, QWidget* parent);
+
+// Puts `format` on the fields named that the open `ds` has (how the grids show them).
+void showFieldsAs(TDataSet& ds, const QStringList& fields, const QString& format);
 
 // A small button with an icon and a hint (the calculators, the idle buttons).
 QPushButton* iconButton(const QString& text, const QString& hint, const QString& name, QWidget* parent);
