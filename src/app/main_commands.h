@@ -1,12 +1,14 @@
 #pragma once
 #include <functional>
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
 #include "app/command_access.h"
 
 class Dialogs;
+class TDataSet;
 class TFormdata;
 
 // The table preparation of the main window's commands: each opens the data module's tables its
@@ -29,6 +31,13 @@ void runAttendanceRegisters(TFormdata& d, const FormHook& form);
 // "Monthly ETI": the tables of the ETI form opened, the form run, the tables closed and the
 // employee master back on "Numeries".
 void runMonthlyEti(TFormdata& d, const FormHook& form);
+
+// "&Personeel rekords": the company record, the employee master (on "Numeries", unlinked), its
+// promotions, courses, leave and duties and the activities opened, their controls held until the
+// dialog shows; afterwards released and closed, also when the form fails.
+void runPersonnelRecords(TFormdata& d, const FormHook& form);
+// The tables runPersonnelRecords opens.
+QList<TDataSet*> personnelRecordTables(TFormdata& d);
 
 // ---- programs and documents outside the system ----
 

@@ -37,6 +37,9 @@
 #include "employees/forms/TFormIndiens.h"
 #include "employees/forms/TFormOntslag.h"
 #include "employees/forms/TFormSwartlys.h"
+#include "employees/forms/TOnderhoud.h"
+#include "employees/forms/TTabbedBeplanDlg.h"
+#include "employees/forms/TTabbedRekordsDlg.h"
 #include "employees/forms/TVerhoging.h"
 #include "platform/ui/db_controls.h"
 #include "paysheet/forms/TFormbstaat.h"
@@ -365,6 +368,46 @@ TEST_F(MainWindowCommands, TheEnrolmentCommandShowsTheEmployeeFormWithTheRecords
     EXPECT_EQ(dialogs.texts(Dialogs::Kind::Error), QStringList{"form failed"});
 }
 
+TEST_F(MainWindowCommands, ThePersonnelDialogsOpenAtTheirLevelsInEnglishUnderEng)
+{
+    using Kind = Dialogs::Kind;
+    QDir::setCurrent(payroll());
+    form->screens = registered;
+    const struct
+    {
+        MainCommand command;
+        QString allowed;
+        Kind refusal;
+        QString caption; // under "/ENG"
+    } cases[] = {
+        {MainCommand::PersonnelRecords, "245", Kind::Information, "Employee records"},
+        {MainCommand::ManpowerPlanning, "45", Kind::Information, "Work Force Planning"},
+        {MainCommand::InterviewSheets, "45", Kind::Error, "Interview"},
+    };
+    ASSERT_TRUE(MainForm()->Eng);
+    for (const auto& c : cases) {
+        for (int level = 1; level <= 5; ++level) {
+            SCOPED_TRACE((commandCaption(c.command) + " at level " + QString::number(level)).toStdString());
+            TestDialogs dialogs;
+            AccessLevel = level;
+            const bool allowed = c.allowed.contains(QString::number(level));
+            QString shown;
+            if (allowed)
+                whenShown<QDialog>([&](QDialog& d) {
+                    shown = d.windowTitle();
+                    d.accept();
+                });
+            form->runCommand(c.command);
+            EXPECT_EQ(shown, allowed ? c.caption : QString());
+            EXPECT_EQ(dialogs.texts(), allowed ? QStringList{} : QStringList{"Te lae wagwoord"});
+            if (!allowed && !dialogs.messages().isEmpty()) {
+                EXPECT_EQ(dialogs.messages().first().kind, c.refusal);
+            }
+            EXPECT_EQ(openDatasets(), QStringList{});
+        }
+    }
+}
+
 TEST_F(MainWindowCommands, AfterTheIrp5DialogDuplicatedThePayrollTheWindowReturnsToItsStartPanel)
 {
     AccessLevel = 3;
@@ -540,6 +583,11 @@ TEST_F(MainWindowCommands, EveryScreenShowsItsFormAndClosesWhatItPreparedAlsoWhe
         {MainCommand::EnrolmentPersonalData, employeeTables, {}},
         {MainCommand::WageRun, runScreenTables, runScreenKeeps},
         {MainCommand::ProcessClockData, runScreenTables, runScreenKeeps},
+        {MainCommand::PersonnelRecords,
+         {&d.Tablemagt, &d.Table12, &d.Table32, &d.Table33, &d.Table34, &d.Table35, &d.Table11},
+         {}},
+        {MainCommand::ManpowerPlanning, {}, {}},
+        {MainCommand::InterviewSheets, {}, {}},
     };
     QList<MainCommand> tested;
     for (const auto& c : cases) {
@@ -589,6 +637,9 @@ TEST_F(MainWindowCommands, CommandsOpenTheirForms)
         {MainCommand::ChangePasswords, typeid(TFormwagw)},
         {MainCommand::ChangeUser, typeid(TPasswordDlg)},
         {MainCommand::Feedback, typeid(TTerugVoeringForm)},
+        {MainCommand::PersonnelRecords, typeid(TTabbedRekordsDlg)},
+        {MainCommand::ManpowerPlanning, typeid(TTabbedBeplanDlg)},
+        {MainCommand::InterviewSheets, typeid(TOnderhoud)},
     };
     form->screens = registered;
     for (const auto& [command, window] : cases) {

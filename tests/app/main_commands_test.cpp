@@ -45,6 +45,10 @@ TEST_F(MainCommands, ModuleFormsFindTheirTablesOpenAndLeaveThemClosed)
          {&formdata.Table12, &formdata.Table16, &formdata.Table_ETI, &formdata.Table_ETIsummary,
           &formdata.TableETI_pers, &formdata.Table_etirep1, &formdata.table_bstaat1_nuut, &formdata.TableOntslag},
          "SNumeries", "Numeries"},
+        {"personnel records", [&](const FormHook& f) { runPersonnelRecords(formdata, f); },
+         {&formdata.Tablemagt, &formdata.Table12, &formdata.Table32, &formdata.Table33, &formdata.Table34,
+          &formdata.Table35, &formdata.Table11},
+         "Numeries", "Numeries"},
     };
     for (const auto& c : cases) {
         for (bool fails : {false, true}) {
@@ -71,6 +75,23 @@ TEST_F(MainCommands, ModuleFormsFindTheirTablesOpenAndLeaveThemClosed)
         }
     }
     EXPECT_EQ(ReportKind, 4);
+}
+
+TEST_F(MainCommands, PersonnelRecordsHoldTheControlsOfTheirTablesUntilTheDialogReleasesThem)
+{
+    const QList<TDataSet*> tables = personnelRecordTables(formdata);
+    for (bool released : {false, true}) {
+        SCOPED_TRACE(released);
+        runPersonnelRecords(formdata, [&] {
+            for (TDataSet* t : tables) {
+                EXPECT_TRUE(t->ControlsDisabled()) << t->Name.toStdString();
+                if (released)
+                    t->EnableControls();
+            }
+        });
+        for (TDataSet* t : tables)
+            EXPECT_FALSE(t->ControlsDisabled()) << t->Name.toStdString();
+    }
 }
 
 TEST_F(MainCommands, ReportItemsSetTheirReportKind)
