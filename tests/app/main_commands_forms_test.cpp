@@ -37,6 +37,7 @@
 #include "employees/forms/TFormIndiens.h"
 #include "employees/forms/TFormOntslag.h"
 #include "employees/forms/TFormSwartlys.h"
+#include "employees/forms/TKontrakteForm.h"
 #include "employees/forms/TOnderhoud.h"
 #include "employees/forms/TTabbedBeplanDlg.h"
 #include "employees/forms/TTabbedRekordsDlg.h"
@@ -588,6 +589,7 @@ TEST_F(MainWindowCommands, EveryScreenShowsItsFormAndClosesWhatItPreparedAlsoWhe
          {}},
         {MainCommand::ManpowerPlanning, {}, {}},
         {MainCommand::InterviewSheets, {}, {}},
+        {MainCommand::ServiceContracts, {}, {}},
     };
     QList<MainCommand> tested;
     for (const auto& c : cases) {
@@ -640,6 +642,7 @@ TEST_F(MainWindowCommands, CommandsOpenTheirForms)
         {MainCommand::PersonnelRecords, typeid(TTabbedRekordsDlg)},
         {MainCommand::ManpowerPlanning, typeid(TTabbedBeplanDlg)},
         {MainCommand::InterviewSheets, typeid(TOnderhoud)},
+        {MainCommand::ServiceContracts, typeid(TKontrakteForm)},
     };
     form->screens = registered;
     for (const auto& [command, window] : cases) {
