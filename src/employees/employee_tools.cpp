@@ -36,13 +36,6 @@ void point(TTable& t, TFormdata& d, const QString& file)
     t.SetSessionName(d.Session1.SessionName());
 }
 
-// A failure of one row, with the employee it stopped at.
-struct StoppedAt
-{
-    int nommer = 0;
-    QString what;
-};
-
 std::vector<TBookmark> visibleRows(TTable& t)
 {
     std::vector<TBookmark> rows;
@@ -376,6 +369,7 @@ ConsolidationResult consolidateSameId(TFormdata& d, Dialogs& dialogs, const Cons
         if (!all.at(i).id.isEmpty())
             byId[all.at(i).id].append(int(i));
     ConsolidationResult result;
+    QList<int> positions; // of each moved duplicate in number order, for the counter
     int next = FirstMovedNumber;
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (view.stepProgress)
@@ -388,9 +382,10 @@ ConsolidationResult consolidateSameId(TFormdata& d, Dialogs& dialogs, const Cons
             continue;
         for (qsizetype k = 1; k < same.size(); ++k) {
             const int duplicate = all.at(same.at(k)).nommer;
-            if (mayJoin(held, duplicate, keeper.nommer))
+            if (mayJoin(held, duplicate, keeper.nommer)) {
                 result.moved.push_back({duplicate, keeper.nommer, next++});
-            else
+                positions.push_back(same.at(k) + 1);
+            } else
                 result.untouched.push_back({duplicate, keeper.nommer, 0});
         }
     }
@@ -401,11 +396,11 @@ ConsolidationResult consolidateSameId(TFormdata& d, Dialogs& dialogs, const Cons
     try {
         SessionTransaction tx(d.Session1);
         EmployeeRecordMover mover(d);
-        int position = 0;
-        for (const ConsolidationResult::Move& m : result.moved) {
+        for (qsizetype i = 0; i < result.moved.size(); ++i) {
+            const ConsolidationResult::Move& m = result.moved.at(i);
             at = m.from;
             if (view.counter)
-                view.counter(++position);
+                view.counter(positions.at(i));
             dialogs.processMessages();
             if (!employees.FindKey({m.from}))
                 continue;

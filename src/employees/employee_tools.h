@@ -61,7 +61,7 @@ struct ConsolidationView
 {
     std::function<void(int maximum)> startProgress;
     std::function<void()> stepProgress;
-    std::function<void(int position)> counter; // the position being compared
+    std::function<void(int position)> counter; // the duplicate's place in number order, from 1
     std::function<void()> end;
 };
 

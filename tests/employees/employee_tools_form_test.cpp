@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include "paysheet/paysheet_rules.h"
 #include "payroll_folder_fixture.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/progress_form.h"
 #include "platform/ui/render.h"
 #include "test_dialogs.h"
 #include "test_files.h"
@@ -138,6 +140,31 @@ TEST_F(EmployeeToolsForm, TheToolsSitInTheirMenusInOrderAndRun)
         item(menu(form, "E&quity"), "General Report")->trigger();
         EXPECT_TRUE(fileBytes(QDir(payroll()).filePath("General_equity.csv")).startsWith("GENERAL EQUITY\r\n"));
         EXPECT_TRUE(dialogs.texts(Kind::Error).isEmpty());
+    });
+}
+
+TEST_F(EmployeeToolsForm, ConsolidationShowsItsProgressOnTheForm)
+{
+    {
+        TTable t;
+        open(t, "AANSTEL.DB");
+        for (t.First(); !t.Eof(); t.Next()) {
+            t.Edit();
+            t.FieldByName("ID nommer").SetAsString("8001015009087");
+            t.Post();
+        }
+    }
+    withForm([&](TFormIndiens& form) {
+        dialogs.expect(Kind::Warning, "must not exceed 9999", Answer::Yes);
+        dialogs.expect(Kind::Warning, "made a backup", Answer::Yes);
+        item(menu(form, "Group"), "Consolidate workers with same ID")->trigger();
+        EXPECT_EQ(form.ProgressBar1->maximum(), 2);
+        EXPECT_EQ(form.StatusLabel1->text(), "2");
+        EXPECT_TRUE(form.StatusLabel1->isHidden());
+        EXPECT_EQ(dialogs.texts(Kind::Information), QStringList{employees::ConsolidatedMessage});
+        EXPECT_EQ(formdata.Table12.IndexName(), "Numeries");
+        EXPECT_TRUE(formdata.Table12.Locate("Nommer", {10000}));
+        EXPECT_EQ(formdata.Table12.FieldByName("Krimrekord").AsString(), "Verskuif na 4");
     });
 }
 

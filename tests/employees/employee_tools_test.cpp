@@ -11,6 +11,7 @@
 #include "new_employee_fixture.h"
 #include "platform/system/clock.h"
 #include "platform/system/locale_settings.h"
+#include "platform/table/session.h"
 #include "test_dialogs.h"
 #include "test_files.h"
 
@@ -329,6 +330,30 @@ TEST_F(Consolidation, ANumberFrom10000InUseStopsItWithNothingChanged)
     EXPECT_EQ(rows("LEAVE.DB", {"KlokNr", "Inkrement"}), leave);
     ASSERT_EQ(dialogs.texts(Kind::Error).size(), 1);
     EXPECT_TRUE(dialogs.texts(Kind::Error)[0].contains("employee 12"));
+}
+
+TEST_F(Consolidation, MoreThan9999EmployeesStopItBeforeAnyChange)
+{
+    {
+        TTable t;
+        t.SetSessionName(formdata.Session1.SessionName());
+        open(t, "AANSTEL.DB");
+        SessionTransaction tx(formdata.Session1);
+        for (int n = 20; n < 20 + 9994; ++n) { // 10,000 in all
+            t.Append();
+            t.FieldByName("Nommer").SetAsInteger(n);
+            t.Post();
+        }
+        tx.Commit();
+    }
+    formdata.Table12.Refresh();
+    answerBoth();
+    EXPECT_TRUE(employees::consolidateSameId(formdata, dialogs).moved.isEmpty());
+    EXPECT_EQ(valueOf(9, "ID nommer"), "8001015009087");
+    EXPECT_EQ(valueOf(12, "Aktief"), "Onaktief");
+    EXPECT_EQ(rowsOf(9, "LEAVE.DB", {"KlokNr"}), QStringList({"9"}));
+    ASSERT_EQ(dialogs.texts(Kind::Error).size(), 1);
+    EXPECT_TRUE(dialogs.texts(Kind::Error)[0].contains("at most 9999")) << dialogs.texts(Kind::Error)[0].toStdString();
 }
 
 // ---- the files ----
