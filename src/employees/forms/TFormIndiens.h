@@ -29,6 +29,7 @@ class TProgressBar;
 namespace employees {
 struct RenumberView;
 enum class ForAllTool;
+enum class EmployeeExport;
 }
 
 // One row of a page of employee fields.
@@ -142,7 +143,7 @@ class TFormIndiens : public QDialog
     void runForAllTool(employees::ForAllTool tool);
     void ConsolidateClick();
     void FormatClick();
-    void ExportClick(int which);
+    void ExportClick(employees::EmployeeExport which);
     void CountryCodesClick();
 
     void FormCreate();

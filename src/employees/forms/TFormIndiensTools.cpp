@@ -90,9 +90,9 @@ void TFormIndiens::buildDataTools()
     toolItem(group, clear, QStringLiteral("Import/Export Format"), [this] { FormatClick(); });
     QMenu* exports = submenu(group, clear, QStringLiteral("Export"));
     toolItem(exports, nullptr, QStringLiteral("Export Tax numbers"),
-             [this] { ExportClick(int(employees::EmployeeExport::TaxNumbers)); });
+             [this] { ExportClick(employees::EmployeeExport::TaxNumbers); });
     toolItem(exports, nullptr, QStringLiteral("Export IRP5 data"),
-             [this] { ExportClick(int(employees::EmployeeExport::Irp5Data)); });
+             [this] { ExportClick(employees::EmployeeExport::Irp5Data); });
     QMenu* imports = submenu(group, clear, QStringLiteral("Import"));
     toolItem(imports, nullptr, QStringLiteral("Import Tax numbers"), [this] {
         employees::importRevenueTaxNumbers(module(), dialogs(), payrollFolder());
@@ -115,7 +115,7 @@ void TFormIndiens::buildDataTools()
 
     if (QMenu* equity = menuTitled(MainMenu, QStringLiteral("E&quity")))
         toolItem(equity, nullptr, QStringLiteral("General Report"),
-                 [this] { ExportClick(int(employees::EmployeeExport::GeneralEquity)); });
+                 [this] { ExportClick(employees::EmployeeExport::GeneralEquity); });
 
     // The format text on the information panel, closed with its button.
     InfoPanel->setAutoFillBackground(true);
@@ -178,9 +178,9 @@ void TFormIndiens::FormatClick()
     InfoPanel->raise();
 }
 
-void TFormIndiens::ExportClick(int which)
+void TFormIndiens::ExportClick(employees::EmployeeExport which)
 {
-    employees::exportAndOpen(module(), dialogs(), employees::EmployeeExport(which), payrollFolder(),
+    employees::exportAndOpen(module(), dialogs(), which, payrollFolder(),
                              SpreadsheetCommand(ProgramFolder));
 }
 

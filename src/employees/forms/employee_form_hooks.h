@@ -17,7 +17,7 @@ void renumberAllFromForm(TFormIndiens& form);
 void scaleEmployeeForm(TFormIndiens& form, bool increase);
 
 // The dialogs other modules open from the employee form; empty until they are installed, except
-// the form's own search and removal.
+// the form's own search, removal, renumbering and scaling.
 struct EmployeeFormHooks
 {
     std::function<void(TFormIndiens&)> removeEmployee = showEmployeeRemoval; // "&Delete current employee"
