@@ -10,6 +10,7 @@
 #include "platform/system/ini_file.h"
 #include "platform/system/scope_exit.h"
 #include "platform/system/text_file.h"
+#include "platform/table/session.h"
 #include "platform/ui/dialogs.h"
 
 namespace employees {
@@ -28,25 +29,28 @@ std::vector<TBookmark> visibleRows(TTable& t)
     return rows;
 }
 
-// Changes every visible row with `change`, storing each; a row that cannot be stored is put back
-// as it was and the failure goes on to the caller.
+// Changes every visible row with `change`, storing each, in one transaction: a row that cannot
+// be stored leaves every row as it was and the failure goes on to the caller.
 template <typename Change> void changeEveryRow(TTable& t, Change change)
 {
     t.DisableControls();
     const sys::ScopeExit enable([&] { t.EnableControls(); });
-    for (TBookmark row : visibleRows(t)) {
-        if (!t.BookmarkValid(row))
-            continue;
-        t.GotoBookmark(row);
-        t.Edit();
-        try {
+    try {
+        SessionTransaction tx(TSession::ByName(t.SessionName()));
+        for (TBookmark row : visibleRows(t)) {
+            if (!t.BookmarkValid(row))
+                continue;
+            t.GotoBookmark(row);
+            t.Edit();
             change(t);
             t.Post();
-        } catch (...) {
-            if (t.Editing())
-                t.Cancel();
-            throw;
         }
+        tx.Commit();
+    } catch (...) {
+        if (t.Editing())
+            t.Cancel();
+        t.Refresh();
+        throw;
     }
 }
 

@@ -33,10 +33,10 @@ QStringList findDuplicateIds(TTable& employees, const QString& folder, Dialogs& 
 QStringList findDuplicateBankAccounts(TTable& employees, const QString& folder, Dialogs& dialogs);
 
 // "Clear ID Numbers": after "Clear ID Numbers?" and "Are you sure?" (warning, Yes/No), every
-// employee's ID nommer emptied; ends on the first row. False when answered No.
+// employee's ID nommer emptied, in one transaction; ends on the first row. False when answered No.
 bool clearIdNumbers(TTable& employees, Dialogs& dialogs);
 // "Remove Commas In Name": after "Remove commas in names?" (information, Yes/No), every "," taken
-// out of Van & voorletters. False when answered No.
+// out of Van & voorletters, in one transaction. False when answered No.
 bool removeCommasInNames(TTable& employees, Dialogs& dialogs);
 
 // The position chosen on the appointment page (the employee row's Posbenaming already holds it):

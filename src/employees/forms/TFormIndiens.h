@@ -28,6 +28,8 @@ class TDataSource;
 class TProgressBar;
 namespace employees {
 struct RenumberView;
+enum class ForAllTool;
+enum class EmployeeExport;
 }
 
 // One row of a page of employee fields.
@@ -134,6 +136,16 @@ class TFormIndiens : public QDialog
     QMenu* StatusPopup; // "Edit", "Remove Commas "
     QMenu* EquityPopup; // "edit", "protect"
 
+    // The data tools (TFormIndiensTools.cpp).
+    QList<QAction*> ToolItems;
+    QPlainTextEdit* InfoText = nullptr; // "Import/Export Format" on the information panel
+    QPushButton* CountryCodesButton = nullptr;
+    void runForAllTool(employees::ForAllTool tool);
+    void ConsolidateClick();
+    void FormatClick();
+    void ExportClick(employees::EmployeeExport which);
+    void CountryCodesClick();
+
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -212,6 +224,8 @@ class TFormIndiens : public QDialog
     void buildSetupPages();
     void buildMenus();
     void buildPopups();
+    void buildDataTools();
+    QAction* toolItem(QMenu* menu, QAction* before, const QString& caption, const std::function<void()>& handler);
     QAction* menuItem(QMenu* menu, const QString& caption, const std::function<void()>& handler);
     void setEquityEditable(bool editable);
     QLabel* note(QWidget* parent, const QString& afrikaans, const QString& englishText);

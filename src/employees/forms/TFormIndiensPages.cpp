@@ -88,6 +88,7 @@ void TFormIndiens::buildLayout()
     buildBottomStrip(bottom);
     column->addWidget(bottom);
     buildPopups();
+    buildDataTools();
 }
 
 void TFormIndiens::buildTopStrip(QWidget* parent)

@@ -13,9 +13,11 @@ void showEmployeeRemoval(TFormIndiens& form);
 // The form's two renumbering commands (BitBtn7Click, BitBtn6Click).
 void renumberFromForm(TFormIndiens& form);
 void renumberAllFromForm(TFormIndiens& form);
+// "Scale": the form and all its controls by 110/100 or 90/100.
+void scaleEmployeeForm(TFormIndiens& form, bool increase);
 
 // The dialogs other modules open from the employee form; empty until they are installed, except
-// the form's own search and removal.
+// the form's own search, removal, renumbering and scaling.
 struct EmployeeFormHooks
 {
     std::function<void(TFormIndiens&)> removeEmployee = showEmployeeRemoval; // "&Delete current employee"
@@ -28,7 +30,7 @@ struct EmployeeFormHooks
     std::function<void(TFormIndiens&, const QString& report)> report; // the employee lists
     std::function<void(TFormIndiens&)> customReport;       // "Custom Report"
     std::function<void(TFormIndiens&)> availableNumbers;   // "Available Employee Numbers"
-    std::function<void(TFormIndiens&, bool increase)> scale; // "Scale"
+    std::function<void(TFormIndiens&, bool increase)> scale = scaleEmployeeForm; // "Scale"
 };
 
 inline EmployeeFormHooks FormHooks;
