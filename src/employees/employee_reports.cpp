@@ -84,7 +84,9 @@ void addPageFooter(rpt::Report& report, bool withPage)
     rpt::Band& footer = report.addPageFooter(8);
     footer.addText(QRectF(0, 2, 100, 5), Printed).setFontSize(8);
     if (withPage)
-        footer.addText(QRectF(width - 40, 2, 40, 5), QStringLiteral("Page: [Page#]")).setFontSize(8).setAlignment(Right);
+        footer.addText(QRectF(width - 40, 2, 40, 5), QStringLiteral("Page: [Page#]"))
+            .setFontSize(8)
+            .setAlignment(Right);
 }
 
 // The report's title band: each line under the other, the first bold and large.
@@ -196,7 +198,8 @@ void fillTariffList(TClientDataSet& list, TDataSet& employees)
 void fillStartDismissal(TClientDataSet& list, TDataSet& employees)
 {
     fillFrom(list, employees, [&](TDataSet& row) {
-        row.FieldByName(QStringLiteral("Nommer")).SetAsInteger(employees.FieldByName(QStringLiteral("Nommer")).AsInteger());
+        const int number = employees.FieldByName(QStringLiteral("Nommer")).AsInteger();
+        row.FieldByName(QStringLiteral("Nommer")).SetAsInteger(number);
         const QString id = employees.FieldByName(QStringLiteral("ID nommer")).AsString();
         const QString passport = employees.FieldByName(QStringLiteral("Paspoortno")).AsString();
         if (!id.isEmpty()) {

@@ -31,9 +31,6 @@ class TProgressBar;
 namespace employees {
 struct RenumberView;
 }
-namespace rpt {
-class Document;
-}
 
 // One row of a page of employee fields.
 struct FieldRow
@@ -256,7 +253,6 @@ class TFormIndiens : public QDialog
     void buildReports();
     void buildEquityMenu(QMenu* menu);
     void runEquity(int command);
-    void preview(const rpt::Document& doc);
     void buildPopups();
     QAction* menuItem(QMenu* menu, const QString& caption, const std::function<void()>& handler);
     void setEquityEditable(bool editable);

@@ -18,6 +18,12 @@ namespace {
 
 TFormdata& module() { return *Formdata(); }
 
+// The report preview, modal over the form.
+employees::ShowReport previewOver(QWidget* form)
+{
+    return [form](const rpt::Document& doc) { rpt::showPreview(doc, dialogs(), form); };
+}
+
 using Handler = void (TFormIndiens::*)();
 
 // In the order of employees::equityCommands().
@@ -100,7 +106,8 @@ void TFormIndiens::buildReports()
                                                        {SpeedButton13, &TFormIndiens::SpeedButton13Click},
                                                        {SpeedButton11, &TFormIndiens::SpeedButton11Click}};
     for (const auto& [button, handler] : clicks)
-        connect(button, &QPushButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
 }
 
 void TFormIndiens::buildEquityMenu(QMenu* menu)
@@ -121,50 +128,35 @@ void TFormIndiens::buildEquityMenu(QMenu* menu)
     }
 }
 
-void TFormIndiens::preview(const rpt::Document& doc) { rpt::showPreview(doc, dialogs(), this); }
-
 void TFormIndiens::runEquity(int command)
 {
     TFormdata& d = module();
     employees::EquityStatistics counts;
     employees::runEquityCommand(employees::equityCommands().at(command), d.Table12, d.TableOntslag, CDS_OccupatCat,
-                                CDS_OccupatCatT, counts, [this](const rpt::Document& doc) { preview(doc); });
+                                CDS_OccupatCatT, counts, previewOver(this));
 }
 
-void TFormIndiens::ariff1Click()
-{
-    employees::printTariffs(module(), CDS_Tarrif1, true, [this](const rpt::Document& doc) { preview(doc); });
-}
+void TFormIndiens::ariff1Click() { employees::printTariffs(module(), CDS_Tarrif1, true, previewOver(this)); }
 
 void TFormIndiens::ariffsinactiveincluded1Click()
 {
-    employees::printTariffs(module(), CDS_Tarrif1, false, [this](const rpt::Document& doc) { preview(doc); });
+    employees::printTariffs(module(), CDS_Tarrif1, false, previewOver(this));
 }
 
-void TFormIndiens::Profile1Click()
-{
-    employees::printProfile(module(), dialogs(), [this](const rpt::Document& doc) { preview(doc); });
-}
+void TFormIndiens::Profile1Click() { employees::printProfile(module(), dialogs(), previewOver(this)); }
 
 void TFormIndiens::StartandDismisal1Click()
 {
-    employees::printStartDismissal(module(), CDS_StartDis, dialogs(),
-                                   [this](const rpt::Document& doc) { preview(doc); });
+    employees::printStartDismissal(module(), CDS_StartDis, dialogs(), previewOver(this));
 }
 
-void TFormIndiens::i3Click() { employees::printNotes(module(), true, [this](const rpt::Document& doc) { preview(doc); }); }
+void TFormIndiens::i3Click() { employees::printNotes(module(), true, previewOver(this)); }
 
-void TFormIndiens::i4Click() { employees::printNotes(module(), false, [this](const rpt::Document& doc) { preview(doc); }); }
+void TFormIndiens::i4Click() { employees::printNotes(module(), false, previewOver(this)); }
 
-void TFormIndiens::SpeedButton13Click()
-{
-    employees::printWarnings(module(), true, [this](const rpt::Document& doc) { preview(doc); });
-}
+void TFormIndiens::SpeedButton13Click() { employees::printWarnings(module(), true, previewOver(this)); }
 
-void TFormIndiens::SpeedButton11Click()
-{
-    employees::printWarnings(module(), false, [this](const rpt::Document& doc) { preview(doc); });
-}
+void TFormIndiens::SpeedButton11Click() { employees::printWarnings(module(), false, previewOver(this)); }
 
 void TFormIndiens::OccupationalCategoriesincludingdisabilities1Click() { runEquity(0); }
 void TFormIndiens::OccupationalCategorieswithdisabilitiesonly1Click() { runEquity(1); }
