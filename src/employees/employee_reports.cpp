@@ -1,6 +1,7 @@
 #include "employee_reports.h"
 
 #include <QHash>
+#include <QSet>
 
 #include "data/formdata.h"
 #include "data/language.h"
@@ -53,12 +54,13 @@ void point(TTable& t, TFormdata& d, const QString& file)
 }
 
 // The employee table restricted to a range of numbers while it lives; its own filter (the
-// active-only one) comes back afterwards.
+// active-only one) and its current employee come back afterwards.
 class NumberRange
 {
   public:
     NumberRange(TDataSet& employees, int from, int to)
-        : employees(employees), filter(employees.Filter()), filtered(employees.Filtered())
+        : employees(employees), filter(employees.Filter()), filtered(employees.Filtered()),
+          current(employees.IsEmpty() ? 0 : employees.GetBookmark())
     {
         employees.SetFilter(QStringLiteral("( Nommer >= %1 ) and ( Nommer <= %2 )").arg(from).arg(to));
         employees.SetFiltered(true);
@@ -68,6 +70,8 @@ class NumberRange
         employees.SetFiltered(false);
         employees.SetFilter(filter);
         employees.SetFiltered(filtered);
+        if (current && employees.BookmarkValid(current))
+            employees.GotoBookmark(current);
     }
     NumberRange(const NumberRange&) = delete;
     NumberRange& operator=(const NumberRange&) = delete;
@@ -76,6 +80,7 @@ class NumberRange
     TDataSet& employees;
     QString filter;
     bool filtered;
+    TBookmark current;
 };
 
 void addPageFooter(rpt::Report& report, bool withPage)
@@ -117,6 +122,26 @@ QHash<int, QString> currentStartDates(TFormdata& d)
         dates.insert(periods.FieldByName(QStringLiteral("Nommer")).AsInteger(),
                      periods.FieldByName(QStringLiteral("Indiensdatum")).DisplayText());
     return dates;
+}
+
+// The employee numbers that have a row in a side table.
+QSet<int> numbersIn(TFormdata& d, const QString& file, const QString& field)
+{
+    QSet<int> numbers;
+    TTable rows;
+    point(rows, d, file);
+    rows.Open();
+    for (rows.First(); !rows.Eof(); rows.Next())
+        numbers.insert(rows.FieldByName(field).AsInteger());
+    return numbers;
+}
+
+// The employee's band prints only for those with rows of their own.
+void onlyWith(rpt::Band& person, TDataSet& employees, QSet<int> numbers)
+{
+    person.beforePrint = [&employees, numbers = std::move(numbers)](rpt::Band& band) {
+        band.visible = numbers.contains(employees.FieldByName(QStringLiteral("Nommer")).AsInteger());
+    };
 }
 
 // The lowest and the highest employee number; empty texts when there is nobody.
@@ -429,6 +454,7 @@ void printNotes(TFormdata& d, bool everyone, const ShowReport& show)
         addTitle(report, {companyName(d), payrollName(d)});
         rpt::Band& person = report.addMasterData(&employees, 8);
         person.addField(QRectF(0, 2, width, 5), QStringLiteral("Van & voorletters")).setBold().setFontSize(11);
+        onlyWith(person, employees, numbersIn(d, QStringLiteral("AANSTEL1.DB"), QStringLiteral("Kloknr")));
         note(report.addDetailData(person, d.Table17, 12), 6);
         addPageFooter(report, true);
     } else {
@@ -467,6 +493,7 @@ void printWarnings(TFormdata& d, bool everyone, const ShowReport& show)
         addTitle(report, {companyName(d), warning, payrollName(d)});
         rpt::Band& person = report.addMasterData(&employees, 8);
         person.addField(QRectF(0, 2, width, 5), QStringLiteral("Van & voorletters")).setBold().setFontSize(11);
+        onlyWith(person, employees, numbersIn(d, QStringLiteral("WAARSKU.DB"), QStringLiteral("KlokNr")));
         entry(report.addDetailData(person, warnings, 29), 6);
         addPageFooter(report, true);
     } else {

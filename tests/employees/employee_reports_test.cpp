@@ -116,6 +116,7 @@ TEST_F(EmployeeReports, TheProfileOfARangeOfNumbers)
     openTables();
     formdata.Table12.SetFilter("Aktief = 'Aktief'");
     formdata.Table12.SetFiltered(true);
+    formdata.Table12.Last();
 
     dialogs.expectInput("Start with employee number", "5").expectInput("End with employee number", " 5 ");
     auto doc = shown([&](const ShowReport& show) { printProfile(formdata, dialogs, show); });
@@ -137,6 +138,7 @@ TEST_F(EmployeeReports, TheProfileOfARangeOfNumbers)
     EXPECT_TRUE(doc->texts(0).contains("Page: 1"));
     EXPECT_EQ(formdata.Table12.Filter(), "Aktief = 'Aktief'") << "the form's own filter comes back";
     EXPECT_TRUE(formdata.Table12.Filtered());
+    EXPECT_EQ(formdata.Table12.FieldByName("Nommer").AsInteger(), 6) << "the current employee stays current";
 
     // A range without employees prints the title only; text that is no number prints nothing.
     dialogs.expectInput("Start with employee number", "7").expectInput("End with employee number", "9");
@@ -219,7 +221,8 @@ TEST_F(EmployeeReports, TheNotesAndTheWarningsOfEveryoneAndOfOnePerson)
 {
     PayrollBuilder(payroll())
         .table("AANSTEL.DB", {{{"Nommer", 1}, {"Van & voorletters", "Adams A"}, {"Aktief", "Aktief"}},
-                              {{"Nommer", 2}, {"Van & voorletters", "Botha B"}, {"Aktief", "Aktief"}}})
+                              {{"Nommer", 2}, {"Van & voorletters", "Botha B"}, {"Aktief", "Aktief"}},
+                              {{"Nommer", 3}, {"Van & voorletters", "Cele C"}, {"Aktief", "Aktief"}}})
         .table("AANSTEL1.DB", {{{"Kloknr", 1}, {"Onderwerp", "Medies"}, {"Besonderhede", "Asma"}},
                                {{"Kloknr", 2}, {"Onderwerp", "Lisensie"}, {"Besonderhede", "Kode 10"}}})
         .table("WAARSKU.DB", {{{"KlokNr", 2},
@@ -229,7 +232,7 @@ TEST_F(EmployeeReports, TheNotesAndTheWarningsOfEveryoneAndOfOnePerson)
                                {"Dissiplinere stappe", "Berispe"}},
                               {{"KlokNr", 1}, {"Datum", QDate(2026, 1, 5)}, {"Opmerking", "Mondeling"}}});
     openTables();
-    formdata.Table12.Last(); // Botha
+    formdata.Table12.Locate("Nommer", {2}); // Botha; Cele has neither notes nor warnings
     const QStringList bothaWarning{"2026/03/02", "INFRINGEMENT", "Laat", "DISCIPLINARY STEPS", "Berispe",
                                    "Eerste skriftelike"};
     const QStringList adamsWarning{"2026/01/05", "INFRINGEMENT", "", "DISCIPLINARY STEPS", "", "Mondeling"};
