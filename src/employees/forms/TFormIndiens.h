@@ -250,9 +250,6 @@ class TFormIndiens : public QDialog
     void buildHrPages();
     void buildSetupPages();
     void buildMenus();
-    void buildReports();
-    void buildEquityMenu(QMenu* menu);
-    void runEquity(int command);
     void buildPopups();
     QAction* menuItem(QMenu* menu, const QString& caption, const std::function<void()>& handler);
     void setEquityEditable(bool editable);
@@ -271,6 +268,9 @@ class TFormIndiens : public QDialog
     QWidget* fieldPage(const QString& caption, const QList<FieldRow>& rows);
     QWidget* gridPage(QTabWidget* pages, const QString& caption, TDataSource* source, const QStringList& fields);
     void guarded(const std::function<void()>& work);
+    void buildReports();
+    void buildEquityMenu(QMenu* menu);
+    void runEquity(int command);
     void printNotes(bool unacceptable);
 
     std::function<bool()> confidentialAllowed;

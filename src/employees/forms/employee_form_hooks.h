@@ -10,12 +10,12 @@ namespace employees {
 // The search and removal dialogs over the form's current employee (TNaamZoemForm, TUitwisForm).
 void showNameSearch(TFormIndiens& form);
 void showEmployeeRemoval(TFormIndiens& form);
-// The form's two renumbering commands (BitBtn7Click, BitBtn6Click).
-void renumberFromForm(TFormIndiens& form);
-void renumberAllFromForm(TFormIndiens& form);
 // The form's lists under "Reports": "Profile", "Tariff", "Tariffs inactive included",
 // "Start and Dismissal-Summary".
 void showEmployeeReport(TFormIndiens& form, const QString& report);
+// The form's two renumbering commands (BitBtn7Click, BitBtn6Click).
+void renumberFromForm(TFormIndiens& form);
+void renumberAllFromForm(TFormIndiens& form);
 
 // The dialogs other modules open from the employee form; empty until they are installed, except
 // the form's own search and removal.
