@@ -179,7 +179,6 @@ TEST_F(EmployeeForm, EveryMenuEntryAndPopupReachesItsHandler)
     employees::FormHooks.renumberEmployee = record("renumber");
     employees::FormHooks.renumberAll = record("renumber all");
     employees::FormHooks.nameSearch = record("search");
-    employees::FormHooks.equity = record("equity");
     employees::FormHooks.customReport = record("custom report");
     employees::FormHooks.availableNumbers = record("available numbers");
     employees::FormHooks.report = [&](TFormIndiens&, const QString& name) { reached << "report " + name; };
@@ -197,7 +196,6 @@ TEST_F(EmployeeForm, EveryMenuEntryAndPopupReachesItsHandler)
             {nullptr, "Check if current employee is black&listed", "check blacklist"},
             {nullptr, "Re&number current employee", "renumber"},
             {nullptr, "&Renumber all emplyees - make backup beforehand", "renumber all"},
-            {nullptr, "E&quity", "equity"},
             {nullptr, "&Zoom", "search"},
             {nullptr, "Profile", "report Profile"},
             {nullptr, "Start and Dismissal-Summary", "report Start and Dismissal-Summary"},

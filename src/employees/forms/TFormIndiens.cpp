@@ -59,6 +59,7 @@ TFormIndiens::TFormIndiens(std::function<bool()> mayReadConfidential, QWidget* p
                    Qt::WindowMinimizeButtonHint);
     openPage = [](const QString& page) { QDesktopServices::openUrl(QUrl::fromUserInput(page)); };
     buildLayout();
+    buildReports();
     Timer1 = new QTimer(this);
     Timer1->setInterval(400);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include "platform/table/client_dataset.h"
+
 class BiometricPage;
 class QAction;
 class QCheckBox;
@@ -201,6 +203,43 @@ class TFormIndiens : public QDialog
     void Exit1Click() { close(); }
     void BitBtn1Click() { close(); }
 
+    // The employee lists and printouts and the equity statistics (TFormIndiensReports.cpp).
+    TClientDataSet CDS_Tarrif1;
+    TClientDataSet CDS_StartDis;
+    TClientDataSet CDS_OccupatCat;
+    TClientDataSet CDS_OccupatCatT;
+    QPushButton* i3 = nullptr;            // "Druk bylae van almal"
+    QPushButton* i4 = nullptr;            // "Druk bylae van huidige persoon"
+    QPushButton* SpeedButton13 = nullptr; // "Uitdruk van almal"
+    QPushButton* SpeedButton11 = nullptr; // "Uitdruk van huidige persoon"
+    QList<QAction*> EquityItems;          // the commands of "E&quity", in menu order
+    void ariff1Click();
+    void ariffsinactiveincluded1Click();
+    void Profile1Click();
+    void StartandDismisal1Click();
+    void i3Click();
+    void i4Click();
+    void SpeedButton13Click();
+    void SpeedButton11Click();
+    void OccupationalCategoriesincludingdisabilities1Click();
+    void OccupationalCategorieswithdisabilitiesonly1Click();
+    void OccupationalLevelsincludingdisabilities1Click();
+    void OccupationalLevelswithdisabilitiesonly1Click();
+    void Operational1Click();
+    void Suppotive1Click();
+    void Recruitsincludingdisabilities1Click();
+    void Recruitswithdisabilitiesonly1Click();
+    void Promotedincludingdisabilities1Click();
+    void Promotedwithdisabilitiesonly1Click();
+    void Terminatedincludingdisabilities1Click();
+    void Terminatedwithdisabilitiesonly1Click();
+    void All1Click();
+    void Disabilitiesonly1Click();
+    void CategoriesAll1Click();
+    void Categoriesdisabilitiesonly1Click();
+    void LevelsAll1Click();
+    void Levelsdisabilitiesonly1Click();
+
     QString payrollFolder() const;
     // Where the SIC link leads, and how it is opened (the desktop's opener by default).
     std::function<QString()> industryCodesPage;
@@ -243,6 +282,9 @@ class TFormIndiens : public QDialog
     QWidget* fieldPage(const QString& caption, const QList<FieldRow>& rows);
     QWidget* gridPage(QTabWidget* pages, const QString& caption, TDataSource* source, const QStringList& fields);
     void guarded(const std::function<void()>& work);
+    void buildReports();
+    void buildEquityMenu(QMenu* menu);
+    void runEquity(int command);
     void printNotes(bool unacceptable);
 
     std::function<bool()> confidentialAllowed;

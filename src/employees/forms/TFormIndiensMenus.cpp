@@ -73,8 +73,9 @@ void TFormIndiens::buildMenus()
     RemoveCommas1 = menuItem(group, QStringLiteral("Remove Commas In Name"), [this] { RemoveCommas1Click(); });
     ClearIDNumbers1 = menuItem(group, QStringLiteral("Clear ID Numbers"), [this] { ClearIDNumbers1Click(); });
 
-    Equity1 = menuItem(MainMenu->addMenu(QStringLiteral("E&quity")), QStringLiteral("E&quity"),
-                       [this] { runHook(FormHooks.equity, *this); });
+    QMenu* equity = MainMenu->addMenu(QStringLiteral("E&quity"));
+    Equity1 = equity->menuAction();
+    buildEquityMenu(equity);
     Zoom1 = menuItem(MainMenu->addMenu(QStringLiteral("&Zoom")), QStringLiteral("&Zoom"), [this] { Zoom1Click(); });
     QMenu* reports = MainMenu->addMenu(QStringLiteral("Reports"));
     for (const char* report : {"Profile", "Tariff", "Tariffs inactive included", "Start and Dismissal-Summary"}) {

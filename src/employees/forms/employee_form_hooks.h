@@ -10,6 +10,9 @@ namespace employees {
 // The search and removal dialogs over the form's current employee (TNaamZoemForm, TUitwisForm).
 void showNameSearch(TFormIndiens& form);
 void showEmployeeRemoval(TFormIndiens& form);
+// The form's lists under "Reports": "Profile", "Tariff", "Tariffs inactive included",
+// "Start and Dismissal-Summary".
+void showEmployeeReport(TFormIndiens& form, const QString& report);
 // The form's two renumbering commands (BitBtn7Click, BitBtn6Click).
 void renumberFromForm(TFormIndiens& form);
 void renumberAllFromForm(TFormIndiens& form);
@@ -26,8 +29,7 @@ struct EmployeeFormHooks
     std::function<void(TFormIndiens&)> renumberEmployee = renumberFromForm; // "Re&number current employee"
     std::function<void(TFormIndiens&)> renumberAll = renumberAllFromForm; // "&Renumber all emplyees - make backup beforehand"
     std::function<void(TFormIndiens&)> nameSearch = showNameSearch; // "&Zoom"
-    std::function<void(TFormIndiens&)> equity;             // "E&quity"
-    std::function<void(TFormIndiens&, const QString& report)> report; // the employee lists
+    std::function<void(TFormIndiens&, const QString& report)> report = showEmployeeReport; // the employee lists
     std::function<void(TFormIndiens&)> customReport;       // "Custom Report"
     std::function<void(TFormIndiens&)> availableNumbers;   // "Available Employee Numbers"
     std::function<void(TFormIndiens&, bool increase)> scale = scaleEmployeeForm; // "Scale"
