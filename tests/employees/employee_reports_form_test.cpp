@@ -94,7 +94,9 @@ TEST_F(EmployeeReportsForm, TheEquityMenuCountsUnderTheFormsFilterAndEndsOnTheLa
                                "EEA2 / Occupational Levels including disabilities",
                                "EEA2 / Occupational Levels with disabilities only", "Operational", "Supportive",
                                "Workforce movement / Recruited including disabilities"}));
-        EXPECT_EQ(entries.size(), 18);
+        // The eighteen counts, then the data tools' "General Report".
+        EXPECT_EQ(entries.size(), 19);
+        EXPECT_EQ(entries.value(18), "General Report");
         EXPECT_TRUE(entries.contains("Termination / Disabilities only"));
         EXPECT_TRUE(entries.contains("Skills training / Levels - disabilities only"));
         ASSERT_EQ(form.EquityItems.size(), 18);
