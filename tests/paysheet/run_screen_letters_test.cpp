@@ -65,6 +65,9 @@ TEST_F(RunScreenForm, TheLettersPageFollowsThePaysheetRow)
     QCoreApplication::processEvents();
     renderToPng(*s.AdminPages, "run_screen_letters.png");
 
+    // A letter begun and left untouched is not stored when the clerk moves to the next row.
+    clickAt(*s.LetterPaper1, {720, 345});
+    ASSERT_TRUE(shown.State() == TDataSetState::Insert);
     formdata.Table16.Next();
     ASSERT_EQ(current(), 2);
     EXPECT_EQ(items(*s.LetterHeadings), QStringList{"Bonus"});

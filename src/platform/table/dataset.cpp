@@ -725,7 +725,10 @@ void TDataSet::masterChanged()
         if (same && keysValid)
             return;
     }
-    if (state == TDataSetState::Edit || state == TDataSetState::Insert)
+    // A row begun under the old master and never typed into is dropped, not stored empty.
+    if (state == TDataSetState::Insert && !modified)
+        Cancel();
+    else if (state == TDataSetState::Edit || state == TDataSetState::Insert)
         Post();
     linkValues = std::move(next);
     linkRestricted = restricted;
