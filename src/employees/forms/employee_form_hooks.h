@@ -13,8 +13,9 @@ void showEmployeeRemoval(TFormIndiens& form);
 // The form's two renumbering commands (BitBtn7Click, BitBtn6Click).
 void renumberFromForm(TFormIndiens& form);
 void renumberAllFromForm(TFormIndiens& form);
-// "Available Employee Numbers" (TFormAvailableNumbers).
+// The two reports of their own (TFormAvailableNumbers, TFormIndiensReportDesigner).
 void showAvailableNumbers(TFormIndiens& form);
+void showReportDesigner(TFormIndiens& form);
 
 // The dialogs other modules open from the employee form; empty until they are installed, except
 // the form's own search and removal.
@@ -28,7 +29,7 @@ struct EmployeeFormHooks
     std::function<void(TFormIndiens&)> nameSearch = showNameSearch; // "&Zoom"
     std::function<void(TFormIndiens&)> equity;             // "E&quity"
     std::function<void(TFormIndiens&, const QString& report)> report; // the employee lists
-    std::function<void(TFormIndiens&)> customReport;       // "Custom Report"
+    std::function<void(TFormIndiens&)> customReport = showReportDesigner; // "Custom Report"
     std::function<void(TFormIndiens&)> availableNumbers = showAvailableNumbers; // "Available Employee Numbers"
     std::function<void(TFormIndiens&, bool increase)> scale; // "Scale"
 };

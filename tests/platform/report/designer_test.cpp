@@ -1,0 +1,184 @@
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "platform/report/design_surface.h"
+#include "platform/report/designer.h"
+#include "platform/ui/render.h"
+#include "report_fixture.h"
+#include "when_shown.h"
+
+using namespace rpt;
+using design::ObjectKind;
+
+namespace {
+
+class DesignerWindow : public ::testing::Test
+{
+  protected:
+    std::unique_ptr<TClientDataSet> people =
+        makeDataSet("people", {fieldDef("Nr", TFieldType::Integer), fieldDef("Full Name", TFieldType::String, 120)},
+                    {{1, "Botha J"}, {2, "Dlamini S"}});
+    ReportDataSource source{QStringLiteral("Employee Info"), *people};
+    TestDialogs dialogs;
+    ReportDesigner designer{dialogs};
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        designer.resize(1200, 800);
+        designer.show();
+        designer.editor().addBand(BandKind::MasterData, 20, "Employee Info");
+    }
+    DesignSurface& surface() { return *designer.surface(); }
+    // A point of the paper, in millimetres, as the surface's pixels.
+    QPoint at(double x, double y) { return surface().toPixels(QPointF(x, y)).toPoint(); }
+    design::Editor& editor() { return designer.editor(); }
+};
+
+TEST_F(DesignerWindow, ObjectsArePlacedMovedAndSizedWithTheMouseAndTheKeys)
+{
+    // The text tool, then a click 20 mm in and 5 mm down the band (margins 10 mm).
+    designer.action("insertText")->trigger();
+    QTest::mouseClick(&surface(), Qt::LeftButton, {}, at(30, 15));
+    ASSERT_EQ(editor().band("MasterData1")->objects.size(), 1u);
+    const QString name = editor().selection().value(0);
+    QRectF r = editor().object(name)->rect;
+    EXPECT_NEAR(r.left(), 20, 0.3);
+    EXPECT_NEAR(r.top(), 5, 0.3);
+    EXPECT_FALSE(designer.insertTool()) << "one object a tool";
+
+    // Dragged 10 mm right.
+    QTest::mousePress(&surface(), Qt::LeftButton, {}, at(32, 17));
+    QMouseEvent move(QEvent::MouseMove, at(42, 17), surface().mapToGlobal(at(42, 17)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&surface(), &move);
+    QTest::mouseRelease(&surface(), Qt::LeftButton, {}, at(42, 17));
+    EXPECT_NEAR(editor().object(name)->rect.left() - r.left(), 10, 0.3);
+    r = editor().object(name)->rect;
+
+    // Sized by its corner handle.
+    const QPointF corner = surface().paperRect(name).bottomRight() - QPointF(0.5, 0.5);
+    QTest::mousePress(&surface(), Qt::LeftButton, {}, at(corner.x(), corner.y()));
+    QMouseEvent grow(QEvent::MouseMove, at(corner.x() + 5, corner.y() + 2), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&surface(), &grow);
+    QTest::mouseRelease(&surface(), Qt::LeftButton, {}, at(corner.x() + 5, corner.y() + 2));
+    EXPECT_NEAR(editor().object(name)->rect.width() - r.width(), 5, 0.3);
+    EXPECT_NEAR(editor().object(name)->rect.height() - r.height(), 2, 0.3);
+    r = editor().object(name)->rect;
+
+    // The arrow keys move by a millimetre, with Shift they size.
+    surface().setFocus();
+    QTest::keyClick(&surface(), Qt::Key_Right);
+    QTest::keyClick(&surface(), Qt::Key_Down);
+    QTest::keyClick(&surface(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(editor().object(name)->rect, QRectF(r.left() + 1, r.top() + 1, r.width() - 1, r.height()));
+    designer.action("undo")->trigger();
+    EXPECT_EQ(editor().object(name)->rect, QRectF(r.left() + 1, r.top() + 1, r.width(), r.height()));
+
+    // The inspector's edits change the object.
+    QTableWidget* inspector = designer.inspector();
+    inspector->item(6, 1)->setText("Staff");    // Text
+    inspector->item(2, 1)->setText("12.5");     // Left
+    inspector->item(15, 1)->setText("B");       // Frame
+    EXPECT_EQ(editor().object(name)->text, "Staff");
+    EXPECT_EQ(editor().object(name)->rect.left(), 12.5);
+    EXPECT_EQ(editor().object(name)->frame, BottomSide);
+
+    // The band's bottom edge dragged 10 mm lower.
+    QTest::mousePress(&surface(), Qt::LeftButton, {}, at(100, 30));
+    QMouseEvent lower(QEvent::MouseMove, at(100, 40), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&surface(), &lower);
+    QTest::mouseRelease(&surface(), Qt::LeftButton, {}, at(100, 40));
+    EXPECT_NEAR(editor().band("MasterData1")->height, 30, 0.3);
+
+    QTest::keyClick(&surface(), Qt::Key_Delete);
+    EXPECT_TRUE(editor().band("MasterData1")->objects.empty());
+}
+
+TEST_F(DesignerWindow, AFieldFromTheDataTreeDroppedOnABandBecomesAFieldObject)
+{
+    QTreeWidget* tree = designer.dataTree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Employee Info");
+    QTreeWidgetItem* field = tree->topLevelItem(0)->child(1);
+    EXPECT_EQ(field->text(0), "Full Name");
+    std::unique_ptr<QMimeData> data(tree->model()->mimeData({tree->model()->index(1, 0, tree->model()->index(0, 0))}));
+    ASSERT_TRUE(data && data->hasFormat(FieldMimeType));
+    QDropEvent drop(QPointF(at(15, 12)), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    // Straight to the surface: the application passes drops on only while a drag runs.
+    static_cast<QObject&>(surface()).event(&drop);
+    ASSERT_EQ(editor().band("MasterData1")->objects.size(), 1u);
+    const design::Object& o = editor().band("MasterData1")->objects[0];
+    EXPECT_EQ(o.kind, ObjectKind::Field);
+    EXPECT_EQ(o.field, "Full Name");
+    EXPECT_EQ(o.dataSet, "") << "the band's own data set";
+    EXPECT_NEAR(o.rect.left(), 5, 0.3);
+    const auto doc = designer.prepareReport();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->texts(0), (QStringList{"Botha J", "Dlamini S"}));
+    renderToPng(designer, "report_designer.png");
+}
+
+TEST_F(DesignerWindow, SavedAndOpenedThroughTheFileDialogsADamagedFileRefused)
+{
+    editor().dropField("MasterData1", "Employee Info", "Nr", QPointF(0, 0));
+    const QString path = dir.filePath("Staff.vlr");
+    dialogs.expectSaveFile("Save report as", dir.filePath("Staff"));
+    designer.action("save")->trigger();
+    ASSERT_TRUE(QFile::exists(path)) << "the suffix is added";
+    EXPECT_EQ(editor().fileName(), path);
+    EXPECT_EQ(design::loadReport(path), editor().report());
+
+    QFile damaged(dir.filePath("Damaged.vlr"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("<report version=\"1\"><page><band kind=\"master-data\" height=\"high\"/></page></report>");
+    damaged.close();
+    const design::Report kept = editor().report();
+    dialogs.expectOpenFile("Open report", damaged.fileName());
+    designer.action("open")->trigger();
+    EXPECT_EQ(editor().report(), kept);
+    EXPECT_EQ(editor().fileName(), path);
+    ASSERT_FALSE(dialogs.texts(Dialogs::Kind::Error).isEmpty());
+    EXPECT_TRUE(dialogs.texts(Dialogs::Kind::Error).last().contains("\"high\" is not a number"))
+        << dialogs.texts(Dialogs::Kind::Error).last().toStdString();
+
+    // A changed report asks before another is opened.
+    editor().moveSelection(1, 1);
+    editor().selectAll();
+    editor().moveSelection(1, 1);
+    dialogs.expect(Dialogs::Kind::Confirmation, "Save the changes", Dialogs::Answer::Cancel);
+    designer.action("open")->trigger();
+    EXPECT_TRUE(editor().modified());
+}
+
+TEST_F(DesignerWindow, ADialogPageAsksItsEditBoxesBeforeTheReportIsPrepared)
+{
+    editor().addObject("MasterData1", ObjectKind::Text, QRectF(0, 0, 80, 6));
+    editor().changeObject("Memo1", [](design::Object& o) { o.text = "Period [Period]"; });
+    designer.action("newDialog")->trigger();
+    EXPECT_TRUE(editor().currentPage().dialog);
+    dialogs.expectInput("Label", QString("Period"));
+    designer.action("insertLabel")->trigger();
+    dialogs.expectInput("Edit box", QString("Period"));
+    designer.action("insertEdit")->trigger();
+    ASSERT_EQ(editor().currentPage().controls.size(), 2u);
+
+    whenShown<QDialog>([](QDialog& d) {
+        auto* edit = d.findChild<QLineEdit*>("Edit1");
+        ASSERT_TRUE(edit);
+        edit->setText("March");
+        d.accept();
+    });
+    const auto doc = designer.prepareReport();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->texts(0), (QStringList{"Period March", "Period March"})) << "once a row";
+}
+
+} // namespace
