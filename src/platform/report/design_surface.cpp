@@ -230,6 +230,7 @@ void DesignSurface::mousePressEvent(QMouseEvent* e)
         }
     }
     const QString hit = objectAt(mm);
+    designer.currentBand = hit.isEmpty() ? band : editor().bandOf(hit);
     if (!hit.isEmpty()) {
         if (!editor().selection().contains(hit) || e->modifiers() & Qt::ShiftModifier)
             editor().select(hit, e->modifiers() & Qt::ShiftModifier);

@@ -380,8 +380,10 @@ void ReportDesigner::buildActions()
                   });
     }
     addAction("removeBand", tr("Remove band"), letterIcon("-B", QColor(kBandTint)), [this] {
-        // The band of the selection, or the last band.
-        QString band = model.selection().isEmpty() ? QString() : model.bandOf(model.selection().first());
+        // The band of the selection, the band clicked, or the last band.
+        QString band = model.selection().isEmpty() ? currentBand : model.bandOf(model.selection().first());
+        if (!model.band(band))
+            band.clear();
         if (band.isEmpty() && !model.currentPage().bands.empty())
             band = model.currentPage().bands.back().name;
         if (!band.isEmpty())
@@ -584,9 +586,16 @@ void ReportDesigner::refreshInspector()
         item->setText(value);
         item->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsSelectable : Qt::ItemIsEnabled);
     };
+    const design::Band* band = o ? nullptr : model.band(currentBand);
     if (!o) {
         for (int r = 0; r < RowCount; ++r)
             set(r, QString(), false);
+        if (band) {
+            set(RName, band->name, false);
+            set(RKind, design::bandKindName(band->kind), false);
+            set(RHeight, QString::number(band->height, 'f', 1));
+            set(RDataSet, band->dataSet, band->kind == BandKind::MasterData || band->kind == BandKind::DetailData);
+        }
     } else {
         auto mm = [](double v) { return QString::number(v, 'f', 1); };
         set(RName, o->name, false);
@@ -615,8 +624,20 @@ void ReportDesigner::refreshInspector()
 
 void ReportDesigner::inspectorEdited(int row)
 {
-    if (model.selection().isEmpty())
+    if (model.selection().isEmpty()) {
+        const QString value = inspectorView->item(row, 1)->text().trimmed();
+        if (const design::Band* band = model.band(currentBand)) {
+            bool ok = false;
+            const double height = QString(value).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            if (row == RHeight && ok && height > 0)
+                model.setBandHeight(band->name, height);
+            else if (row == RDataSet)
+                model.setBandDataSet(band->name, value);
+            else
+                refreshInspector();
+        }
         return;
+    }
     const QString name = model.selection().first();
     const QString value = inspectorView->item(row, 1)->text();
     auto number = [&value](double was) {

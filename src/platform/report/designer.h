@@ -64,6 +64,9 @@ class ReportDesigner : public QMainWindow
     DesignSurface* surface() const { return page; }
     QToolBar* toolbar(const QString& name) const;
 
+    // The band clicked last outside its objects: the inspector shows it and "Remove band" removes it.
+    QString currentBand;
+
     double zoom = 1;       // "Options..." of the view
     double gridStep = 1;   // millimetres the arrow keys move by
     bool showGrid = true;

@@ -50,6 +50,7 @@ QDoubleSpinBox* millimetres(double value, double max, QWidget* parent)
 // A table of rows of text with "Add" and "Remove".
 QTableWidget* rowsTable(OkDialog& d, const QStringList& headers)
 {
+    d.resize(int(headers.size()) * 110 + 40, 320);
     auto* table = new QTableWidget(0, int(headers.size()), &d);
     table->setObjectName(QStringLiteral("Rows"));
     table->setHorizontalHeaderLabels(headers);

@@ -1,5 +1,8 @@
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -7,6 +10,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "platform/report/design_surface.h"
@@ -170,7 +174,9 @@ TEST_F(DesignerWindow, ADialogPageAsksItsEditBoxesBeforeTheReportIsPrepared)
     designer.action("insertEdit")->trigger();
     ASSERT_EQ(editor().currentPage().controls.size(), 2u);
 
+    renderToPng(designer, "report_designer_dialog_page.png");
     whenShown<QDialog>([](QDialog& d) {
+        renderToPng(d, "designer_DialogPage.png");
         auto* edit = d.findChild<QLineEdit*>("Edit1");
         ASSERT_TRUE(edit);
         edit->setText("March");
@@ -179,6 +185,126 @@ TEST_F(DesignerWindow, ADialogPageAsksItsEditBoxesBeforeTheReportIsPrepared)
     const auto doc = designer.prepareReport();
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->texts(0), (QStringList{"Period March", "Period March"})) << "once a row";
+}
+
+} // namespace
+
+namespace {
+
+// Runs `fill` on the designer's next own dialog and presses its OK.
+void onDialog(const char* name, std::function<void(QDialog&)> fill)
+{
+    const QString wanted = QLatin1String(name);
+    whenShown<QDialog>([wanted, fill](QDialog& d) {
+        EXPECT_EQ(d.objectName(), wanted);
+        fill(d);
+        renderToPng(d, "designer_" + wanted + ".png");
+        d.accept();
+    });
+}
+
+TEST_F(DesignerWindow, TheMenuCommandsAndTheirDialogs)
+{
+    editor().addObject("MasterData1", ObjectKind::Text, QRectF(0, 0, 40, 5));
+    editor().changeObject("Memo1", [](design::Object& o) { o.text = "Total wages"; });
+    editor().addObject("MasterData1", ObjectKind::Shade, QRectF(0, 0, 100, 5));
+
+    // Send to back and bring to front reorder the band's objects.
+    designer.action("sendToBack")->trigger(); // the shade, selected last
+    auto order = [this] {
+        QStringList names;
+        for (const design::Object& o : editor().band("MasterData1")->objects)
+            names << o.name;
+        return names;
+    };
+    EXPECT_EQ(order(), (QStringList{"Shade1", "Memo1"}));
+    designer.action("bringToFront")->trigger();
+    EXPECT_EQ(order(), (QStringList{"Memo1", "Shade1"}));
+
+    // Find, find next and replace.
+    editor().clearSelection();
+    dialogs.expectInput("Text to find", QString("wages"));
+    designer.action("find")->trigger();
+    EXPECT_EQ(editor().selection(), QStringList{"Memo1"});
+    dialogs.expectInput("Text to find", QString("wages")).expectInput("Replace with", QString("pay"));
+    designer.action("replace")->trigger();
+    EXPECT_EQ(editor().object("Memo1")->text, "Total pay");
+    EXPECT_EQ(dialogs.texts().last(), "1 replaced.");
+    designer.action("findNext")->trigger();
+    EXPECT_EQ(dialogs.texts().last(), "\"wages\" is not found.");
+
+    // Page settings: landscape keeps the margins.
+    onDialog("PageSettings", [](QDialog& d) { d.findChildren<QComboBox*>().at(1)->setCurrentIndex(1); });
+    designer.action("pageSettings")->trigger();
+    EXPECT_EQ(editor().currentPage().setup.width, 297);
+    EXPECT_EQ(editor().currentPage().setup.height, 210);
+    EXPECT_EQ(editor().currentPage().setup.margins.left, 10);
+
+    // Variables and styles are rows of a table.
+    onDialog("Variables", [](QDialog& d) {
+        d.findChild<QPushButton*>("Add")->click();
+        auto* t = d.findChild<QTableWidget*>("Rows");
+        t->item(0, 0)->setText("Company");
+        t->item(0, 1)->setText("Plaas Boerdery");
+    });
+    designer.action("variables")->trigger();
+    EXPECT_EQ(editor().report().variables, (std::vector<design::Variable>{{"Company", "Plaas Boerdery"}}));
+    onDialog("Styles", [](QDialog& d) {
+        d.findChild<QPushButton*>("Add")->click();
+        auto* t = d.findChild<QTableWidget*>("Rows");
+        for (int c = 0; c < 6; ++c)
+            t->item(0, c)->setText(QStringList{"Heading", "DejaVu Serif", "14", "Yes", "B", "#eeeeee"}[c]);
+    });
+    designer.action("styles")->trigger();
+    ASSERT_EQ(editor().report().styles.size(), 1u);
+    editor().select("Memo1");
+    designer.inspector()->item(19, 1)->setText("Heading"); // Style
+    const design::Object& styled = *editor().object("Memo1");
+    EXPECT_EQ(styled.font, (Font{"DejaVu Serif", 14, true}));
+    EXPECT_EQ(styled.frame, BottomSide);
+    EXPECT_EQ(styled.fill, QColor("#eeeeee"));
+
+    // The data sets the report uses.
+    onDialog("ReportData", [](QDialog& d) {
+        auto* list = d.findChild<QListWidget*>("DataSets");
+        ASSERT_EQ(list->count(), 1);
+        list->item(0)->setCheckState(Qt::Checked);
+    });
+    designer.action("data")->trigger();
+    EXPECT_EQ(editor().report().dataSets, QStringList{"Employee Info"});
+
+    // A click on the band outside its objects shows the band in the inspector.
+    QTest::mouseClick(&surface(), Qt::LeftButton, {}, at(200, 25));
+    EXPECT_EQ(designer.inspector()->item(0, 1)->text(), "MasterData1");
+    designer.inspector()->item(5, 1)->setText("12"); // Height
+    EXPECT_EQ(editor().band("MasterData1")->height, 12);
+
+    // "New..." offers a report, a page or a dialog; "Delete Page" removes the page shown.
+    onDialog("NewItem", [](QDialog& d) { d.findChild<QListWidget*>("Items")->setCurrentRow(1); });
+    designer.action("new")->trigger();
+    EXPECT_EQ(editor().report().pages.size(), 2u);
+    EXPECT_EQ(editor().pageIndex(), 1);
+    designer.action("deletePage")->trigger();
+    EXPECT_EQ(editor().report().pages.size(), 1u);
+
+    // Guides from the top ruler; "Delete Guides" clears them.
+    QWidget* ruler = designer.findChild<QWidget*>("HorizontalRuler");
+    QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(surface().mapTo(ruler->parentWidget(), at(50, 0)).x() - ruler->x(), 5));
+    ASSERT_EQ(editor().currentPage().guides.size(), 1);
+    EXPECT_NEAR(editor().currentPage().guides[0], 50, 0.3);
+    designer.action("deleteGuides")->trigger();
+    EXPECT_TRUE(editor().currentPage().guides.isEmpty());
+
+    // The view's toggles.
+    designer.action("toolbarText")->trigger();
+    EXPECT_FALSE(designer.toolbar("Text")->isVisible());
+    designer.action("dataTree")->trigger();
+    EXPECT_FALSE(designer.dataTree()->isVisible());
+
+    // "New Report" after changes asks first.
+    dialogs.expect(Dialogs::Kind::Confirmation, "Save the changes", Dialogs::Answer::No);
+    designer.action("newReport")->trigger();
+    EXPECT_EQ(editor().report(), design::newReport());
 }
 
 } // namespace
