@@ -20,18 +20,23 @@ void fillAvailableNumbers(TTable& employeeTable, TClientDataSet& list, int count
     list.Close();
     list.FieldDefs = {{QStringLiteral("Number"), TFieldType::String}};
     list.CreateDataSet();
-    const TBookmark here = employeeTable.GetBookmark();
+    // Its own cursor on the table, so that employees the form filters out (the inactive ones)
+    // still hold their numbers.
+    TTable keys;
+    keys.SetSessionName(employeeTable.SessionName());
+    keys.SetDatabaseName(employeeTable.DatabaseName());
+    keys.SetTableName(employeeTable.TableName());
+    keys.SetIndexName(employeeTable.IndexName());
+    keys.Open();
     int found = 0;
     for (int number = 1; number <= LargestEmployeeNumber && found < count; ++number) {
-        if (employeeTable.FindKey({number}))
+        if (keys.FindKey({number}))
             continue;
         list.Append();
         list.FieldByName(QStringLiteral("Number")).SetAsString(QString::number(number));
         list.Post();
         ++found;
     }
-    if (employeeTable.BookmarkValid(here))
-        employeeTable.GotoBookmark(here);
     list.First();
 }
 

@@ -21,7 +21,8 @@ std::optional<int> availableCount(const QString& text);
 
 // Creates `list` (CDS_AvailNr: one text field `Number`) and appends the free numbers from 1 up,
 // each looked up as a key of `employeeTable` on its current index, until it holds `count` or
-// the largest number has been looked at. The table is left on the row it was on.
+// the largest number has been looked at. A filter on the table hides no number; the table stays
+// on its row.
 void fillAvailableNumbers(TTable& employeeTable, TClientDataSet& list, int count);
 
 // FR_AvailNr over the list.

@@ -2,6 +2,7 @@
 
 #include "platform/system/locale_settings.h"
 #include "platform/table/client_dataset.h"
+#include "platform/table/table.h"
 
 namespace employees {
 
@@ -37,17 +38,28 @@ constexpr Copied fields[] = {
 
 } // namespace
 
-void fillEmployeeInfo(TDataSet& employeeTable, TClientDataSet& info)
+void fillEmployeeInfo(TTable& employeeTable, TClientDataSet& info)
 {
+    // Read through a cursor of its own in the table's order, so that a filter (active employees
+    // only) or a link to the paysheet leaves no employee out.
+    TTable all;
+    all.SetSessionName(employeeTable.SessionName());
+    all.SetDatabaseName(employeeTable.DatabaseName());
+    all.SetTableName(employeeTable.TableName());
+    if (!employeeTable.IndexFieldNames().isEmpty())
+        all.SetIndexFieldNames(employeeTable.IndexFieldNames());
+    else
+        all.SetIndexName(employeeTable.IndexName());
+    all.Open();
     info.Close();
     info.FieldDefs.clear();
     for (const Copied& f : fields)
         info.FieldDefs.append({QLatin1String(f.name), f.type, f.size});
     info.CreateDataSet();
-    for (employeeTable.First(); !employeeTable.Eof(); employeeTable.Next()) {
+    for (all.First(); !all.Eof(); all.Next()) {
         info.Append();
         for (const Copied& f : fields) {
-            const TField& from = employeeTable.FieldByName(QLatin1String(f.from));
+            const TField& from = all.FieldByName(QLatin1String(f.from));
             TField& to = info.FieldByName(QLatin1String(f.name));
             if (from.IsNull())
                 continue;

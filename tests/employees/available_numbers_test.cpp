@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "employees/available_numbers.h"
+#include "employees/employee_form_logic.h"
 #include "employees/forms/TFormAvailableNumbers.h"
 #include "new_employee_fixture.h"
 #include "platform/report/preview_window.h"
@@ -67,6 +68,8 @@ TEST_F(AvailableNumbers, TheLowestFreeNumbersAreListed)
         {{1, 2, 3, 5, 8}, {2}, " 2 ", {"2", "4"}},
         {{4}, {}, "1", {"1"}},
     };
+    // Inactive employees hold their numbers though the form shows active employees only.
+    const QList<int> inactive{2};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count.toStdString());
         {
@@ -77,6 +80,14 @@ TEST_F(AvailableNumbers, TheLowestFreeNumbersAreListed)
         employeesNumbered(c.employees);
         TestDialogs dialogs;
         const auto doc = print(c.count, [&] {
+            for (int n : inactive)
+                if (c.employees.contains(n) && !c.removed.contains(n)) {
+                    ASSERT_TRUE(formdata.Table12.Locate(QStringLiteral("Nommer"), {n}));
+                    formdata.Table12.Edit();
+                    formdata.Table12.FieldByName("Aktief").SetAsString("Onaktief");
+                    formdata.Table12.Post();
+                }
+            employees::showActiveOnly(formdata.Table12, true);
             for (int n : c.removed) {
                 ASSERT_TRUE(formdata.Table12.Locate(QStringLiteral("Nommer"), {n}));
                 formdata.Table12.Delete();
