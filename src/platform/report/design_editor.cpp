@@ -363,6 +363,27 @@ Control& Editor::addControl(Control::Kind kind, const QRectF& rect, const QStrin
     return editPage().controls.back();
 }
 
+void Editor::setControlRect(const QString& name, const QRectF& rect)
+{
+    for (Control& c : editPage().controls)
+        if (c.name == name && c.rect != rect) {
+            record();
+            c.rect = rect;
+            done();
+            return;
+        }
+}
+
+void Editor::removeControl(const QString& name)
+{
+    auto& controls = editPage().controls;
+    if (std::none_of(controls.begin(), controls.end(), [&](const Control& c) { return c.name == name; }))
+        return;
+    record();
+    std::erase_if(controls, [&](const Control& c) { return c.name == name; });
+    done();
+}
+
 void Editor::select(const QString& name, bool add)
 {
     const Object* o = object(name);

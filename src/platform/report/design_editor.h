@@ -54,6 +54,8 @@ class Editor
 
     // Dialog pages' controls.
     Control& addControl(Control::Kind kind, const QRectF& rect, const QString& text, const QString& variable);
+    void setControlRect(const QString& control, const QRectF& rect);
+    void removeControl(const QString& control);
 
     // Selection: objects of the page shown. Selecting one of a group selects the group.
     const QStringList& selection() const { return selected; }

@@ -98,7 +98,9 @@ void DesignSurface::paintEvent(QPaintEvent*)
     if (p.dialog) {
         painter.fillRect(px(QRectF(0, 0, s.width, s.height)), QColor(240, 240, 240));
         for (const design::Control& c : p.controls) {
-            const QRectF r = px(c.rect);
+            QRectF r = px(c.rect);
+            if (drag == Drag::Control && dragged == c.name)
+                r.translate(offset * k);
             painter.setPen(Qt::black);
             if (c.kind == design::Control::Kind::Edit) {
                 painter.fillRect(r, Qt::white);
@@ -106,6 +108,10 @@ void DesignSurface::paintEvent(QPaintEvent*)
                 painter.drawText(r.adjusted(2, 0, 0, 0), Qt::AlignVCenter, QLatin1Char('[') + c.variable + QLatin1Char(']'));
             } else {
                 painter.drawText(r, Qt::AlignVCenter, c.text);
+            }
+            if (c.name == control) {
+                painter.setPen(QPen(kSelection, 0, Qt::DashLine));
+                painter.drawRect(r.adjusted(-1, -1, 1, 1));
             }
         }
         return;
@@ -204,8 +210,20 @@ void DesignSurface::mousePressEvent(QMouseEvent* e)
     pressedAt = mm;
     offset = QPointF();
     drag = Drag::None;
-    if (e->button() != Qt::LeftButton || editor().currentPage().dialog)
+    if (e->button() != Qt::LeftButton)
         return;
+    if (editor().currentPage().dialog) {
+        control.clear();
+        for (const design::Control& c : editor().currentPage().controls)
+            if (c.rect.contains(mm))
+                control = c.name;
+        if (!control.isEmpty()) {
+            drag = Drag::Control;
+            dragged = control;
+        }
+        update();
+        return;
+    }
     const QString band = bandAt(mm);
     if (designer.insertTool() && !band.isEmpty()) {
         const double top = editor().bandTop(band);
@@ -296,6 +314,10 @@ void DesignSurface::mouseReleaseEvent(QMouseEvent*)
             if (editor().object(dragged)->kind != design::ObjectKind::Line)
                 r = QRectF(r.topLeft(), QSizeF(std::max(1.0, r.width()), std::max(1.0, r.height())));
             editor().setRect(dragged, r);
+        } else if (was == Drag::Control) {
+            for (const design::Control& c : editor().currentPage().controls)
+                if (c.name == dragged)
+                    editor().setControlRect(c.name, c.rect.translated(by));
         } else if (was == Drag::BandHeight) {
             editor().setBandHeight(dragged, editor().band(dragged)->height + by.y());
         }
@@ -328,10 +350,26 @@ void DesignSurface::keyPressEvent(QKeyEvent* e)
         dy = step;
         break;
     case Qt::Key_Delete:
-        editor().deleteSelection();
+        if (editor().currentPage().dialog)
+            editor().removeControl(control);
+        else
+            editor().deleteSelection();
         return;
     default:
         QWidget::keyPressEvent(e);
+        return;
+    }
+    if (editor().currentPage().dialog) {
+        for (const design::Control& c : editor().currentPage().controls)
+            if (c.name == control) {
+                QRectF r = c.rect;
+                if (e->modifiers() & Qt::ShiftModifier)
+                    r.setSize(QSizeF(std::max(1.0, r.width() + dx), std::max(1.0, r.height() + dy)));
+                else
+                    r.translate(dx, dy);
+                editor().setControlRect(control, r);
+                return;
+            }
         return;
     }
     if (e->modifiers() & Qt::ShiftModifier)
@@ -358,11 +396,11 @@ void DesignSurface::dropEvent(QDropEvent* e)
 {
     const QPointF mm = toMm(e->position());
     const QString band = bandAt(mm);
-    const QStringList parts = QString::fromUtf8(e->mimeData()->data(FieldMimeType)).split(QLatin1Char('\n'));
-    if (band.isEmpty() || parts.size() != 2)
+    const QStringList dropped = QString::fromUtf8(e->mimeData()->data(FieldMimeType)).split(QLatin1Char('\n'));
+    if (band.isEmpty() || dropped.size() != 2)
         return;
     designer.run([&] {
-        editor().dropField(band, parts[0], parts[1],
+        editor().dropField(band, dropped[0], dropped[1],
                            mm - QPointF(editor().currentPage().setup.margins.left, editor().bandTop(band)));
     });
     e->acceptProposedAction();

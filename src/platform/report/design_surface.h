@@ -39,14 +39,15 @@ class DesignSurface : public QWidget
     void dropEvent(QDropEvent* e) override;
 
   private:
-    enum class Drag { None, Move, Size, BandHeight };
+    enum class Drag { None, Move, Size, BandHeight, Control };
     QString objectAt(const QPointF& mm) const;
     design::Editor& editor() const;
     ReportDesigner& designer;
     Drag drag = Drag::None;
     QPointF pressedAt; // millimetres
     QPointF offset;    // millimetres dragged so far
-    QString dragged;   // the object sized or the band whose height changes
+    QString dragged;   // the object sized, the band whose height changes, the control moved
+    QString control;   // the control of a dialog page clicked last
 };
 
 // Millimetres along the top or the left of the surface; a click on the top ruler puts a guide.

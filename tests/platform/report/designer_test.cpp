@@ -173,6 +173,16 @@ TEST_F(DesignerWindow, ADialogPageAsksItsEditBoxesBeforeTheReportIsPrepared)
     dialogs.expectInput("Edit box", QString("Period"));
     designer.action("insertEdit")->trigger();
     ASSERT_EQ(editor().currentPage().controls.size(), 2u);
+    // The edit box dragged 5 mm down and moved 1 mm right with the keys.
+    const QRectF edit = editor().currentPage().controls[1].rect;
+    const QPointF inside = edit.center();
+    QTest::mousePress(&surface(), Qt::LeftButton, {}, at(inside.x(), inside.y()));
+    QMouseEvent down(QEvent::MouseMove, at(inside.x(), inside.y() + 5), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&surface(), &down);
+    QTest::mouseRelease(&surface(), Qt::LeftButton, {}, at(inside.x(), inside.y() + 5));
+    QTest::keyClick(&surface(), Qt::Key_Right);
+    EXPECT_NEAR(editor().currentPage().controls[1].rect.top() - edit.top(), 5, 0.3);
+    EXPECT_NEAR(editor().currentPage().controls[1].rect.left() - edit.left(), 1, 0.3);
 
     renderToPng(designer, "report_designer_dialog_page.png");
     whenShown<QDialog>([](QDialog& d) {
@@ -220,6 +230,19 @@ TEST_F(DesignerWindow, TheMenuCommandsAndTheirDialogs)
     EXPECT_EQ(order(), (QStringList{"Shade1", "Memo1"}));
     designer.action("bringToFront")->trigger();
     EXPECT_EQ(order(), (QStringList{"Memo1", "Shade1"}));
+
+    // The Text, Frame and Alignment Palette toolbars format the selection; the palette lines it
+    // up with the first object selected.
+    editor().changeObject("Shade1", [](design::Object& o) { o.rect = QRectF(30, 8, 100, 5); });
+    editor().select("Memo1");
+    editor().select("Shade1", true);
+    for (const char* id : {"bold", "alignRight", "frameBottom", "lineLefts", "sameWidth"})
+        designer.action(id)->trigger();
+    const design::Object& text = *editor().object("Memo1");
+    EXPECT_TRUE(text.font.bold);
+    EXPECT_EQ(text.alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(text.frame, BottomSide);
+    EXPECT_EQ(editor().object("Shade1")->rect, QRectF(0, 8, 40, 5));
 
     // Find, find next and replace.
     editor().clearSelection();
