@@ -33,6 +33,7 @@ class AvailableNumbers : public NewEmployeeFixture
             if (employees::availableCount(count))
                 whenShown<rpt::PreviewWindow>([&](rpt::PreviewWindow& preview) {
                     previewed = preview.document();
+                    renderToPng(preview, "FR_AvailNr.png");
                     preview.close();
                 });
             dialog.BitBtn1->click();

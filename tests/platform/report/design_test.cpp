@@ -128,6 +128,11 @@ TEST_F(DesignedReport, TheFileIsTheDocumentedXml)
     }
     EXPECT_EQ(xml.toStdString(), expected.toStdString());
     EXPECT_EQ(design::fromXml(expected), e.report());
+
+    // Texts of any kind come back as they were written.
+    e.showPage(0);
+    e.changeObject("Memo1", [](design::Object& o) { o.text = "Naam &\n\t<Van> \"J\" 'K'  "; });
+    EXPECT_EQ(design::fromXml(design::toXml(e.report())), e.report());
 }
 
 TEST_F(DesignedReport, CutAndPasteGroupAndUngroup)
