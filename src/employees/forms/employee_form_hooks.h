@@ -18,6 +18,9 @@ void renumberFromForm(TFormIndiens& form);
 void renumberAllFromForm(TFormIndiens& form);
 // "Scale": the form and all its controls by 110/100 or 90/100.
 void scaleEmployeeForm(TFormIndiens& form, bool increase);
+// The two reports of their own (TFormAvailableNumbers, TFormIndiensReportDesigner).
+void showAvailableNumbers(TFormIndiens& form);
+void showReportDesigner(TFormIndiens& form);
 
 // The dialogs other modules open from the employee form; empty until they are installed, except
 // the form's own search, removal, renumbering and scaling.
@@ -30,8 +33,8 @@ struct EmployeeFormHooks
     std::function<void(TFormIndiens&)> renumberAll = renumberAllFromForm; // "&Renumber all emplyees - make backup beforehand"
     std::function<void(TFormIndiens&)> nameSearch = showNameSearch; // "&Zoom"
     std::function<void(TFormIndiens&, const QString& report)> report = showEmployeeReport; // the employee lists
-    std::function<void(TFormIndiens&)> customReport;       // "Custom Report"
-    std::function<void(TFormIndiens&)> availableNumbers;   // "Available Employee Numbers"
+    std::function<void(TFormIndiens&)> customReport = showReportDesigner; // "Custom Report"
+    std::function<void(TFormIndiens&)> availableNumbers = showAvailableNumbers; // "Available Employee Numbers"
     std::function<void(TFormIndiens&, bool increase)> scale = scaleEmployeeForm; // "Scale"
 };
 
