@@ -142,6 +142,8 @@ void TEvaluationRatings::setEditable(bool editable)
         const QColor colour = editable ? QColor(Qt::white) : QColor(192, 192, 192);
         for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             p.setColor(g, QPalette::Base, colour);
+        // Shut boxes still show their items legibly on the silver.
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(96, 96, 96));
         box->setPalette(p);
     }
 }
