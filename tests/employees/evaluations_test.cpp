@@ -5,6 +5,7 @@
 #include "employees/personnel_records.h"
 #include "payroll_builder.h"
 #include "payroll_folder_fixture.h"
+#include "platform/table/errors.h"
 
 using namespace employees;
 using Row = PayrollBuilder::Row;
@@ -91,6 +92,24 @@ TEST_F(Evaluations, MarksFollowTheWeightsOfProjectsAndQualities)
         EXPECT_EQ(column("PROJEKTE.DB", "Projek", "Punt"), projectMarks);
         EXPECT_EQ(column("AANSTEL.DB", "Nommer", "Punt"), employeeMarks);
     }
+}
+
+TEST_F(Evaluations, AFailurePartWayLeavesEveryMarkAsItWas)
+{
+    build({{{"Nommer", 1}, {"Van & voorletters", "Adams A"}, {"Punt", 10.0}},
+           {{"Nommer", 2}, {"Van & voorletters", "Botha B"}, {"Punt", 20.0}}},
+          {{{"Persoon", 1}, {"Projek", "Orde"}, {"Calc", 1}, {"Gewig", 1.0}, {"Punt", 1.0}}},
+          {{{"Persoon", 1}, {"Projek", "Orde"}, {"Eienskap", "Sorg"}, {"Gewig", 1.0}, {"Punt", 8.0}}});
+    EvaluationTables tables(payroll());
+    tables.open();
+    tables.Employees.BeforePost = [](TDataSet& ds) {
+        if (ds.FieldByName("Nommer").AsInteger() == 2)
+            throw EDatabaseError("disk full");
+    };
+    EXPECT_THROW(computeEvaluationMarks(tables), EDatabaseError);
+    tables.close();
+    EXPECT_EQ(column("PROJEKTE.DB", "Projek", "Punt"), QStringList{"Orde:1.000000"});
+    EXPECT_EQ(column("AANSTEL.DB", "Nommer", "Punt"), (QStringList{"1:10.000000", "2:20.000000"}));
 }
 
 TEST_F(Evaluations, RemovalAsksTwiceAndTakesOnlyTheCurrentEmployeesProjects)
