@@ -39,6 +39,8 @@
 #include "employees/forms/TFormSwartlys.h"
 #include "employees/forms/TKontrakteForm.h"
 #include "employees/forms/TOnderhoud.h"
+#include "employees/forms/TTabbedKrimDlg.h"
+#include "employees/forms/TTabbedevalueerDlg.h"
 #include "employees/forms/TTabbedBeplanDlg.h"
 #include "employees/forms/TTabbedRekordsDlg.h"
 #include "employees/forms/TVerhoging.h"
@@ -384,6 +386,8 @@ TEST_F(MainWindowCommands, ThePersonnelDialogsOpenAtTheirLevelsInEnglishUnderEng
         {MainCommand::PersonnelRecords, "245", Kind::Information, "Employee records"},
         {MainCommand::ManpowerPlanning, "45", Kind::Information, "Work Force Planning"},
         {MainCommand::InterviewSheets, "45", Kind::Error, "Interview"},
+        {MainCommand::Evaluations, "45", Kind::Error, "Evaluation of employees"},
+        {MainCommand::ConfidentialRecords, "45", Kind::Information, "Confidential information about employees"},
     };
     ASSERT_TRUE(MainForm()->Eng);
     for (const auto& c : cases) {
@@ -590,6 +594,8 @@ TEST_F(MainWindowCommands, EveryScreenShowsItsFormAndClosesWhatItPreparedAlsoWhe
         {MainCommand::ManpowerPlanning, {}, {}},
         {MainCommand::InterviewSheets, {}, {}},
         {MainCommand::ServiceContracts, {}, {}},
+        {MainCommand::Evaluations, {}, {}},
+        {MainCommand::ConfidentialRecords, {}, {}},
     };
     QList<MainCommand> tested;
     for (const auto& c : cases) {
@@ -643,6 +649,8 @@ TEST_F(MainWindowCommands, CommandsOpenTheirForms)
         {MainCommand::ManpowerPlanning, typeid(TTabbedBeplanDlg)},
         {MainCommand::InterviewSheets, typeid(TOnderhoud)},
         {MainCommand::ServiceContracts, typeid(TKontrakteForm)},
+        {MainCommand::Evaluations, typeid(TTabbedevalueerDlg)},
+        {MainCommand::ConfidentialRecords, typeid(TTabbedKrimDlg)},
     };
     form->screens = registered;
     for (const auto& [command, window] : cases) {

@@ -13,6 +13,8 @@
 #include "app/command_access.h"
 #include "employees/forms/TOnderhoud.h"
 #include "employees/forms/TTabbedBeplanDlg.h"
+#include "employees/forms/TTabbedKrimDlg.h"
+#include "employees/forms/TTabbedevalueerDlg.h"
 #include "employees/forms/TTabbedRekordsDlg.h"
 #include "app/main_commands.h"
 #include "data/main_state.h"
@@ -99,4 +101,6 @@ void registerAppScreens(ScreenRegistry& registry, TMainForm& window)
                                             employees::runPersonnelRecordsDialog));
     registry.registerScreen(MainCommand::ManpowerPlanning, {{}, employees::runManpowerPlanningDialog});
     registry.registerScreen(MainCommand::InterviewSheets, {{}, employees::runInterviewDialog});
+    registry.registerScreen(MainCommand::Evaluations, {{}, employees::runEvaluationDialog});
+    registry.registerScreen(MainCommand::ConfidentialRecords, {{}, employees::runConfidentialDialog});
 }

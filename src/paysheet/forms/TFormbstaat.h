@@ -42,6 +42,7 @@ enum class LetterCorner;
 }
 class TDBLookupComboBox;
 class TDBNavigator;
+class TEvaluationRatings;
 class TFormbstaat;
 class TIssuedItemsPage;
 class TProgressBar;
@@ -260,6 +261,7 @@ class TFormbstaat : public QDialog
     TDBImage* FotoKlein;
     QMenu* PhotoMenu;
     QPushButton* ExcelButton;
+    TEvaluationRatings* Ratings = nullptr; // beside the marks file (TFormbstaatRatings.h)
     QPushButton* BitBtn5;        // "<== Update period"
     QAction* Possluitperiodeaf1; // "Pos = sluit periode af" / "Update current period"
     QAction* OnthouomterugsteunvoorPos1; // "Onthou om te rugsteun net voor Pos" / "Backup to FLASH DRIVE"

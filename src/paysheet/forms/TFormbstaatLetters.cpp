@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "TFormbstaat.h"
+#include "TFormbstaatRatings.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/spreadsheet_setting.h"
@@ -195,7 +196,11 @@ void TFormbstaat::buildPhotoPage(QWidget* page)
 
 void TFormbstaat::buildEvaluationExport(QWidget* page)
 {
-    auto* column = new QVBoxLayout(page);
+    auto* beside = new QHBoxLayout(page);
+    Ratings = new TEvaluationRatings(PageControl1, page);
+    beside->addWidget(Ratings);
+    auto* column = new QVBoxLayout;
+    beside->addLayout(column);
     auto* range = new QFormLayout;
     TDataSource* company = &Formdata()->DataSource1;
     auto bound = [&](const char* field) {
