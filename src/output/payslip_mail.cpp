@@ -25,7 +25,10 @@ bool refusedInName(QChar c)
     return c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("\\/:*?\"<>|").contains(c);
 }
 
-QString employeeLine(const QString& number, const QString& name) { return number + QStringLiteral(", ") + name; }
+QString employeeLine(const QString& number, const QString& name)
+{
+    return number + QStringLiteral(", ") + name;
+}
 
 } // namespace
 
@@ -63,7 +66,9 @@ QString pdfPayslipPath(const QString& folder, const QString& name, const QString
 
 QString pdfSelection(TDataSet& company)
 {
-    auto text = [&](const char* field) { return filterText(company.FieldByName(QLatin1String(field)).AsString()); };
+    auto text = [&](const char* field) {
+        return filterText(company.FieldByName(QLatin1String(field)).AsString());
+    };
     auto number = [&](const char* field) {
         return QString::number(company.FieldByName(QLatin1String(field)).AsInteger());
     };
@@ -92,15 +97,15 @@ MailRoute programMailRoute(const sys::SecretStore& secrets)
                     const QString& attachment) {
         SendMailViaGmail(a.Username, a.Password, to, attachment, body, subject);
     };
-    r.viaServer = [](const CustomEmailSettings& s, net::TlsVersion tls, const QString& to, const QString& subject,
-                     const QString& body, const QString& attachment) {
+    r.viaServer = [](const CustomEmailSettings& s, net::TlsVersion tls, const QString& to,
+                     const QString& subject, const QString& body, const QString& attachment) {
         SendMailViaServer(s.Server, s.Port, s.Username, tls, attachment, body, subject, to, s.Password);
     };
     return r;
 }
 
-MailSent sendByMethod(const MailRoute& route, Dialogs& dialogs, const QString& recipients, const QString& subject,
-                      const QString& body, const QString& attachment, QString* sender)
+MailSent sendByMethod(const MailRoute& route, Dialogs& dialogs, const QString& recipients,
+                      const QString& subject, const QString& body, const QString& attachment, QString* sender)
 {
     const int method = route.method();
     if (method == MailMethodNone) {
@@ -119,8 +124,8 @@ MailSent sendByMethod(const MailRoute& route, Dialogs& dialogs, const QString& r
             const CustomEmailSettings c = route.custom();
             if (sender)
                 *sender = c.Username;
-            route.viaServer(c, net::tlsVersionFromSetting(c.Method), recipients.isNull() ? c.Username : recipients,
-                            subject, body, attachment);
+            route.viaServer(c, net::tlsVersionFromSetting(c.Method),
+                            recipients.isNull() ? c.Username : recipients, subject, body, attachment);
             return MailSent::Sent;
         }
     } catch (const std::exception&) {
@@ -130,8 +135,8 @@ MailSent sendByMethod(const MailRoute& route, Dialogs& dialogs, const QString& r
 }
 
 PdfPayslipOutcome createPdfPayslips(TFormdata& d, TClientDataSet& nature, const PdfPayslipRun& run,
-                                    const MailRoute& route, Dialogs& dialogs, const std::function<void(bool)>& busy,
-                                    const std::function<void()>& step)
+                                    const MailRoute& route, Dialogs& dialogs,
+                                    const std::function<void(bool)>& busy, const std::function<void()>& step)
 {
     PdfPayslipOutcome out;
     if (run.email && route.method() == MailMethodNone) {
@@ -165,7 +170,8 @@ PdfPayslipOutcome createPdfPayslips(TFormdata& d, TClientDataSet& nature, const 
     });
     if (!QDir().mkpath(run.folder)) {
         showBusy(false);
-        dialogs.error(QStringLiteral("The folder \"%1\" could not be made.").arg(QDir::toNativeSeparators(run.folder)));
+        dialogs.error(
+            QStringLiteral("The folder \"%1\" could not be made.").arg(QDir::toNativeSeparators(run.folder)));
         return out;
     }
     if (openEmployees) {
@@ -240,7 +246,8 @@ PdfPayslipOutcome createPdfPayslips(TFormdata& d, TClientDataSet& nature, const 
         const QString listFile = QDir(run.folder).filePath(MailListFileName);
         try {
             sys::writeTextFile(listFile, lines);
-            const MailSent sent = sendByMethod(route, dialogs, QString(), MailListSubject, MailListBody, listFile);
+            const MailSent sent =
+                sendByMethod(route, dialogs, QString(), MailListSubject, MailListBody, listFile);
             listSent = sent == MailSent::Sent;
             if (sent != MailSent::NoMethod)
                 QFile::remove(listFile);

@@ -24,9 +24,12 @@ inline const QString PdfPayslipsFolderName = QStringLiteral("PDFPayslips");
 inline const QString MailListFileName = QStringLiteral("MailList.txt");
 inline const QString MailListHeader = QStringLiteral("EmployeeNr, EmployeeName, EmployeeEMail");
 inline const QString MailListSubject = QStringLiteral("List of Payslips EMailed");
-inline const QString MailListBody = QStringLiteral("See the employees that an EMail was sent to in the file above.");
-inline const QString NoMailSetupMessage = QStringLiteral("Please setup Email in the Company Information Form on the Main Menu.");
-inline const QString NoMailMethodMessage = QStringLiteral("Please select an email Method in Company Information,");
+inline const QString MailListBody =
+    QStringLiteral("See the employees that an EMail was sent to in the file above.");
+inline const QString NoMailSetupMessage =
+    QStringLiteral("Please setup Email in the Company Information Form on the Main Menu.");
+inline const QString NoMailMethodMessage =
+    QStringLiteral("Please select an email Method in Company Information,");
 inline const QString PdfsDoneMessage = QStringLiteral("Done creating the PDF files.");
 inline const QString MailErrorMessage = QStringLiteral("Error sending Emails.");
 inline const QString MailDoneMessage = QStringLiteral("Created pdf files and emailed them.");
@@ -62,8 +65,9 @@ MailRoute programMailRoute(const sys::SecretStore& secrets);
 enum class MailSent { Sent, NoMethod, NotSent };
 // One mail by the stored method: -1 shows NoMailMethodMessage; an unknown method sends nothing;
 // a failure of the mail routine is NotSent. `sender` gets the account's user name.
-MailSent sendByMethod(const MailRoute& route, Dialogs& dialogs, const QString& recipients, const QString& subject,
-                      const QString& body, const QString& attachment, QString* sender = nullptr);
+MailSent sendByMethod(const MailRoute& route, Dialogs& dialogs, const QString& recipients,
+                      const QString& subject, const QString& body, const QString& attachment,
+                      QString* sender = nullptr);
 
 struct PdfPayslipRun
 {

@@ -48,9 +48,18 @@ class PdfPayslips : public PayslipFixture
     static output::MailRoute untouchable()
     {
         output::MailRoute r;
-        r.method = [] { ADD_FAILURE() << "the mail method was read"; return MailMethodNone; };
-        r.gmail = [] { ADD_FAILURE() << "the Gmail settings were read"; return GmailSettings{}; };
-        r.custom = [] { ADD_FAILURE() << "the server settings were read"; return CustomEmailSettings{}; };
+        r.method = [] {
+            ADD_FAILURE() << "the mail method was read";
+            return MailMethodNone;
+        };
+        r.gmail = [] {
+            ADD_FAILURE() << "the Gmail settings were read";
+            return GmailSettings{};
+        };
+        r.custom = [] {
+            ADD_FAILURE() << "the server settings were read";
+            return CustomEmailSettings{};
+        };
         return r;
     }
     // The own server at the peer, its stored TLS choice `stored`, trusting the test CA.
@@ -67,12 +76,13 @@ class PdfPayslips : public PayslipFixture
             c.Password = Password;
             return c;
         };
-        r.viaServer = [](const CustomEmailSettings& s, net::TlsVersion tls, const QString& to, const QString& subject,
-                         const QString& body, const QString& attachment) {
+        r.viaServer = [](const CustomEmailSettings& s, net::TlsVersion tls, const QString& to,
+                         const QString& subject, const QString& body, const QString& attachment) {
             net::TlsOptions options;
             options.minimum = tls;
             options.caFile = TestCertificates::get().caFile;
-            SendMailViaServer(s.Server, s.Port, s.Username, options, attachment, body, subject, to, s.Password);
+            SendMailViaServer(s.Server, s.Port, s.Username, options, attachment, body, subject, to,
+                              s.Password);
         };
         return r;
     }
@@ -110,9 +120,14 @@ TEST_F(PdfPayslips, FileNamesStayInTheFolder)
         QString name;
         QString file;
     } cases[] = {
-        {"Botha J", "Botha J_3.pdf"},     {"a/b", "a_b_3.pdf"},   {"..\\..\\x", ".._.._x_3.pdf"},
-        {"C:x", "C_x_3.pdf"},             {"", "5_3.pdf"},        {"..", "5_3.pdf"},
-        {"O'Neill \"Jo\"", "O'Neill _Jo__3.pdf"}, {"tab\tbell\x07", "tab_bell__3.pdf"},
+        {"Botha J", "Botha J_3.pdf"},
+        {"a/b", "a_b_3.pdf"},
+        {"..\\..\\x", ".._.._x_3.pdf"},
+        {"C:x", "C_x_3.pdf"},
+        {"", "5_3.pdf"},
+        {"..", "5_3.pdf"},
+        {"O'Neill \"Jo\"", "O'Neill _Jo__3.pdf"},
+        {"tab\tbell\x07", "tab_bell__3.pdf"},
     };
     only(5);
     for (const auto& c : cases) {
@@ -135,8 +150,8 @@ TEST_F(PdfPayslips, LaterRunsAddNumberedFilesAndPdfOnlyReadsNoMailSetting)
         EXPECT_TRUE(out.finished);
     }
     EXPECT_EQ(files(), (QStringList{"Botha A_3.pdf", "Botha A_3_1.pdf", "Botha A_3_2.pdf", "Naidoo P_3.pdf",
-                                    "Naidoo P_3_1.pdf", "Naidoo P_3_2.pdf", "O'Neill J_3.pdf", "O'Neill J_3_1.pdf",
-                                    "O'Neill J_3_2.pdf"}));
+                                    "Naidoo P_3_1.pdf", "Naidoo P_3_2.pdf", "O'Neill J_3.pdf",
+                                    "O'Neill J_3_1.pdf", "O'Neill J_3_2.pdf"}));
     EXPECT_EQ(dialogs.texts(), (QStringList{"Done creating the PDF files.", "Done creating the PDF files.",
                                             "Done creating the PDF files."}));
     // Afterwards every row is there again and the marker record gone.
@@ -151,8 +166,9 @@ TEST_F(PdfPayslips, TheSelectionAndThePayslipInThePdf)
     setCompany("EWspan", "O'Brien's team");
     setCompany("BKlok", 5);
     setCompany("EKlok", 20);
-    EXPECT_EQ(output::pdfSelection(fd.Tablemagt), "( Werkspan >= 'O''Brien''s team' ) and ( Werkspan <= 'O''Brien''s team' ) and "
-                                                  "( Nommer >= 5 ) and ( Nommer <= 20 ) and ( Betaal = 'Betaal' )");
+    EXPECT_EQ(output::pdfSelection(fd.Tablemagt),
+              "( Werkspan >= 'O''Brien''s team' ) and ( Werkspan <= 'O''Brien''s team' ) and "
+              "( Nommer >= 5 ) and ( Nommer <= 20 ) and ( Betaal = 'Betaal' )");
     run(false, untouchable());
     EXPECT_EQ(files(), QStringList{"O'Neill J_3.pdf"});
 
@@ -183,7 +199,8 @@ TEST_F(PdfPayslips, MailedToEmployeesWithTheListToTheSender)
     peer = std::make_unique<SmtpPeer>(dir.filePath("received"), User, Password);
     const auto out = run(true, peerRoute());
     ASSERT_TRUE(out.finished);
-    EXPECT_EQ(files(), (QStringList{"Botha A_3.pdf", "Naidoo P_3.pdf", "O'Neill J_3.pdf"})) << "no MailList.txt left";
+    EXPECT_EQ(files(), (QStringList{"Botha A_3.pdf", "Naidoo P_3.pdf", "O'Neill J_3.pdf"}))
+        << "no MailList.txt left";
     EXPECT_EQ(out.mailed, QStringList{"30, Naidoo P"});
     EXPECT_EQ(out.failed, QStringList{"10, O'Neill J"});
     EXPECT_EQ(dialogs.texts(), QStringList{"Error sending Emails.\n10, O'Neill J"});
@@ -239,11 +256,12 @@ TEST_F(PdfPayslips, EveryStoredTlsChoiceConnectsWithTls12AtLeast)
     only(30);
     for (int stored : {-1, 0, 1, 2}) {
         for (const QString maxTls : {"1.1", "1.2"}) {
-            SCOPED_TRACE(QStringLiteral("stored %1, server up to TLS %2").arg(stored).arg(maxTls).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("stored %1, server up to TLS %2").arg(stored).arg(maxTls).toStdString());
             clearFolder();
             peer.reset();
-            peer = std::make_unique<SmtpPeer>(dir.filePath("received-%1-%2").arg(stored).arg(maxTls), User, Password,
-                                              maxTls);
+            peer = std::make_unique<SmtpPeer>(dir.filePath("received-%1-%2").arg(stored).arg(maxTls), User,
+                                              Password, maxTls);
             const auto out = run(true, peerRoute(stored));
             EXPECT_EQ(peer->received().size(), maxTls == "1.1" ? 0 : 2);
             EXPECT_EQ(out.DidntSend, maxTls == "1.1");
@@ -259,7 +277,10 @@ TEST_F(PdfPayslips, TheMethodDecidesTheRoute)
     int method = MailMethodNone;
     route.method = [&] { return method; };
     route.gmail = [] { return GmailSettings{"boer@gmail.test", "app pass"}; };
-    route.custom = [] { ADD_FAILURE() << "the server settings were read"; return CustomEmailSettings{}; };
+    route.custom = [] {
+        ADD_FAILURE() << "the server settings were read";
+        return CustomEmailSettings{};
+    };
     route.viaGmail = [&](const GmailSettings& a, const QString& to, const QString& subject, const QString&,
                          const QString& attachment) {
         sent << a.Username + " > " + to + ": " + subject + " [" + QFileInfo(attachment).fileName() + "]";
@@ -267,13 +288,15 @@ TEST_F(PdfPayslips, TheMethodDecidesTheRoute)
 
     // No method: nothing made.
     EXPECT_FALSE(run(true, route).finished);
-    EXPECT_EQ(dialogs.texts(), QStringList{"Please setup Email in the Company Information Form on the Main Menu."});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"Please setup Email in the Company Information Form on the Main Menu."});
     EXPECT_FALSE(QDir(folder).exists());
 
     method = MailMethodGmail;
     EXPECT_TRUE(run(true, route).finished);
-    EXPECT_EQ(sent, (QStringList{"boer@gmail.test > " + LongAddress + ": Your payslip [Naidoo P_3.pdf]",
-                                 "boer@gmail.test > boer@gmail.test: List of Payslips EMailed [MailList.txt]"}));
+    EXPECT_EQ(sent,
+              (QStringList{"boer@gmail.test > " + LongAddress + ": Your payslip [Naidoo P_3.pdf]",
+                           "boer@gmail.test > boer@gmail.test: List of Payslips EMailed [MailList.txt]"}));
     EXPECT_EQ(dialogs.texts().last(), "Created pdf files and emailed them.");
 
     // A method of no meaning sends nothing, which is not reported as sent.
@@ -283,7 +306,8 @@ TEST_F(PdfPayslips, TheMethodDecidesTheRoute)
     EXPECT_TRUE(out.finished);
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_EQ(files(), (QStringList{"Naidoo P_3.pdf", "Naidoo P_3_1.pdf"}));
-    EXPECT_EQ(dialogs.texts().last(), "Error sending Emails.\n30, Naidoo P\nThe list of the employees mailed was not sent.");
+    EXPECT_EQ(dialogs.texts().last(),
+              "Error sending Emails.\n30, Naidoo P\nThe list of the employees mailed was not sent.");
 }
 
 TEST_F(PdfPayslips, AMethodGoneDuringTheRunLeavesTheListFile)
@@ -309,7 +333,10 @@ TEST_F(PdfPayslips, APdfThatCannotBeWrittenStopsTheRunAndIsNotMailed)
     setEmployee(5, name, User);
     output::MailRoute route;
     route.method = [] { return MailMethodCustom; };
-    route.custom = [] { ADD_FAILURE() << "a mail was sent"; return CustomEmailSettings{}; };
+    route.custom = [] {
+        ADD_FAILURE() << "a mail was sent";
+        return CustomEmailSettings{};
+    };
     const auto out = run(true, route);
     EXPECT_FALSE(out.finished);
     EXPECT_TRUE(out.files.isEmpty());

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "data/main_state.h"
 #include "output/forms/TEMailPayslips.h"
@@ -34,13 +35,17 @@ class PdfPayslipsForm : public PayslipFixture
         f->route = {};
         f->route.method = [this] { return method; };
         f->route.gmail = [] { return GmailSettings{"boer@gmail.test", "pass"}; };
-        f->route.viaGmail = [this, f = f.get()](const GmailSettings&, const QString& to, const QString& subject,
-                                                const QString& body, const QString&) {
+        f->route.viaGmail = [this, f = f.get()](const GmailSettings&, const QString& to,
+                                                const QString& subject, const QString& body, const QString&) {
             sent << to + " | " + subject + " | " + body;
             EXPECT_TRUE(f->LoadingPanel->isVisible());
             EXPECT_TRUE(f->LoadingPanel->text().startsWith("Loading"));
-            if (sent.size() == 1)
+            if (sent.size() == 1) {
                 renderToPng(*f, "pdf_payslips_loading.png");
+                // A dot more each second.
+                QTest::qWait(1100);
+                EXPECT_EQ(f->LoadingPanel->text(), "Loading.");
+            }
         };
         return f;
     }
@@ -70,7 +75,8 @@ TEST_F(PdfPayslipsForm, TheTwoModes)
         EXPECT_EQ(f->size(), m.size);
         EXPECT_EQ(f->MainButton->text(), m.button);
         EXPECT_EQ(f->CancelButton->text(), "Cancel");
-        for (QWidget* w : std::initializer_list<QWidget*>{f->SubjectLabel, f->SubjectEdit, f->BodyLabel, f->BodyMemo})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f->SubjectLabel, f->SubjectEdit, f->BodyLabel, f->BodyMemo})
             EXPECT_EQ(w->isVisible(), m.email);
         EXPECT_EQ(f->SubjectLabel->text(), "EMail Subject :");
         EXPECT_EQ(f->BodyLabel->text(), "EMail Body :");
@@ -121,7 +127,8 @@ TEST_F(PdfPayslipsForm, WithoutAMailMethodTheFormStaysOpen)
     auto f = form(true);
     f->show();
     f->MainButton->click();
-    EXPECT_EQ(dialogs.texts(), QStringList{"Please setup Email in the Company Information Form on the Main Menu."});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"Please setup Email in the Company Information Form on the Main Menu."});
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(QDir(pdfFolder()).exists());

@@ -101,7 +101,8 @@ TEMailPayslips::TEMailPayslips(bool emailMode, QWidget* parent)
     });
 
     connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
-    connect(MainButton, &QPushButton::clicked, this, [this] { runShowingErrors([this] { MainButtonClick(); }); });
+    connect(MainButton, &QPushButton::clicked, this,
+            [this] { runShowingErrors([this] { MainButtonClick(); }); });
 }
 
 void TEMailPayslips::showLoading(bool on)
