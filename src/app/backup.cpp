@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-#include "app/mail_routine.h"
-#include "app/mail_settings.h"
+#include "mail/mail_routine.h"
+#include "mail/mail_settings.h"
 #include "app/payroll_sets.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/system/errors.h"

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/mail_routine.h"
-#include "app/mail_settings.h"
+#include "mail/mail_routine.h"
+#include "mail/mail_settings.h"
 #include "data/globals.h"
 
 class Dialogs;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/mail_routine.h"
+#include "mail/mail_routine.h"
 #include "peers.h"
 #include "platform/net/mail.h"
 

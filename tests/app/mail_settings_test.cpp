@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/mail_settings.h"
+#include "mail/mail_settings.h"
 #include "platform/system/errors.h"
 #include "platform/system/secret_store.h"
 

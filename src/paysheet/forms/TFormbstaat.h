@@ -289,6 +289,10 @@ class TFormbstaat : public QDialog
     void DoublePaysheet1Click();
     void A5MatrixPayslip1Click();
     void BitBtn23Click();
+    // The PDF payslips: true while they are e-mailed, false while only made.
+    bool Email = false;
+    void EMailPaysheets1Click();
+    void CreatePDFPaysheets1Click();
     // The balance boxes captioned from the current row's deduction lines.
     void PayslipPrintingShow();
 

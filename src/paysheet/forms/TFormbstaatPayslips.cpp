@@ -13,6 +13,7 @@
 #include "TFormbstaat.h"
 #include "data/formdata.h"
 #include "output/forms/TBSOpsies.h"
+#include "output/forms/TEMailPayslips.h"
 #include "output/payslip_reports.h"
 #include "platform/report/preview_window.h"
 #include "platform/ui/db_controls.h"
@@ -53,6 +54,14 @@ void TFormbstaat::buildPayslipCommands()
         };
         for (const auto& [caption, handler] : commands) {
             QAction* a = payslip->addAction(QLatin1String(caption));
+            connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
+        }
+        const std::pair<const char*, std::function<void()>> pdfs[] = {
+            {"E-Mail Paysheets", [this] { EMailPaysheets1Click(); }},
+            {"Create PDF Paysheets", [this] { CreatePDFPaysheets1Click(); }},
+        };
+        for (const auto& [caption, handler] : pdfs) {
+            QAction* a = menu->addAction(QLatin1String(caption));
             connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
         }
     }
@@ -107,6 +116,22 @@ void TFormbstaat::printCurrentPayslips(output::CurrentLayout layout)
 void TFormbstaat::A4Paysheet1Click() { printCurrentPayslips(output::CurrentLayout::OnePerPage); }
 void TFormbstaat::DoublePaysheet1Click() { printCurrentPayslips(output::CurrentLayout::TwoPerPage); }
 void TFormbstaat::A5MatrixPayslip1Click() { printCurrentPayslips(output::CurrentLayout::DotMatrix); }
+
+void TFormbstaat::EMailPaysheets1Click()
+{
+    Email = true;
+    PendingEdit::writeAll(&module().Table16);
+    TEMailPayslips form(Email, this);
+    form.exec();
+}
+
+void TFormbstaat::CreatePDFPaysheets1Click()
+{
+    Email = false;
+    PendingEdit::writeAll(&module().Table16);
+    TEMailPayslips form(Email, this);
+    form.exec();
+}
 
 void TFormbstaat::BitBtn23Click()
 {
