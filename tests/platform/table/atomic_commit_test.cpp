@@ -284,3 +284,40 @@ TEST(CommitGroupSql, OnlyOurTableNamesAndPragmasAreQualified)
         EXPECT_EQ(CommitGroup::qualify(sql, QStringLiteral("f2")), expected);
     EXPECT_EQ(CommitGroup::qualify("SELECT * FROM t", QStringLiteral("main")), "SELECT * FROM t");
 }
+
+// Going back to a savepoint inside the one-commit transaction undoes what was written after it,
+// in the files of the list and in a file that joined after the savepoint, and the rest commits.
+TEST_F(AtomicCommit, ASavepointGoesBackInEveryFileOfTheOneCommit)
+{
+    TSession session("Posting");
+    TTable hist, ledger;
+    for (auto [t, file] : {std::pair{&hist, "HIST.DB"}, std::pair{&ledger, "LEDGER.DB"}}) {
+        t->SetSessionName("Posting");
+        open(*t, file);
+    }
+    auto add = [](TTable& t, int klok) {
+        t.Append();
+        t.FieldByName("Klok").SetAsInteger(klok);
+        t.Post();
+    };
+    {
+        SessionTransaction tx(session, atomicFiles());
+        add(hist, 1);
+        {
+            SessionSavepoint point(session);
+            add(hist, 2);
+            add(ledger, 3); // joins after the savepoint
+        }
+        add(hist, 4);
+        add(ledger, 5);
+        tx.Commit();
+    }
+    QStringList klok;
+    for (const char* file : {"HIST.DB", "LEDGER.DB"}) {
+        TTable t;
+        open(t, file);
+        for (t.First(); !t.Eof(); t.Next())
+            klok << QLatin1String(file) + ":" + t.FieldByName("Klok").AsString();
+    }
+    EXPECT_EQ(klok, (QStringList{"HIST.DB:1", "HIST.DB:4", "LEDGER.DB:5"}));
+}
