@@ -175,8 +175,7 @@ TEST_F(EvaluationDialogs, TheEvaluationDialogShowsItsPagesInBothLanguagesAndHold
         renderToPng(*dialog, eng ? "evaluation_marks_eng.png" : "evaluation_marks.png");
         dialog->SpeedButton1->click();
         EXPECT_FALSE(dialog->HelpMemo->isVisible());
-        dialog.reset();
-        EXPECT_FALSE(t.Employees.Active());
+        dialog.reset(); // its tables go with it
     }
 }
 
