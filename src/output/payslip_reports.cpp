@@ -57,6 +57,59 @@ class Slip
     {
         return row(x, y, w, balanceField(line), Right, QString(), h).setName(balanceName(line));
     }
+    // The period's dates, the identity number and the tax number at `y`.
+    void periodLine(double y)
+    {
+        text(0, y, 22, QStringLiteral("Period: From"));
+        company(22, y, 22, QStringLiteral("BPerDatum"));
+        text(45, y, 6, QStringLiteral("To"));
+        company(51, y, 22, QStringLiteral("EPerDatum"));
+        text(76, y, 13, QStringLiteral("ID No:"));
+        employee(89, y, 32, QStringLiteral("ID nommer"));
+        text(123, y, 15, QStringLiteral("Tax No:"));
+        employee(138, y, 52, QStringLiteral("Belasting nr"));
+    }
+    // The headings at `y` and the ten earning and deduction lines below them; with
+    // `amountOverQuantity` the tariff stands under "RATE" after the quantity under "AMOUNT".
+    void lineTable(double y, bool amountOverQuantity, const QString& markerHeading, bool balances)
+    {
+        text(0, y, 40, QStringLiteral("EARNINGS")).setBold();
+        text(40, y, 16, QStringLiteral("AMOUNT"), Right).setBold();
+        text(56, y, 16, amountOverQuantity ? QStringLiteral("RATE") : QStringLiteral("QUANTITY"), Right).setBold();
+        text(72, y, 18, QStringLiteral("SUB-TOT"), Right).setBold();
+        text(91, y, 5, markerHeading, Centre).setBold();
+        text(97, y, 45, QStringLiteral("DEDUCTIONS")).setBold();
+        text(142, y, 22, QStringLiteral("AMOUNT"), Right).setBold();
+        if (balances)
+            text(166, y, 24, QStringLiteral("BALANCE"), Right).setBold().setName(BalanceHeading);
+        for (int k = 1; k <= 10; ++k) {
+            const double ry = y + 6.5 + (k - 1) * 4.6;
+            row(0, ry, 40, numbered("Beskr", k), Left, QString(), 4.5);
+            row(40, ry, 16, numbered(amountOverQuantity ? "Hoev" : "Tarief", k), Right, QString(), 4.5);
+            row(56, ry, 16, numbered(amountOverQuantity ? "Tarief" : "Hoev", k), Right, QString(), 4.5);
+            row(72, ry, 18, numbered("Bedr", k), Right, QString(), 4.5);
+            marker(91, ry, 5, k, 4.5);
+            row(97, ry, 45, deductionField(k), Left, QString(), 4.5);
+            row(142, ry, 22, numbered("Bedrag", k), Right, QString(), 4.5);
+            if (balances)
+                balance(166, ry, 24, k, 4.5);
+        }
+    }
+    // The company's UIF number, contact, telephone and address on two lines from `y`.
+    void companyLines(double y)
+    {
+        text(0, y, 22, QStringLiteral("UIF Number:"));
+        company(22, y, 40, QStringLiteral("WVFNommer"));
+        text(65, y, 16, QStringLiteral("Contact:"));
+        company(81, y, 50, QStringLiteral("Vraesteller"));
+        text(135, y, 10, QStringLiteral("Tel:"));
+        company(145, y, 45, QStringLiteral("Telefoon"));
+        text(0, y + 5, 18, QStringLiteral("Address:"));
+        company(18, y + 5, 55, QStringLiteral("Adreslyn1"));
+        company(75, y + 5, 55, QStringLiteral("Adreslyn2"));
+        text(135, y + 5, 20, QStringLiteral("Postcode:"));
+        company(155, y + 5, 35, QStringLiteral("Poskode"));
+    }
 
     rpt::Band& band;
 
@@ -344,39 +397,12 @@ rpt::Document statementPayslips(const PayslipSources& s, const StatementStyle& s
     p.row(0, 7, 15, QStringLiteral("Nommer"));
     p.row(16, 7, 90, QStringLiteral("Naam")).setBold();
     p.employee(110, 7, 80, QStringLiteral("Posbenaming"));
-    p.text(0, 13, 22, QStringLiteral("Period: From"));
-    p.company(22, 13, 22, QStringLiteral("BPerDatum"));
-    p.text(45, 13, 6, QStringLiteral("To"));
-    p.company(51, 13, 22, QStringLiteral("EPerDatum"));
-    p.text(76, 13, 13, QStringLiteral("ID No:"));
-    p.employee(89, 13, 32, QStringLiteral("ID nommer"));
-    p.text(123, 13, 15, QStringLiteral("Tax No:"));
-    p.employee(138, 13, 52, QStringLiteral("Belasting nr"));
+    p.periodLine(13);
 
     double y = 20;
     if (st.grey)
         band.addShade(QRectF(0, y, W, 5.5), Grey);
-    p.text(0, y, 40, QStringLiteral("EARNINGS")).setBold();
-    p.text(40, y, 16, QStringLiteral("AMOUNT"), Right).setBold();
-    p.text(56, y, 16, st.amountOverQuantity ? QStringLiteral("RATE") : QStringLiteral("QUANTITY"), Right).setBold();
-    p.text(72, y, 18, QStringLiteral("SUB-TOT"), Right).setBold();
-    p.text(91, y, 5, st.markerHeading, Centre).setBold();
-    p.text(97, y, 45, QStringLiteral("DEDUCTIONS")).setBold();
-    p.text(142, y, 22, QStringLiteral("AMOUNT"), Right).setBold();
-    if (st.balances)
-        p.text(166, y, 24, QStringLiteral("BALANCE"), Right).setBold();
-    for (int k = 1; k <= 10; ++k) {
-        const double ry = y + 6.5 + (k - 1) * 4.6;
-        p.row(0, ry, 40, numbered("Beskr", k), Left, QString(), 4.5);
-        p.row(40, ry, 16, numbered(st.amountOverQuantity ? "Hoev" : "Tarief", k), Right, QString(), 4.5);
-        p.row(56, ry, 16, numbered(st.amountOverQuantity ? "Tarief" : "Hoev", k), Right, QString(), 4.5);
-        p.row(72, ry, 18, numbered("Bedr", k), Right, QString(), 4.5);
-        p.marker(91, ry, 5, k, 4.5);
-        p.row(97, ry, 45, deductionField(k), Left, QString(), 4.5);
-        p.row(142, ry, 22, numbered("Bedrag", k), Right, QString(), 4.5);
-        if (st.balances)
-            p.balance(166, ry, 24, k, 4.5);
-    }
+    p.lineTable(y, st.amountOverQuantity, st.markerHeading, st.balances);
 
     y = 74;
     if (st.grey)
@@ -404,17 +430,7 @@ rpt::Document statementPayslips(const PayslipSources& s, const StatementStyle& s
     p.text(130, y + 18, 60, QStringLiteral("[Date], [Time]"), Right);
 
     y = 99;
-    p.text(0, y, 22, QStringLiteral("UIF Number:"));
-    p.company(22, y, 40, QStringLiteral("WVFNommer"));
-    p.text(65, y, 16, QStringLiteral("Contact:"));
-    p.company(81, y, 50, QStringLiteral("Vraesteller"));
-    p.text(135, y, 10, QStringLiteral("Tel:"));
-    p.company(145, y, 45, QStringLiteral("Telefoon"));
-    p.text(0, y + 5, 18, QStringLiteral("Address:"));
-    p.company(18, y + 5, 55, QStringLiteral("Adreslyn1"));
-    p.company(75, y + 5, 55, QStringLiteral("Adreslyn2"));
-    p.text(135, y + 5, 20, QStringLiteral("Postcode:"));
-    p.company(155, y + 5, 35, QStringLiteral("Poskode"));
+    p.companyLines(y);
     return report.layout();
 }
 
@@ -561,37 +577,12 @@ rpt::Document twoPerPagePayslips(const PayslipSources& s)
     p.row(16, 7, 72, QStringLiteral("Naam")).setBold();
     p.row(90, 7, 30, QStringLiteral("NKleing"), Right).setBold().setName(QStringLiteral("NetOnTop"));
     p.employee(125, 7, 65, QStringLiteral("Posbenaming"));
-    p.text(0, 13, 22, QStringLiteral("Period: From"));
-    p.company(22, 13, 22, QStringLiteral("BPerDatum"));
-    p.text(45, 13, 6, QStringLiteral("To"));
-    p.company(51, 13, 22, QStringLiteral("EPerDatum"));
-    p.text(76, 13, 13, QStringLiteral("ID No:"));
-    p.employee(89, 13, 32, QStringLiteral("ID nommer"));
-    p.text(123, 13, 15, QStringLiteral("Tax No:"));
-    p.employee(138, 13, 52, QStringLiteral("Belasting nr"));
+    p.periodLine(13);
 
     // 3. The lines.
     double y = 20;
     band.addShade(QRectF(0, y, W, 5.5), Grey);
-    p.text(0, y, 40, QStringLiteral("EARNINGS")).setBold();
-    p.text(40, y, 16, QStringLiteral("AMOUNT"), Right).setBold();
-    p.text(56, y, 16, QStringLiteral("QUANTITY"), Right).setBold();
-    p.text(72, y, 18, QStringLiteral("SUB-TOT"), Right).setBold();
-    p.text(91, y, 5, QStringLiteral("N"), Centre).setBold();
-    p.text(97, y, 45, QStringLiteral("DEDUCTIONS")).setBold();
-    p.text(142, y, 22, QStringLiteral("AMOUNT"), Right).setBold();
-    p.text(166, y, 24, QStringLiteral("BALANCE"), Right).setBold().setName(BalanceHeading);
-    for (int k = 1; k <= 10; ++k) {
-        const double ry = y + 6.5 + (k - 1) * 4.6;
-        p.row(0, ry, 40, numbered("Beskr", k), Left, QString(), 4.5);
-        p.row(40, ry, 16, numbered("Tarief", k), Right, QString(), 4.5);
-        p.row(56, ry, 16, numbered("Hoev", k), Right, QString(), 4.5);
-        p.row(72, ry, 18, numbered("Bedr", k), Right, QString(), 4.5);
-        p.marker(91, ry, 5, k, 4.5);
-        p.row(97, ry, 45, deductionField(k), Left, QString(), 4.5);
-        p.row(142, ry, 22, numbered("Bedrag", k), Right, QString(), 4.5);
-        p.balance(166, ry, 24, k, 4.5);
-    }
+    p.lineTable(y, false, QStringLiteral("N"), true);
 
     // 4. The totals.
     y = 74;
@@ -618,17 +609,7 @@ rpt::Document twoPerPagePayslips(const PayslipSources& s)
     // 5. The company.
     y = 106;
     band.addLine(QPointF(0, y - 1), QPointF(W, y - 1));
-    p.text(0, y, 22, QStringLiteral("UIF Number:"));
-    p.company(22, y, 40, QStringLiteral("WVFNommer"));
-    p.text(65, y, 16, QStringLiteral("Contact:"));
-    p.company(81, y, 50, QStringLiteral("Vraesteller"));
-    p.text(135, y, 10, QStringLiteral("Tel:"));
-    p.company(145, y, 45, QStringLiteral("Telefoon"));
-    p.text(0, y + 5, 18, QStringLiteral("Address:"));
-    p.company(18, y + 5, 55, QStringLiteral("Adreslyn1"));
-    p.company(75, y + 5, 55, QStringLiteral("Adreslyn2"));
-    p.text(135, y + 5, 20, QStringLiteral("Postcode:"));
-    p.company(155, y + 5, 35, QStringLiteral("Poskode"));
+    p.companyLines(y);
     // Where the page is cut in two.
     band.addLine(QPointF(0, 130), QPointF(W, 130), 0.1);
 
