@@ -3,7 +3,7 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "employees/employee_rules.h"
-#include "platform/table/session.h"
+#include "platform/table/whole_transaction.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
 
@@ -102,27 +102,15 @@ bool dismissEmployee(TFormdata& d, Dialogs& dialogs, const DismissalChoice& choi
     for (TTable* t : {&employee, &periods, &sheets})
         if (t->Editing())
             t->Post();
-    try {
-        // Period, employee and paysheet row go together: a refused delete must not leave an
-        // inactive employee with a paysheet row, or a closed period for an active one.
-        SessionTransaction tx(d.Session1);
+    // Period, employee and paysheet row go together: a refused delete must not leave an
+    // inactive employee with a paysheet row, or a closed period for an active one.
+    RunWholeOrNothing(d.Session1, {&periods, &employee, &sheets}, [&] {
         if (active) {
             closePeriod(periods, nommer, choice);
             makeInactive(employee, choice.uifReason);
         }
         removePaysheetRow(sheets, nommer, hasNumber);
-        tx.Commit();
-    } catch (...) {
-        // The transaction is rolled back; the tables show the files again.
-        for (TTable* t : {&periods, &employee, &sheets}) {
-            if (!t->Active())
-                continue;
-            if (t->Editing())
-                t->Cancel();
-            t->Refresh();
-        }
-        throw;
-    }
+    });
     dialogs.information(name + DismissalDone);
     return true;
 }

@@ -2,40 +2,12 @@
 
 #include "data/formdata.h"
 #include "employees/personnel_records.h"
-#include "platform/table/session.h"
+#include "platform/table/whole_transaction.h"
 #include "platform/ui/dialogs.h"
 
 namespace employees {
 
 namespace {
-
-void postPending(std::initializer_list<TDataSet*> sets)
-{
-    for (TDataSet* t : sets)
-        if (t->Active() && t->Editing())
-            t->Post();
-}
-
-// Runs `work` in one transaction of `session`; on a failure the edits are dropped and the
-// tables read their files again before the error goes on.
-template <class Fn> void wholeOrNothing(TSession& session, std::initializer_list<TDataSet*> sets, Fn work)
-{
-    postPending(sets);
-    try {
-        SessionTransaction tx(session);
-        work();
-        tx.Commit();
-    } catch (...) {
-        for (TDataSet* t : sets) {
-            if (!t->Active())
-                continue;
-            if (t->Editing())
-                t->Cancel();
-            t->Refresh();
-        }
-        throw;
-    }
-}
 
 void deleteAll(TDataSet& t)
 {
@@ -113,7 +85,8 @@ void computeEvaluationMarks(EvaluationTables& t)
     TTable& employees = t.Employees;
     TTable& projects = t.Projects;
     TTable& qualities = t.Qualities;
-    wholeOrNothing(TSession::ByName(employees.SessionName()), {&employees, &projects, &qualities}, [&] {
+    PostPending({&employees, &projects, &qualities});
+    RunWholeOrNothing(TSession::ByName(employees.SessionName()), {&employees, &projects, &qualities}, [&] {
         for (employees.First(); !employees.Eof(); employees.Next()) {
             double weights = 0;
             for (projects.First(); !projects.Eof(); projects.Next()) {
@@ -154,7 +127,8 @@ bool removeEvaluations(EvaluationTables& t, Dialogs& dialogs, bool eng)
         return false;
     TTable& projects = t.Projects;
     TTable& qualities = t.Qualities;
-    wholeOrNothing(TSession::ByName(projects.SessionName()), {&t.Employees, &projects, &qualities}, [&] {
+    PostPending({&t.Employees, &projects, &qualities});
+    RunWholeOrNothing(TSession::ByName(projects.SessionName()), {&t.Employees, &projects, &qualities}, [&] {
         projects.First();
         while (!projects.IsEmpty()) {
             deleteAll(qualities);
@@ -205,7 +179,8 @@ bool removeConfidentialRecords(TFormdata& d, Dialogs& dialogs)
     if (!dialogs.yesNo(RemoveLastWarningAfrikaans, Dialogs::Kind::Warning))
         return false;
     const std::initializer_list<TDataSet*> records = {&d.Table13, &d.Table14, &d.Table15};
-    wholeOrNothing(d.Session1, records, [&] {
+    PostPending(records);
+    RunWholeOrNothing(d.Session1, records, [&] {
         for (TDataSet* t : records)
             deleteAll(*t);
     });

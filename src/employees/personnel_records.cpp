@@ -4,7 +4,7 @@
 
 #include "data/formdata.h"
 #include "platform/system/clock.h"
-#include "platform/table/session.h"
+#include "platform/table/whole_transaction.h"
 #include "platform/ui/dialogs.h"
 
 namespace employees {
@@ -39,41 +39,14 @@ void addRow(LeaveSums& sums, TDataSet& leave)
         sums[i] += leave.FieldByName(LeaveFields[i]).AsFloat();
 }
 
-void postPending(std::initializer_list<TDataSet*> sets)
-{
-    for (TDataSet* t : sets)
-        if (t->Active() && t->Editing())
-            t->Post();
-}
-
-// Runs `walk` inside one transaction; on a failure the edits are dropped and the tables read
-// the files again before the error goes on.
-template <class Fn> void wholeOrNothing(TFormdata& d, std::initializer_list<TDataSet*> sets, Fn walk)
-{
-    postPending(sets);
-    try {
-        SessionTransaction tx(d.Session1);
-        walk();
-        tx.Commit();
-    } catch (...) {
-        for (TDataSet* t : sets) {
-            if (!t->Active())
-                continue;
-            if (t->Editing())
-                t->Cancel();
-            t->Refresh();
-        }
-        throw;
-    }
-}
-
 } // namespace
 
 void computeUtilisation(TFormdata& d)
 {
     TTable& employees = d.Table12;
     TTable& duties = d.Table35;
-    wholeOrNothing(d, {&employees, &duties}, [&] {
+    PostPending({&employees, &duties});
+    RunWholeOrNothing(d.Session1, {&employees, &duties}, [&] {
         for (employees.First(); !employees.Eof(); employees.Next()) {
             double minutes = 0;
             for (duties.First(); !duties.Eof(); duties.Next())
@@ -90,7 +63,8 @@ void totalLeave(TFormdata& d, bool betweenDates)
     TTable& employees = d.Table12;
     TTable& leave = d.Table34;
     const LeaveWindow window = companyWindow(d);
-    wholeOrNothing(d, {&employees, &leave}, [&] {
+    PostPending({&employees, &leave});
+    RunWholeOrNothing(d.Session1, {&employees, &leave}, [&] {
         for (employees.First(); !employees.Eof(); employees.Next()) {
             LeaveSums sums{};
             for (leave.First(); !leave.Eof(); leave.Next())
@@ -111,12 +85,13 @@ bool consolidateLeave(TFormdata& d, Dialogs& dialogs, bool eng)
     TTable& employees = d.Table12;
     TTable& leave = d.Table34;
     TTable& company = d.Tablemagt;
-    postPending({&company});
+    PostPending({&company});
     const LeaveWindow window = companyWindow(d);
     const QVariant begin = company.FieldByName("BPerDatum").AsVariant();
     const QVariant end = company.FieldByName("EPerDatum").AsVariant();
     // The rows go and their sum comes in one transaction, so a failure cannot lose leave history.
-    wholeOrNothing(d, {&employees, &leave}, [&] {
+    PostPending({&employees, &leave});
+    RunWholeOrNothing(d.Session1, {&employees, &leave}, [&] {
         for (employees.First(); !employees.Eof(); employees.Next()) {
             LeaveSums sums{};
             leave.First();
@@ -147,7 +122,8 @@ bool removeEmployeeRecords(TFormdata& d, Dialogs& dialogs, bool eng)
     if (!dialogs.yesNo(eng ? RemoveLastWarningEnglish : RemoveLastWarningAfrikaans, Dialogs::Kind::Warning))
         return false;
     const std::initializer_list<TDataSet*> records = {&d.Table32, &d.Table33, &d.Table34, &d.Table35};
-    wholeOrNothing(d, records, [&] {
+    PostPending(records);
+    RunWholeOrNothing(d.Session1, records, [&] {
         for (TDataSet* t : records) {
             t->First();
             while (!t->IsEmpty())

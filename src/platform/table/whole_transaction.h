@@ -1,0 +1,34 @@
+#pragma once
+#include <initializer_list>
+
+#include "dataset.h"
+#include "session.h"
+
+// Saves the edits the datasets hold before work that reads and writes their files.
+inline void PostPending(std::initializer_list<TDataSet*> sets)
+{
+    for (TDataSet* t : sets)
+        if (t->Active() && t->Editing())
+            t->Post();
+}
+
+// Runs `work` in one transaction of `session` (joining one that runs). When it fails, the datasets
+// drop their edits and read their files again, so none shows work that was rolled back, and the
+// error goes on.
+template <class Fn> void RunWholeOrNothing(TSession& session, std::initializer_list<TDataSet*> sets, Fn work)
+{
+    try {
+        SessionTransaction tx(session);
+        work();
+        tx.Commit();
+    } catch (...) {
+        for (TDataSet* t : sets) {
+            if (!t->Active())
+                continue;
+            if (t->Editing())
+                t->Cancel();
+            t->Refresh();
+        }
+        throw;
+    }
+}
