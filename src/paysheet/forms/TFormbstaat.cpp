@@ -139,18 +139,21 @@ void TFormbstaat::wireHandlers()
     for (QToolButton* b : DebtButtons)
         b->setEnabled(TabbedSkuldDlg != nullptr);
     // The ledger shows its long work on this screen's bar while the screen is open.
-    paysheet::RunScreenProgress = {[this](int maximum) {
-                                       ProgressBar1->SetMin(0);
-                                       ProgressBar1->SetMax(maximum);
-                                       ProgressBar1->SetStep(1);
-                                       ProgressBar1->SetPosition(0);
-                                       ProgressBar1->show();
-                                   },
+    paysheet::RunScreenProgress = {[this](int maximum) { startProgress(maximum); },
                                    [this] {
                                        ProgressBar1->StepIt();
                                        dialogs().processMessages();
                                    },
                                    [this] { ProgressBar1->hide(); }};
+}
+
+void TFormbstaat::startProgress(int maximum)
+{
+    ProgressBar1->SetMin(0);
+    ProgressBar1->SetMax(maximum);
+    ProgressBar1->SetStep(1);
+    ProgressBar1->SetPosition(0);
+    ProgressBar1->show();
 }
 
 QWidget* TFormbstaat::gridBox(GridBox box) const

@@ -450,6 +450,8 @@ class TFormbstaat : public QDialog
     void buildWageMenu(QMenu* menu);
     static paysheet::WageProgress progressOn(TProgressBar* bar);
     void buildRepeatUpdatePage();
+    // The screen's progress bar shown at 0 of `maximum`, one step a time.
+    void startProgress(int maximum);
     void buildLettersPage(QWidget* page);
     void buildPhotoPage(QWidget* page);
     void buildEvaluationExport(QWidget* page);

@@ -15,13 +15,7 @@
 
 void TFormbstaat::BitBtn19Click()
 {
-    const payrun::PostingProgress progress{[this](int maximum) {
-                                               ProgressBar1->SetMin(0);
-                                               ProgressBar1->SetMax(maximum);
-                                               ProgressBar1->SetStep(1);
-                                               ProgressBar1->SetPosition(0);
-                                               ProgressBar1->show();
-                                           },
+    const payrun::PostingProgress progress{[this](int maximum) { startProgress(maximum); },
                                            [this] { ProgressBar1->StepIt(); },
                                            [this](const QString& status) {
                                                Label97->setText(status);
@@ -57,11 +51,7 @@ void TFormbstaat::Possluitperiodeaf1Click()
     };
     steps.post = [this] { BitBtn19Click(); };
     steps.showReset = [this](int rows) {
-        ProgressBar1->SetMin(0);
-        ProgressBar1->SetMax(rows);
-        ProgressBar1->SetStep(1);
-        ProgressBar1->SetPosition(0);
-        ProgressBar1->show();
+        startProgress(rows);
         Label97->setText(payrun::ResetStatus);
         Label97->show();
         dialogs().processMessages();

@@ -12,23 +12,16 @@
 
 void TFormbstaat::Verwerk1Click()
 {
-    const payrun::ProcessProgress progress{
-        [this](int maximum) {
-            ProgressBar1->SetMin(0);
-            ProgressBar1->SetMax(maximum);
-            ProgressBar1->SetStep(1);
-            ProgressBar1->SetPosition(0);
-            ProgressBar1->show();
-        },
-        [this] { ProgressBar1->StepIt(); },
-        [this](const QString& status) {
-            Label97->setText(status);
-            Label97->show();
-        },
-        [this] {
-            ProgressBar1->hide();
-            Label97->hide();
-        }};
+    const payrun::ProcessProgress progress{[this](int maximum) { startProgress(maximum); },
+                                           [this] { ProgressBar1->StepIt(); },
+                                           [this](const QString& status) {
+                                               Label97->setText(status);
+                                               Label97->show();
+                                           },
+                                           [this] {
+                                               ProgressBar1->hide();
+                                               Label97->hide();
+                                           }};
     if (!payrun::prepareProcess(*Formdata(), dialogs(), Edit12->text(), MainForm()->Eng, progress))
         return;
     CDS_StelselInfo.Close();
