@@ -50,6 +50,12 @@ TEST_F(RunScreenForm, TheLettersPageFollowsThePaysheetRow)
     }
     TFormbstaat& s = showScreen();
     ASSERT_EQ(current(), 1);
+    // The clerk opens the letters page.
+    s.PageControl1->setCurrentWidget(s.AdminPages);
+    s.AdminPages->setCurrentIndex(0);
+    s.PageControl1->parentWidget()->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(s.LetterHeadings->isVisible());
     EXPECT_EQ(items(*s.LetterHeadings), (QStringList{"Waarskuwing", "Verlof"}));
     TTable& shown = formdata.Table57;
     EXPECT_EQ(shown.FieldByName("Opskrif").AsString(), "Waarskuwing");
@@ -59,8 +65,6 @@ TEST_F(RunScreenForm, TheLettersPageFollowsThePaysheetRow)
     EXPECT_TRUE(shown.State() == TDataSetState::Insert);
     clickAt(*s.LetterPaper1, {5, 340}); // and dropped
     EXPECT_EQ(shown.FieldByName("Opskrif").AsString(), "Verlof");
-    s.PageControl1->setCurrentWidget(s.AdminPages);
-    s.AdminPages->setCurrentIndex(0);
     s.resize(1400, 1000);
     QCoreApplication::processEvents();
     renderToPng(*s.AdminPages, "run_screen_letters.png");

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,22 @@ class LetterWatch : public TDataLink
 
   private:
     std::function<void()> refresh;
+};
+
+// Runs `shown` whenever the watched widget comes into view.
+class WhenShown : public QObject
+{
+  public:
+    WhenShown(QObject* parent, std::function<void()> shown) : QObject(parent), shown(std::move(shown)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            shown();
+        return false;
+    }
+
+  private:
+    std::function<void()> shown;
 };
 
 } // namespace
@@ -117,7 +134,12 @@ void TFormbstaat::buildLettersPage(QWidget* page)
                 letters.Locate(QStringLiteral("Nr"), {nr});
         });
     });
-    letterWatch = std::make_unique<LetterWatch>([this] { refreshLetterHeadings(); });
+    // Read only while the list can be seen: the paysheet walks of the pay run move the letters too.
+    letterWatch = std::make_unique<LetterWatch>([this] {
+        if (LetterHeadings->isVisible())
+            refreshLetterHeadings();
+    });
+    LetterHeadings->installEventFilter(new WhenShown(LetterHeadings, [this] { refreshLetterHeadings(); }));
     letterWatch->linkTo(&d.DataSource57);
 }
 
