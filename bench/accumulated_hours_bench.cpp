@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include "bench_check.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "paysheet/account_setup_cache.h"
@@ -16,7 +17,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kEmployees = 2'000;
+const int kEmployees = bench::size(2'000, 40);
 constexpr int kPeriods = 50;
 constexpr int kBegin = 11;
 constexpr int kEnd = 40;
@@ -86,5 +87,5 @@ int main()
     }
     std::printf("accumulated hours: %d paysheet rows, %d history rows: %.3f s (limit %.1f s), %d wrong\n",
                 kEmployees, kEmployees * kPeriods, seconds, kAllowedSeconds, wrong);
-    return seconds <= kAllowedSeconds && wrong == 0 ? 0 : 1;
+    return bench::inTime(seconds <= kAllowedSeconds) && wrong == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 
+#include "bench_check.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "paysheet/account_setup_cache.h"
@@ -18,7 +19,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kEmployees = 1'000;
+const int kEmployees = bench::size(1'000, 60);
 constexpr int kEntries = 24; // per employee and item
 constexpr double kAllowedSeconds = 2.0;
 
@@ -127,7 +128,7 @@ int main()
     const double writing = timed();
     const double checking = timed();
     const int wrong = wrongBalances(fd);
-    const bool ok = writing <= kAllowedSeconds && wrong == 0 && steps == 20;
+    const bool ok = bench::inTime(writing <= kAllowedSeconds) && wrong == 0 && steps == 20;
     std::printf("debt ledger recompute of %d employees x 10 items x %d entries\n", kEmployees, kEntries);
     std::printf("  writing every balance: %.3f s (allowed %.1f s); again, nothing to write: %.3f s\n", writing,
                 kAllowedSeconds, checking);

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "bench_check.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "employees/employee_form_logic.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr int kEmployees = 5'000;
-constexpr int kRepeatEvery = 1'000; // every thousandth employee repeats an earlier number
+const int kEmployees = bench::size(5'000, 100);
+const int kRepeatEvery = bench::size(1'000, 20); // every thousandth employee repeats an earlier number
 constexpr qint64 kAllowedMs = 1'000;
 
 QString idNumber(int n) { return QStringLiteral("8%1").arg(n, 12, 10, QLatin1Char('0')); }
@@ -56,7 +57,7 @@ int main()
         const qint64 ms = timer.elapsed();
         best = best < 0 ? ms : std::min(best, ms);
     }
-    const bool ok = best < kAllowedMs && found == kEmployees / kRepeatEvery;
+    const bool ok = bench::inTime(best < kAllowedMs) && found == kEmployees / kRepeatEvery;
     std::printf("duplicate ID check over %d employees: %lld ms (best of 3, allowed %lld), %lld duplicates: %s\n",
                 kEmployees, static_cast<long long>(best), static_cast<long long>(kAllowedMs),
                 static_cast<long long>(found), ok ? "ok" : (found == kEmployees / kRepeatEvery ? "TOO SLOW" : "WRONG COUNT"));

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include "bench_check.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
@@ -21,8 +22,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kEmployees = 2'000;
-constexpr int kPeriods = 12;
+const int kEmployees = bench::size(2'000, 100);
+const int kPeriods = bench::size(12, 3);
 constexpr int kMarkEvery = 20; // 100 marked persons
 constexpr double kAllowedSeconds = 10.0;
 
@@ -131,7 +132,7 @@ int main()
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
     });
     const int left = leftOver(fd);
-    const bool ok = whole && left == 0 && seconds < kAllowedSeconds && dialogs.failures().isEmpty();
+    const bool ok = whole && left == 0 && bench::inTime(seconds < kAllowedSeconds) && dialogs.failures().isEmpty();
     std::printf("removing %lld marked of %d employees, %d periods: %.2f s (allowed %.0f), %d rows left: %s\n",
                 static_cast<long long>(marked.size()), kEmployees, kPeriods, seconds, kAllowedSeconds, left,
                 ok ? "ok" : (seconds < kAllowedSeconds ? "WRONG" : "TOO SLOW"));

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "bench_check.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
@@ -22,8 +23,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kEmployees = 2'000;
-constexpr int kPeriods = 12;
+const int kEmployees = bench::size(2'000, 60);
+const int kPeriods = bench::size(12, 3);
 constexpr double kAllowedSeconds = 60.0;
 
 struct Appender
@@ -150,7 +151,7 @@ int main()
     });
     const int left = strays(fd);
     const bool right = renumbered(fd);
-    const bool ok = done && right && left == 0 && seconds < kAllowedSeconds && dialogs.failures().isEmpty();
+    const bool ok = done && right && left == 0 && bench::inTime(seconds < kAllowedSeconds) && dialogs.failures().isEmpty();
     std::printf("renumbering all %d employees, %d periods: %.2f s (allowed %.0f), %d rows astray: %s\n", kEmployees,
                 kPeriods, seconds, kAllowedSeconds, left, ok ? "ok" : (seconds < kAllowedSeconds ? "WRONG" : "TOO SLOW"));
     if (!dialogs.texts().isEmpty())

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "bench_check.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
@@ -21,8 +22,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kEmployees = 5'000;
-constexpr int kDuplicates = 100;
+const int kEmployees = bench::size(5'000, 100);
+const int kDuplicates = bench::size(100, 10);
 constexpr double kCopySeconds = 2.0;
 constexpr double kConsolidationSeconds = 10.0;
 
@@ -133,7 +134,7 @@ int main()
     });
     const int left = strays(fd);
     const bool ok = copied && merged.moved.size() == kDuplicates && merged.untouched.isEmpty() && left == 0 &&
-                    copySeconds < kCopySeconds && mergeSeconds < kConsolidationSeconds && dialogs.failures().isEmpty();
+                    bench::inTime(copySeconds < kCopySeconds && mergeSeconds < kConsolidationSeconds) && dialogs.failures().isEmpty();
     std::printf("copy to %d employees: %.2f s (allowed %.0f); consolidating %d of them: %.2f s (allowed %.0f), %d rows "
                 "astray: %s\n",
                 kEmployees, copySeconds, kCopySeconds, kDuplicates, mergeSeconds, kConsolidationSeconds, left,

@@ -26,6 +26,7 @@
 
 #include <sqlite3.h>
 
+#include "bench_check.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
@@ -51,7 +52,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-int kEmployees = 5'000; // a second argument sets another number, for profiling
+int kEmployees = bench::size(5'000, 60); // a second argument sets another number, for profiling
 constexpr int kLeaveRows = 12; // per employee
 constexpr double kAllowedRatio = 3.0;
 
@@ -792,7 +793,7 @@ Times runBaseline(const QString& folder, TimedTaxTables& library, TFormdata& com
                     const double amount = s.bedrag[size_t(p.no - 11)];
                     if (s.kode[size_t(p.no - 11)] != QLatin1String("4005"))
                         taxable -= p.bel * amount / 100;
-                    else if (age >= 65)
+                    else if (medicalAidTreatment(taxYear, age) == MedicalAidTreatment::OffTaxableAmount)
                         taxable -= amount;
                     else
                         medicalCredit = s.medcapped;
@@ -1026,7 +1027,7 @@ void printTimes(const char* what, const Times& t)
 
 int main(int argc, char** argv)
 {
-    const int kRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5; // fewer for profiling
+    const int kRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::size(5, 1); // fewer for profiling
     if (argc > 2)
         kEmployees = std::max(1, std::atoi(argv[2]));
     try {
@@ -1077,7 +1078,7 @@ int main(int argc, char** argv)
 
         const double ratio = bestRun.total() / bestBase.total();
         const double runRest = bestRun.total() - bestRun.tax, baseRest = bestBase.total() - bestBase.tax;
-        const bool ok = ratio <= kAllowedRatio && differing == 0 && bestRun.questions == kEmployees &&
+        const bool ok = bench::inTime(ratio <= kAllowedRatio) && differing == 0 && bestRun.questions == kEmployees &&
                         bestBase.questions == kEmployees;
         std::printf("pay run of %d employees, %d leave rows each (best of %d)\n", kEmployees, kLeaveRows, kRounds);
         printTimes("pay run", bestRun);

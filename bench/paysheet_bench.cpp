@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include "bench_check.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "paysheet/account_setup_cache.h"
@@ -18,7 +19,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRows = 10'000;
+const int kRows = bench::size(10'000, 200);
 constexpr double kAllowedRatio = 3.0;
 
 double walk(TDataSet& t, bool calculated, double& checksum)
@@ -105,5 +106,5 @@ int main(int argc, char** argv)
     std::printf("  with calculated fields:    %10.0f rows/s\n", kRows / withCalc);
     std::printf("  without calculated fields: %10.0f rows/s\n", kRows / without);
     std::printf("  ratio %.2f (allowed %.1f): %s\n", ratio, kAllowedRatio, ratio <= kAllowedRatio ? "ok" : "TOO SLOW");
-    return ratio <= kAllowedRatio ? 0 : 1;
+    return bench::inTime(ratio <= kAllowedRatio) ? 0 : 1;
 }

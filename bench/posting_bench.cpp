@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include "bench_check.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/main_state.h"
@@ -30,9 +31,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kEmployees = 5'000;
+const int kEmployees = bench::size(5'000, 60);
 constexpr double kAllowedRatio = 3.0;
-constexpr int kRounds = 5;
+const int kRounds = bench::size(5, 1);
 const char* const kFiles[] = {"BSTAAT.DB", "FIRMA.DB", "PERIODES.DB", "REKENING.DB", "TRSAKSIE.DB",
                               "SKULD2.DB", "LEAVE.DB", "BSTAAT1.DB",  "AANSTEL.DB"};
 
@@ -341,7 +342,7 @@ int main(int argc, char** argv)
     const TableRows rawHistory = readAll(QDir(rawCopy).filePath("TRSAKSIE.DB"));
     const bool same = history.rows.size() == rawHistory.rows.size();
     const double ratio = posting / direct;
-    const bool ok = posting > 0 && direct > 0 && same && ratio <= kAllowedRatio;
+    const bool ok = posting > 0 && direct > 0 && same && bench::inTime(ratio <= kAllowedRatio);
     std::printf("period posting of %d employees (%zu payment-history rows)\n", kEmployees,
                 history.rows.size());
     std::printf("  posting %.3f s, raw SQLite %.3f s\n", posting, direct);

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "bench_check.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kRows = 5'000;
+const int kRows = bench::size(5'000, 100);
 constexpr qint64 kAllowedMs = 2'000;
 
 void addRows(const QString& payroll)
@@ -101,5 +102,5 @@ int main(int argc, char** argv)
                 static_cast<long long>(best), static_cast<long long>(kAllowedMs), best < kAllowedMs ? "ok" : "TOO SLOW");
     SetFormdata(nullptr);
     setDialogs(nullptr);
-    return best < kAllowedMs ? 0 : 1;
+    return bench::inTime(best < kAllowedMs) ? 0 : 1;
 }

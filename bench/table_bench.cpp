@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench_check.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
 
@@ -40,13 +41,13 @@ double secondsSince(Clock::time_point t0)
 
 // ---- sizes ----
 
-constexpr int kAppendRows = 250'000;
-constexpr int kWalkRows = 100'000;
-constexpr int kKeyedRows = 10'000;
-constexpr int kFindKeys = 10'000;
-constexpr int kBigRows = 1'000'000;
-constexpr int kMasterRows = 200;
-constexpr int kMasterMoves = 1'000;
+const int kAppendRows = bench::size(250'000, 2'000);
+const int kWalkRows = bench::size(100'000, 2'000);
+const int kKeyedRows = bench::size(10'000, 500);
+const int kFindKeys = bench::size(10'000, 500);
+const int kBigRows = bench::size(1'000'000, 5'000);
+const int kMasterRows = bench::size(200, 20);
+const int kMasterMoves = bench::size(1'000, 50);
 constexpr int kAccounts = 40;
 constexpr int kPeriods = 25;
 
@@ -518,6 +519,13 @@ std::map<std::string, Result>& results()
     return r;
 }
 
+// Set when a case stopped with an error, so that the run as a whole fails.
+bool& caseFailed()
+{
+    static bool failed = false;
+    return failed;
+}
+
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -576,6 +584,7 @@ void runCase(benchmark::State& state, const std::string& id, int units, int rows
         state.counters["ratio"] = r.raw > 0 ? r.engine / r.raw : 0;
         state.SetItemsProcessed(state.iterations() * rowsPerIteration);
     } catch (const std::exception& e) {
+        caseFailed() = true;
         state.SkipWithError(e.what());
     }
 }
@@ -816,7 +825,7 @@ void masterDetailCase(benchmark::State& state)
 
 // ---- case 6: editing in a transaction ----
 
-constexpr int kEditRows = kKeyedRows;
+const int kEditRows = kKeyedRows;
 
 // Every employee's rate changed in one transaction, as a posting run does: each Edit takes the
 // record lock, which the transaction keeps until it ends.
@@ -931,7 +940,9 @@ void printRow(const std::string& id, const std::string& title, const std::string
                 engine.c_str(), raw.c_str(), ratio.c_str(), target.c_str(), result.c_str());
 }
 
-void printSummary()
+// The summary table; answers whether every case read what its raw side read and, when timed, met
+// its target.
+bool printSummary()
 {
     auto& res = results();
     const std::string rule(100, '-');
@@ -940,7 +951,7 @@ void printSummary()
         sqlite3_libversion());
     printRow("#", "Case", "Shown", "Engine", "Raw", "Ratio", "Target", "Result");
     std::printf("  %s\n", rule.c_str());
-    int misses = 0, shown = 0;
+    int misses = 0, shown = 0, disagreements = 0;
     std::vector<std::string> notes;
     for (const Case& c : cases()) {
         auto it = res.find(c.id);
@@ -972,9 +983,11 @@ void printSummary()
                      pass ? "PASS" : "MISS");
         }
         misses += pass ? 0 : 1;
-        if (!sameChecksum(r.engineChecksum, r.rawChecksum))
+        if (!sameChecksum(r.engineChecksum, r.rawChecksum)) {
+            ++disagreements;
             notes.push_back(c.id + ": the engine and raw sides did not read the same values (" +
                             std::to_string(r.engineChecksum) + " / " + std::to_string(r.rawChecksum) + ")");
+        }
     }
     std::printf("  %s\n", rule.c_str());
     std::printf(
@@ -983,11 +996,12 @@ void printSummary()
     for (const std::string& n : notes)
         std::printf("  note %s\n", n.c_str());
     std::fflush(stdout);
+    return !caseFailed() && disagreements == 0 && bench::inTime(misses == 0);
 }
 
 benchmark::internal::Benchmark* timed(benchmark::internal::Benchmark* b, int iterations)
 {
-    return b->Iterations(iterations)->UseManualTime()->Unit(benchmark::kMillisecond);
+    return b->Iterations(bench::size(iterations, 1))->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -1008,7 +1022,7 @@ int main(int argc, char** argv)
     timed(benchmark::RegisterBenchmark("6_edit_10k_rows_in_transaction", editCase), 5);
 
     benchmark::RunSpecifiedBenchmarks();
-    printSummary();
+    const bool ok = printSummary();
     benchmark::Shutdown();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 
+#include "bench_check.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
@@ -21,7 +22,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kEmployees = 5'000;
+const int kEmployees = bench::size(5'000, 100);
 constexpr double kAllowedSeconds = 3.0;
 
 double seconds(Clock::time_point since)
@@ -103,7 +104,7 @@ int main()
         "(limit %.1f s each), %d wrong\n",
         kEmployees, employeeFirst, paysheetFirst, kAllowedSeconds, wrongAfterFirst + wrongAfterSecond);
     SetFormdata(nullptr);
-    return employeeFirst <= kAllowedSeconds && paysheetFirst <= kAllowedSeconds &&
+    return bench::inTime(employeeFirst <= kAllowedSeconds && paysheetFirst <= kAllowedSeconds) &&
                    wrongAfterFirst + wrongAfterSecond == 0
                ? 0
                : 1;

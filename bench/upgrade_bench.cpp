@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench_check.h"
 #include "app/data_upgrade.h"
 #include "data/catalogue.h"
 #include "paradox_writer.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int Rows = 250'000;
+const int Rows = bench::size(250'000, 2'000);
 constexpr double Limit = 3.0;
 
 TTableStructure payments() { return catalogue::get("TRSAKSIE.DB").Structure; }
@@ -119,5 +120,5 @@ int main(int argc, char** argv)
     const double ratio = convert / append;
     std::printf("upgrade: %d payment-history rows: append from memory %.0f ms, conversion %.0f ms, ratio %.2f (limit %.1f)\n",
                 Rows, append, convert, ratio, Limit);
-    return ratio <= Limit ? 0 : 1;
+    return bench::inTime(ratio <= Limit) ? 0 : 1;
 }
