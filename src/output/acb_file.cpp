@@ -30,18 +30,44 @@ QString amountField(qint64 cents, int width)
 
 const QString Installation = QStringLiteral("000118000180MAGTAPE   ");
 
-// The boxes as the records take them.
+// The boxes as the records take them; blanks around a box's text are not written.
 struct Fields
 {
     explicit Fields(const AcbBoxes& b)
-        : userCode(leading(4, b.userCode)), creation(b.creationDate.trimmed()),
+        : userCode(leading(4, b.userCode.trimmed())), creation(b.creationDate.trimmed()),
           first(b.firstActionDate.trimmed()), last(b.lastActionDate.trimmed()),
-          generation(leading(4, b.generation)), entryClass(leading(2, b.entryClass)),
+          generation(leading(4, b.generation.trimmed())), entryClass(leading(2, b.entryClass.trimmed())),
           service(codePageText(b.service)), ownReference(b.ownReference.toUpper())
     {
     }
     QString userCode, creation, first, last, generation, entryClass, service, ownReference;
 };
+
+constexpr int RecordLength = 180;
+
+// A box shorter than its field would shift every field after it, and the bank reads them by
+// position.
+bool boxesFull(const Fields& f, Dialogs& dialogs)
+{
+    QStringList wrong;
+    const auto need = [&](const QString& caption, const QString& text, int width) {
+        if (text.size() < width)
+            wrong << QStringLiteral("%1 needs %2 characters, it holds %3")
+                         .arg(caption)
+                         .arg(width)
+                         .arg(text.size());
+    };
+    need(QStringLiteral("Clients User Code (4 characters):"), f.userCode, 4);
+    need(QStringLiteral("Generation nr (0001 to 9999 or TEST) :"), f.generation, 4);
+    need(QStringLiteral("AccountType / Entry class :"), f.entryClass, 2);
+    if (f.service.size() != 10)
+        wrong << QStringLiteral("Type of service : choose one");
+    if (wrong.isEmpty())
+        return true;
+    dialogs.warning(QStringLiteral("No file was written: fill these boxes to the length the bank reads.\n\n") +
+                    wrong.join(QLatin1Char('\n')));
+    return false;
+}
 
 bool isYymmdd(const QString& text)
 {
@@ -141,7 +167,7 @@ bool createAcbFile(TFormdata& d, const AcbBoxes& boxes, const QString& payrollFo
         return false;
     }
     const Fields f(boxes);
-    if (!datesTyped(f, dialogs))
+    if (!boxesFull(f, dialogs) || !datesTyped(f, dialogs))
         return false;
 
     PaysheetPlace place(d.Table16);
@@ -168,6 +194,7 @@ bool createAcbFile(TFormdata& d, const AcbBoxes& boxes, const QString& payrollFo
     const int credits = int(rows.size());
     lines << userTrailer(f, credits, total, hash, dialogs);
     lines << transmissionTrailer(f, credits + 5, dialogs);
+    requireRecordLength(lines, RecordLength);
     writeBankFile(bankFilePath(payrollFolder, boxes.fileName), lines);
     place.written();
 

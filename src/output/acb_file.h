@@ -11,7 +11,8 @@ class TFormdata;
 namespace output {
 
 // The boxes of the sub-tab "FNB" that the file reads; the user code, dates, generation number
-// and entry class go in as their first 4, 6, 4 and 2 characters, the type of service as chosen.
+// and entry class go in as their first 4, 6, 4 and 2 characters without surrounding blanks, the
+// type of service as chosen.
 struct AcbBoxes
 {
     QString userCode;        // "Clients User Code (4 characters): " (Edit55)
@@ -25,7 +26,8 @@ struct AcbBoxes
     QString fileName;        // "File name :" (Edit54)
 };
 
-// "Create FNB offline capture Import file  in PACS": asks, requires the file name and the three
+// "Create FNB offline capture Import file  in PACS": asks, requires the file name, the user
+// code, generation number and entry class at their full widths, a type of service and the three
 // dates as six digits yymmdd, refuses details that do not fit, writes the file named in
 // "File name :" from the open payroll and says so. True when the file was written; a file that
 // cannot be written is thrown, for the screen to show.

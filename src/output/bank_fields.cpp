@@ -8,6 +8,7 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/language.h"
+#include "platform/system/errors.h"
 #include "platform/system/locale_settings.h"
 #include "platform/system/text_codec.h"
 #include "platform/system/text_file.h"
@@ -170,13 +171,22 @@ PaysheetPlace::~PaysheetPlace()
 
 namespace {
 
-int digitCount(const QString& text)
+// The number as the clerk typed it without the blanks and hyphens that group its digits.
+QString withoutGrouping(const QString& text)
 {
-    int n = 0;
+    QString out;
     for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            ++n;
-    return n;
+        if (!c.isSpace() && c != QLatin1Char('-'))
+            out += c;
+    return out;
+}
+
+bool onlyDigits(const QString& text)
+{
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
 }
 
 QString rowName(const BankRow& r)
@@ -189,17 +199,27 @@ QString rowName(const BankRow& r)
 void FieldCheck::number(const QString& who, const QString& english, const QString& afrikaans,
                         const QString& text, int width)
 {
-    const int digits = digitCount(text);
+    // A letter or stroke dropped from a number would pay another account, so only the grouping
+    // a clerk types is taken away.
+    const QString digits = withoutGrouping(text);
     const QString field = byLanguage(english, afrikaans);
-    if (digits == 0)
+    if (digits.isEmpty())
         problems << byLanguage(QStringLiteral("%1: %2 \"%3\" has no digits"),
                                QStringLiteral("%1: %2 \"%3\" het geen syfers nie"))
                         .arg(who, field, text);
-    else if (digits > width)
+    else if (!onlyDigits(digits))
+        problems << byLanguage(QStringLiteral("%1: %2 \"%3\" holds more than digits, blanks and hyphens"),
+                               QStringLiteral("%1: %2 \"%3\" bevat meer as syfers, spasies en koppeltekens"))
+                        .arg(who, field, text);
+    else if (digits.count(QLatin1Char('0')) == digits.size())
+        problems << byLanguage(QStringLiteral("%1: %2 \"%3\" is only zeros"),
+                               QStringLiteral("%1: %2 \"%3\" is net nulle"))
+                        .arg(who, field, text);
+    else if (digits.size() > width)
         problems << byLanguage(QStringLiteral("%1: %2 \"%3\" has %4 digits, the file takes %5"),
                                QStringLiteral("%1: %2 \"%3\" het %4 syfers, die l\u00eaer neem %5"))
                         .arg(who, field, text)
-                        .arg(digits)
+                        .arg(digits.size())
                         .arg(width);
 }
 
@@ -255,6 +275,16 @@ QString bankFilePath(const QString& payrollFolder, const QString& boxText)
     if (QFileInfo(path).isAbsolute())
         return path;
     return QDir(payrollFolder).filePath(path);
+}
+
+void requireRecordLength(const QStringList& lines, int length)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].size() != length)
+            throw sys::SysError(QStringLiteral("Record %1 of the bank file has %2 characters instead of %3")
+                                    .arg(i + 1)
+                                    .arg(lines[i].size())
+                                    .arg(length));
 }
 
 void writeBankFile(const QString& path, const QStringList& lines)

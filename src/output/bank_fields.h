@@ -104,9 +104,11 @@ class PaysheetPlace
 
 // ---- Details that do not fit
 
-// Collects every account number, branch code, amount and total that its field cannot hold
-// (more digits than the field, or an account number or branch code without any digit); the
-// file is then refused whole, as cutting them would pay another account.
+// Collects every account number, branch code, amount and total that its field cannot hold: an
+// account number or branch code that holds anything but digits once its blanks and hyphens are
+// taken away, none at all, only zeros, or more digits than the field; an amount wider than its
+// field. The file is then refused whole, as cutting or dropping any of it would pay another
+// account.
 class FieldCheck
 {
   public:
@@ -132,6 +134,10 @@ class FieldCheck
 // The file of a box: a bare name in the payroll folder, a path (with a folder) as typed; a
 // relative path from the payroll folder, which is the current directory while it is open.
 QString bankFilePath(const QString& payrollFolder, const QString& boxText);
+
+// Every record of a fixed-width file has its layout's length; one that has not is the writer's
+// fault, thrown before a byte is written.
+void requireRecordLength(const QStringList& lines, int length);
 
 // The lines, whole or not at all, in the code page with CR LF after every line.
 void writeBankFile(const QString& path, const QStringList& lines);

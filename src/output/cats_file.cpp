@@ -24,6 +24,7 @@ namespace {
 constexpr int BranchWidth = 6;
 constexpr int AccountWidth = 13;
 constexpr int AmountWidth = 15;
+constexpr int RecordLength = 143;
 
 QString blanks(int n)
 {
@@ -131,16 +132,39 @@ const QString Count = QStringLiteral("AANTAL");
 const QString Total = QStringLiteral("TOTAAL");
 const QString Payrolls = QStringLiteral("STELSELS");
 
-// Writes the batch file and then its keys; on a failure both are put back.
-void storeBatch(const MasterFiles& files, const QByteArray& bytes, int count, const QString& total,
+// No folder name can hold it. Each name is followed by it, so that a list of one name holding a
+// comma is not taken for a list written before, when names were joined by commas.
+constexpr QChar PayrollEnd = u'|';
+
+QString payrollList(const QStringList& payrolls)
+{
+    QString text;
+    for (const QString& p : payrolls)
+        text += p + PayrollEnd;
+    return text;
+}
+
+QStringList readPayrolls(const QString& text)
+{
+    return text.split(text.contains(PayrollEnd) ? PayrollEnd : QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+// Writes the batch file and then its keys, the list first, so that a stop between them leaves a
+// count or a total that the file's own credits do not match (see BatchRecords); on a failure
+// both files are put back.
+void storeBatch(const MasterFiles& files, const QByteArray& bytes, qint64 count, const QString& total,
                 const QStringList& payrolls)
 {
     try {
         sys::writeFileAtomically(files.batch.path, bytes);
+        detail::masterBatchStored(1);
         TIniFile ini(files.settings.path);
-        ini.WriteInteger(MasterBatchSection, Count, count);
+        ini.WriteString(MasterBatchSection, Payrolls, payrollList(payrolls));
+        detail::masterBatchStored(2);
+        ini.WriteInteger(MasterBatchSection, Count, int(count));
+        detail::masterBatchStored(3);
         ini.WriteString(MasterBatchSection, Total, total);
-        ini.WriteString(MasterBatchSection, Payrolls, payrolls.join(QLatin1Char(',')));
+        detail::masterBatchStored(4);
     } catch (...) {
         files.batch.restore();
         files.settings.restore();
@@ -156,14 +180,30 @@ QByteArray encodedLines(const QStringList& lines)
     return bytes;
 }
 
-// The last record of the batch file is a trailer.
-bool finalised(const QByteArray& bytes)
+// What the batch file itself holds: its credits and whether its last record is a trailer.
+struct BatchRecords
 {
-    const QStringList lines = sys::splitLines(sys::fromCp1252(bytes));
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (!lines[i].trimmed().isEmpty())
-            return lines[i].startsWith(QLatin1String("ST"));
-    return false;
+    explicit BatchRecords(const QByteArray& bytes)
+    {
+        const QStringList lines = sys::splitLines(sys::fromCp1252(bytes));
+        for (const QString& line : lines) {
+            if (line.trimmed().isEmpty())
+                continue;
+            finalised = line.startsWith(QLatin1String("ST"));
+            if (line.startsWith(QLatin1String("SD"))) {
+                ++credits;
+                cents += line.mid(81, 15).toLongLong();
+            }
+        }
+    }
+    qint64 credits = 0;
+    qint64 cents = 0;
+    bool finalised = false;
+};
+
+QString rands(qint64 cents)
+{
+    return sys::formatFloat(QStringLiteral("#,##0.00"), double(cents) / 100);
 }
 
 } // namespace
@@ -194,6 +234,7 @@ bool createCatsFile(TFormdata& d, const CatsBoxes& boxes, const QString& payroll
     for (const BankRow& r : rows)
         lines << credit(r, ++sequence, boxes.employeeReference, dialogs);
     lines << contra(company, boxes.companyReference, dialogs) << trailer(rows.size(), total, dialogs);
+    requireRecordLength(lines, RecordLength);
     writeBankFile(bankFilePath(payrollFolder, boxes.fileName), lines);
     place.written();
 
@@ -225,7 +266,8 @@ bool createMasterBatch(TFormdata& d, const CatsBoxes& boxes, const MasterBatchPl
     qint64 sequence = 0;
     for (const BankRow& r : rows)
         lines << credit(r, ++sequence, boxes.employeeReference, dialogs);
-    storeBatch(files, encodedLines(lines), int(rows.size()), sys::formatFloat(double(total) / 100),
+    requireRecordLength(lines, RecordLength);
+    storeBatch(files, encodedLines(lines), rows.size(), sys::formatFloat(double(total) / 100),
                QStringList{at.payroll});
     place.written();
 
@@ -264,7 +306,8 @@ bool addToMasterBatch(TFormdata& d, const CatsBoxes& boxes, const MasterBatchPla
                                 .arg(QDir::toNativeSeparators(files.batch.path)));
 
     // Credits added twice, or after the trailer, would be paid twice or not at all.
-    if (finalised(files.batch.bytes)) {
+    const BatchRecords held(files.batch.bytes);
+    if (held.finalised) {
         dialogs.warning(byLanguage(
             QStringLiteral(
                 "The master batch file has been finalised. Press \"Create Master File\" to start a "
@@ -274,8 +317,24 @@ bool addToMasterBatch(TFormdata& d, const CatsBoxes& boxes, const MasterBatchPla
                 "'n nuwe bondel te begin.")));
         return false;
     }
-    QStringList payrolls =
-        ini.ReadString(MasterBatchSection, Payrolls, QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // A command stopped between the file and its keys leaves them apart; which payroll's credits
+    // the file then holds is not known, so the batch is made again.
+    if (held.credits != count || held.cents != std::llround(total * 100)) {
+        dialogs.warning(
+            byLanguage(QStringLiteral("The master batch file holds %1 credits of R%2, but its running count "
+                                      "says %3 credits of R%4: an earlier command on the batch did not "
+                                      "finish. Press \"Create Master File\" to start the batch again."),
+                       QStringLiteral("Die meester teks betaall\u00eaer hou %1 krediete van R%2, maar sy "
+                                      "lopende telling s\u00ea %3 krediete van R%4: 'n vorige opdrag op die "
+                                      "bondel is nie voltooi nie. Druk \"Create Master File\" om die bondel "
+                                      "weer te begin."))
+                .arg(held.credits)
+                .arg(rands(held.cents))
+                .arg(count)
+                .arg(rands(std::llround(total * 100))));
+        return false;
+    }
+    QStringList payrolls = readPayrolls(ini.ReadString(MasterBatchSection, Payrolls, QString()));
     if (payrolls.contains(at.payroll, Qt::CaseInsensitive)) {
         dialogs.warning(
             byLanguage(QStringLiteral("The payroll \"%1\" is already in the master batch file: adding "
@@ -288,8 +347,8 @@ bool addToMasterBatch(TFormdata& d, const CatsBoxes& boxes, const MasterBatchPla
 
     PaysheetPlace place(d.Table16);
     const QList<BankRow> rows = takeRows(d, BankTransfer, dialogs);
-    const qint64 runningCount = count + rows.size();
-    const qint64 runningTotal = std::llround(total * 100) + totalCents(rows);
+    const qint64 runningCount = held.credits + rows.size();
+    const qint64 runningTotal = held.cents + totalCents(rows);
     FieldCheck check;
     check.rows(rows, BranchWidth, AccountWidth, AmountWidth);
     CompanyBank company;
@@ -302,12 +361,13 @@ bool addToMasterBatch(TFormdata& d, const CatsBoxes& boxes, const MasterBatchPla
         return false;
 
     QStringList lines;
-    qint64 sequence = count;
+    qint64 sequence = held.credits;
     for (const BankRow& r : rows)
         lines << credit(r, ++sequence, boxes.employeeReference, dialogs);
     if (finalise)
         lines << contra(company, boxes.companyReference, dialogs)
               << trailer(runningCount, runningTotal, dialogs);
+    requireRecordLength(lines, RecordLength);
     QByteArray bytes = files.batch.bytes;
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += "\r\n";
@@ -316,7 +376,7 @@ bool addToMasterBatch(TFormdata& d, const CatsBoxes& boxes, const MasterBatchPla
     if (finalise)
         storeBatch(files, bytes, 0, QStringLiteral("0"), {});
     else
-        storeBatch(files, bytes, int(runningCount), sys::formatFloat(double(runningTotal) / 100), payrolls);
+        storeBatch(files, bytes, runningCount, sys::formatFloat(double(runningTotal) / 100), payrolls);
     place.written();
 
     if (show)

@@ -33,7 +33,10 @@ bool createCatsFile(TFormdata& d, const CatsBoxes& boxes, const QString& payroll
 
 // The master batch: "BankTransfer.txt" in the program folder, with its running count and total
 // in the program folder's "RESET.INI" [OORPLASING] "AANTAL" and "TOTAAL" (rands, the user's
-// number format), and the payrolls it holds in "STELSELS" (folder names, comma-separated).
+// number format), and the payrolls it holds in "STELSELS" (folder names, each followed by "|";
+// a list without one is read as written before, names between commas). The file is written
+// first and its keys after it; an add finds the keys apart from the file's own credits after a
+// command that was stopped between them, and refuses.
 inline const QString MasterBatchFile = QStringLiteral("BankTransfer.txt");
 inline const QString MasterBatchSection = QStringLiteral("OORPLASING");
 
@@ -53,5 +56,16 @@ bool createMasterBatch(TFormdata& d, const CatsBoxes& boxes, const MasterBatchPl
 // resets the keys. A payroll the batch holds already, and a batch already finalised, are refused.
 bool addToMasterBatch(TFormdata& d, const CatsBoxes& boxes, const MasterBatchPlace& place, bool finalise,
                       Dialogs& dialogs, const ShowTotals& show);
+
+namespace detail {
+// Called after each file the master batch commands write: 1 the batch file, 2 "STELSELS",
+// 3 "AANTAL", 4 "TOTAAL". Tests stop the program there.
+inline void (*masterBatchStep)(int written) = nullptr;
+inline void masterBatchStored(int written)
+{
+    if (masterBatchStep)
+        masterBatchStep(written);
+}
+} // namespace detail
 
 } // namespace output

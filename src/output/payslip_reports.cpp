@@ -2,6 +2,8 @@
 
 #include "data/formdata.h"
 #include "platform/report/report.h"
+#include "platform/report/value_format.h"
+#include "platform/system/locale_settings.h"
 #include "platform/system/scope_exit.h"
 #include "platform/table/client_dataset.h"
 #include "platform/table/table.h"
@@ -73,9 +75,10 @@ class Slip
     // `amountOverQuantity` the tariff stands under "RATE" after the quantity under "AMOUNT".
     void lineTable(double y, bool amountOverQuantity, const QString& markerHeading, bool balances)
     {
-        text(0, y, 40, QStringLiteral("EARNINGS")).setBold();
-        text(40, y, 16, QStringLiteral("AMOUNT"), Right).setBold();
-        text(56, y, 16, amountOverQuantity ? QStringLiteral("RATE") : QStringLiteral("QUANTITY"), Right).setBold();
+        // "QUANTITY" fills its column; the one before it ends short of it to leave a blank between.
+        text(0, y, 38, QStringLiteral("EARNINGS")).setBold();
+        text(38, y, 14, QStringLiteral("AMOUNT"), Right).setBold();
+        text(54, y, 18, amountOverQuantity ? QStringLiteral("RATE") : QStringLiteral("QUANTITY"), Right).setBold();
         text(72, y, 18, QStringLiteral("SUB-TOT"), Right).setBold();
         text(91, y, 5, markerHeading, Centre).setBold();
         text(97, y, 45, QStringLiteral("DEDUCTIONS")).setBold();
@@ -84,9 +87,9 @@ class Slip
             text(166, y, 24, QStringLiteral("BALANCE"), Right).setBold().setName(BalanceHeading);
         for (int k = 1; k <= 10; ++k) {
             const double ry = y + 6.5 + (k - 1) * 4.6;
-            row(0, ry, 40, numbered("Beskr", k), Left, QString(), 4.5);
-            row(40, ry, 16, numbered(amountOverQuantity ? "Hoev" : "Tarief", k), Right, QString(), 4.5);
-            row(56, ry, 16, numbered(amountOverQuantity ? "Tarief" : "Hoev", k), Right, QString(), 4.5);
+            row(0, ry, 38, numbered("Beskr", k), Left, QString(), 4.5);
+            row(38, ry, 14, numbered(amountOverQuantity ? "Hoev" : "Tarief", k), Right, QString(), 4.5);
+            row(54, ry, 18, numbered(amountOverQuantity ? "Tarief" : "Hoev", k), Right, QString(), 4.5);
             row(72, ry, 18, numbered("Bedr", k), Right, QString(), 4.5);
             marker(91, ry, 5, k, 4.5);
             row(97, ry, 45, deductionField(k), Left, QString(), 4.5);
@@ -625,6 +628,115 @@ rpt::Document twoPerPagePayslips(const PayslipSources& s)
     return report.layout();
 }
 
+namespace {
+
+// A figure of a dot-matrix line: its text object and the box it was laid out in.
+struct MatrixFigure
+{
+    QString object;
+    int column = 0;
+    int width = 0;
+};
+
+// The figures of one line, from left to right, between the text before them and the last column
+// they may use.
+struct MatrixLine
+{
+    int line = 0;
+    QString lead;        // a left-aligned field before the figures; its unused columns are free
+    int leadColumn = 0;
+    int leadWidth = 0;
+    int last = 0;        // the last column the figures may use
+    std::vector<MatrixFigure> figures;
+    int first = -1;      // without a lead, the first column they may use (else their first box's)
+};
+
+// Where each figure of a line goes, as its first column and its text. A figure wider than its box
+// loses its thousands separators; one still wider runs into the free columns to its right, and
+// its neighbours move aside within theirs, always a blank between two figures. A figure that
+// does not find room prints as stars over its box, so that no figure is ever read for another.
+std::vector<std::pair<int, QString>> packFigures(const std::vector<MatrixFigure>& boxes, QStringList texts,
+                                                 int first, int last)
+{
+    const size_t n = boxes.size();
+    for (size_t i = 0; i < n; ++i)
+        if (texts[qsizetype(i)].size() > boxes[i].width)
+            texts[qsizetype(i)].remove(sys::thousandSeparator());
+    for (;;) {
+        std::vector<int> ends(n);
+        int previousEnd = first - 2;
+        for (size_t i = 0; i < n; ++i) {
+            const int length = int(texts[qsizetype(i)].size());
+            const int boxEnd = boxes[i].column + boxes[i].width - 1;
+            if (length == 0) {
+                ends[i] = boxEnd;
+                continue;
+            }
+            const int wanted = length > boxes[i].width ? boxes[i].column + length - 1 : boxEnd;
+            ends[i] = std::max(wanted, previousEnd + 1 + length);
+            previousEnd = ends[i];
+        }
+        int nextStart = last + 2;
+        for (size_t i = n; i-- > 0;) {
+            const int length = int(texts[qsizetype(i)].size());
+            if (length == 0)
+                continue;
+            ends[i] = std::min(ends[i], nextStart - 2);
+            nextStart = ends[i] - length + 1;
+        }
+        if (nextStart >= first) {
+            std::vector<std::pair<int, QString>> placed;
+            for (size_t i = 0; i < n; ++i)
+                placed.emplace_back(ends[i] - int(texts[qsizetype(i)].size()) + 1, texts[qsizetype(i)]);
+            return placed;
+        }
+        // No room for all: the figure furthest beyond its box is marked.
+        size_t widest = n;
+        for (size_t i = 0; i < n; ++i) {
+            const qsizetype over = texts[qsizetype(i)].size() - boxes[i].width;
+            if (over > 0 && (widest == n || over > texts[qsizetype(widest)].size() - boxes[widest].width))
+                widest = i;
+        }
+        if (widest == n)
+            throw rpt::ReportError(QStringLiteral("The dot-matrix figures overlap as laid out"));
+        texts[qsizetype(widest)] = QString(boxes[widest].width, QLatin1Char('*'));
+    }
+}
+
+// Lays out the figures of each line anew for the row being printed.
+void placeFigures(rpt::Band& band, const std::vector<MatrixLine>& lines, TDataSet& row)
+{
+    const rpt::Report& report = band.report();
+    for (const MatrixLine& l : lines) {
+        int first = l.first >= 0 ? l.first : l.figures.front().column;
+        if (!l.lead.isEmpty()) {
+            const QString lead = rpt::formatField(row.FieldByName(l.lead), QString()).left(l.leadWidth);
+            int end = int(lead.size());
+            while (end > 0 && lead.at(end - 1).isSpace())
+                --end;
+            first = std::min(first, end == 0 ? l.leadColumn : l.leadColumn + end + 1);
+        }
+        QStringList texts;
+        for (const MatrixFigure& f : l.figures) {
+            rpt::TextObject& t = band.text(f.object);
+            texts << (t.visible ? rpt::formatField(row.FieldByName(t.fieldName), t.displayFormat) : QString());
+        }
+        const auto placed = packFigures(l.figures, texts, first, l.last);
+        for (size_t i = 0; i < l.figures.size(); ++i) {
+            rpt::TextObject& t = band.text(l.figures[i].object);
+            const auto& [column, text] = placed[i];
+            if (text.isEmpty()) {
+                t.rect = report.cells(l.figures[i].column, l.line, l.figures[i].width);
+                continue;
+            }
+            t.setText(text);
+            t.rect = report.cells(column, l.line, int(text.size()));
+        }
+    }
+}
+
+} // namespace
+
 rpt::Document dotMatrixPayslips(const PayslipSources& s)
 {
     requireSources(s);
@@ -670,28 +782,44 @@ rpt::Document dotMatrixPayslips(const PayslipSources& s)
     text(41, 5, QStringLiteral("DEDUCTIONS"));
     text(54, 5, QStringLiteral("AMOUNT"));
     text(61, 5, QStringLiteral("Balance")).setName(BalanceHeading);
+    // The figures of each line, laid out again for each payslip so that none runs into another.
+    std::vector<MatrixLine> lines;
+    const auto figure = [&](MatrixLine& l, int col, int width, const QString& f, const QString& name = QString()) {
+        field(row, col, l.line, width, f, Right).setName(name.isEmpty() ? f : name);
+        l.figures.push_back({name.isEmpty() ? f : name, col, width});
+    };
     for (int k = 1; k <= 10; ++k) {
         const int line = 5 + k;
+        MatrixLine earning{line, numbered("Beskr", k), 0, 17, 39, {}};
         field(row, 0, line, 17, numbered("Beskr", k));
-        field(row, 18, line, 6, numbered("Hoev", k), Right);
-        field(row, 25, line, 6, numbered("Tarief", k), Right);
-        field(row, 32, line, 8, numbered("Bedr", k), Right);
+        figure(earning, 18, 6, numbered("Hoev", k));
+        figure(earning, 25, 6, numbered("Tarief", k));
+        figure(earning, 32, 8, numbered("Bedr", k));
+        MatrixLine deduction{line, deductionField(k), 41, 12, 69, {}};
         field(row, 41, line, 12, deductionField(k));
-        field(row, 54, line, 6, numbered("Bedrag", k), Right);
-        field(row, 61, line, 7, balanceField(k), Right).setName(balanceName(k));
+        figure(deduction, 54, 6, numbered("Bedrag", k));
+        figure(deduction, 61, 7, balanceField(k), balanceName(k));
+        lines.push_back(std::move(earning));
+        lines.push_back(std::move(deduction));
     }
+    // A total keeps a blank after its caption, which ends where its box begins.
+    const auto total = [&](int line, int col, int width, const QString& f, int last) {
+        MatrixLine l{line, QString(), 0, 0, last, {}, col + 1};
+        figure(l, col, width, f);
+        lines.push_back(std::move(l));
+    };
     text(13, 17, QStringLiteral("GROSS EARNINGS :"), 16, Right);
-    field(row, 29, 17, 11, QStringLiteral("TotVerd"), Right);
+    total(17, 29, 11, QStringLiteral("TotVerd"), 39);
     text(41, 17, QStringLiteral("TOTAL DEDUCTIONS :"), 18, Right);
-    field(row, 59, 17, 9, QStringLiteral("TotAft"), Right);
+    total(17, 59, 9, QStringLiteral("TotAft"), 69);
     text(14, 18, QStringLiteral("CASH EARNINGS :"), 15, Right);
-    field(row, 29, 18, 11, QStringLiteral("Kontver"), Right);
+    total(18, 29, 11, QStringLiteral("Kontver"), 39);
     text(47, 18, QStringLiteral("NET INCOME :"), 12, Right);
-    field(row, 59, 18, 9, QStringLiteral("Netto"), Right);
+    total(18, 59, 9, QStringLiteral("Netto"), 69);
     text(0, 19, QStringLiteral("Hours worked :"));
     field(row, 14, 19, 26, QStringLiteral("UreGewerk"));
     text(45, 19, QStringLiteral("NET PAID OUT :"), 14, Right);
-    field(row, 59, 19, 9, QStringLiteral("NKleing"), Right);
+    total(19, 59, 9, QStringLiteral("NKleing"), 69);
     text(0, 20, QStringLiteral("AVAILABLE LEAVE :"));
     field(row, 17, 20, 7, QStringLiteral("Verlofbal"));
     text(24, 20, QStringLiteral("DAYS"));
@@ -711,7 +839,10 @@ rpt::Document dotMatrixPayslips(const PayslipSources& s)
     field(firm, 9, 26, 26, QStringLiteral("Adreslyn4"));
 
     const BalanceSettings balances = s.balances;
-    band.beforePrint = [balances](rpt::Band& b) { applyBalanceRule(b, balances); };
+    band.beforePrint = [balances, lines = std::move(lines), row](rpt::Band& b) {
+        applyBalanceRule(b, balances);
+        placeFigures(b, lines, *row);
+    };
     return report.layout();
 }
 

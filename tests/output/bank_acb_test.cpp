@@ -95,6 +95,61 @@ TEST_F(AcbFile, TheDatesMustBeSixDigitsOfADay)
     EXPECT_EQ(fileBytes(QDir(folder()).filePath("FNB_salaries.txt")).mid(22, 12), "260624260626");
 }
 
+TEST_F(AcbFile, ABoxShorterThanItsFieldIsRefusedAndEveryRecordWrittenIs180Characters)
+{
+    const QString lead = "No file was written: fill these boxes to the length the bank reads.\n\n";
+    const QString code = "Clients User Code (4 characters): needs 4 characters, it holds ";
+    const QString generation = "Generation nr (0001 to 9999 or TEST) : needs 4 characters, it holds ";
+    const QString entry = "AccountType / Entry class : needs 2 characters, it holds ";
+    const QString service = "Type of service : choose one";
+    const struct
+    {
+        const char* what;
+        QString userCode, generation, entryClass, service;
+        QStringList problems; // none: written
+    } cases[] = {
+        {"user code one short", "405", "0001", "21", "SAMEDAY   ", {code + "3"}},
+        {"no user code", "", "0001", "21", "SAMEDAY   ", {code + "0"}},
+        {"user code of blanks", "    ", "0001", "21", "SAMEDAY   ", {code + "0"}},
+        {"generation one short", "4055", "001", "21", "SAMEDAY   ", {generation + "3"}},
+        {"entry class one short", "4055", "0001", "1", "SAMEDAY   ", {entry + "1"}},
+        {"no type of service", "4055", "0001", "21", "", {service}},
+        {"the boxes as the page starts, but the code",
+         "4055",
+         "0001",
+         "",
+         "",
+         {entry + "0", service}},
+        {"all at once", "40", "1", "2", "", {code + "2", generation + "1", entry + "1", service}},
+        {"blanks around are not written", " 4055 ", "TEST ", " 21", "ONE_DAY   ", {}},
+        {"longer boxes keep their first characters", "405512", "00012", "210", "CORP_SSV  ", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AcbBoxes b = boxes;
+        b.userCode = c.userCode;
+        b.generation = c.generation;
+        b.entryClass = c.entryClass;
+        b.service = c.service;
+        TestDialogs shown;
+        shown.expect(Dialogs::Kind::Confirmation, "FNB OFFLINE CAPTURE", Dialogs::Answer::Yes);
+        EXPECT_EQ(create(b), c.problems.isEmpty());
+        EXPECT_EQ(written(), c.problems.isEmpty());
+        EXPECT_EQ(shown.texts(Dialogs::Kind::Warning),
+                  c.problems.isEmpty() ? QStringList{} : QStringList{lead + c.problems.join('\n')});
+        if (!c.problems.isEmpty())
+            continue;
+        const QList<QByteArray> records = fileBytes(QDir(folder()).filePath("FNB_salaries.txt")).split('\n');
+        ASSERT_EQ(records.size(), 7); // six records and nothing after the last line end
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(records[i].size(), 181) << "record " << i + 1 << " and its CR";
+        EXPECT_EQ(records[1].mid(2, 4) + records[1].mid(36, 14), b.userCode.trimmed().left(4).toLatin1() +
+                                                                     b.generation.trimmed().left(4).toLatin1() +
+                                                                     b.service.toLatin1());
+        EXPECT_EQ(records[2].mid(64, 2), b.entryClass.trimmed().left(2).toLatin1());
+    }
+}
+
 TEST_F(AcbFile, TheQuestionInEnglishAndTheFileNameComeFirst)
 {
     const ScopedLanguage afrikaans(false);

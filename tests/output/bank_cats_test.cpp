@@ -1,4 +1,6 @@
 #include <QDir>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,7 +102,8 @@ class MasterBatch : public ::testing::Test
     bool press(Command command, const QString& payroll, const QList<BankSheet>& sheets,
                const QStringList& company = {"Plaas Boerdery", "250655", "62000000003"})
     {
-        BankPayroll p(QDir(program).filePath(payroll), company, sheets);
+        // The payroll's tables in a folder of their own each time, in whichever process presses.
+        BankPayroll p(dir.filePath(QStringLiteral("payroll%1-%2").arg(getpid()).arg(++presses)), company, sheets);
         p.fd.Table16.Last(); // where the user happens to be
         const int before = p.fd.Table16.FieldByName("Nommer").AsInteger();
         const MasterBatchPlace at{program, payroll};
@@ -137,6 +140,7 @@ class MasterBatch : public ::testing::Test
     QTemporaryDir dir;
     QString program = dir.path();
     int folders = 0;
+    int presses = 0;
     CatsBoxes boxes{QDate(2026, 6, 25), "June transfers", "Salary / Wage", "Plaas salarisse", "Cats.txt"};
     QString totals;
     sys::ScopedLocaleSettings locale;
@@ -159,13 +163,13 @@ TEST_F(MasterBatch, TheKeysCountAndTotalTheBatchInTheUsersNumberFormatUntilItIsF
             shown.expect(Dialogs::Kind::Confirmation, "", Dialogs::Answer::Yes);
 
         ASSERT_TRUE(press(Create, "Plaas", three()));
-        EXPECT_EQ(keys(), (QStringList{"AANTAL=3", "TOTAAL=" + c.afterCreate, "STELSELS=Plaas"}));
+        EXPECT_EQ(keys(), (QStringList{"STELSELS=Plaas|", "AANTAL=3", "TOTAAL=" + c.afterCreate}));
         EXPECT_EQ(totals, "3 30075");
         ASSERT_TRUE(press(Add, "Winkel", {{1, 1000, "Dlamini S", "198765", "5012345678"}}));
-        EXPECT_EQ(keys(), (QStringList{"AANTAL=4", "TOTAAL=" + c.afterAdd, "STELSELS=Plaas,Winkel"}));
+        EXPECT_EQ(keys(), (QStringList{"STELSELS=Plaas|Winkel|", "AANTAL=4", "TOTAAL=" + c.afterAdd}));
         EXPECT_EQ(totals, "4 130075");
         ASSERT_TRUE(press(Finalise, "Vee", {{8, 0.5, "Jacobs K", "051001", "4071234567"}}));
-        EXPECT_EQ(keys(), (QStringList{"AANTAL=0", "TOTAAL=0", "STELSELS="}));
+        EXPECT_EQ(keys(), (QStringList{"STELSELS=", "AANTAL=0", "TOTAAL=0"}));
         EXPECT_EQ(totals, "5 130125");
 
         const QList<QByteArray> records = batch().split('\n');
@@ -275,6 +279,119 @@ TEST_F(MasterBatch, ARefusedOrFailedCommandLeavesTheFileAndTheKeysAsTheyWere)
         }
         EXPECT_EQ(batch(), batchBefore);
         EXPECT_EQ(settings(), settingsBefore);
+    }
+}
+
+TEST_F(MasterBatch, APayrollWhoseNameHoldsACommaIsOneNameAndABatchWrittenBeforeReadsAsBefore)
+{
+    TestDialogs shown;
+    shown.checkUnused = false;
+    for (int i = 0; i < 8; ++i)
+        shown.expect(Dialogs::Kind::Confirmation, "", Dialogs::Answer::Yes);
+    ASSERT_TRUE(press(Create, "A,B", three()));
+    EXPECT_EQ(keys().value(0), "STELSELS=A,B|");
+    EXPECT_FALSE(press(Add, "A,B", three()));
+    EXPECT_FALSE(press(Add, "a,b", three()));
+    ASSERT_TRUE(press(Add, "A", {{1, 1000, "Dlamini S", "198765", "5012345678"}}));
+    EXPECT_EQ(keys().value(0), "STELSELS=A,B|A|");
+    EXPECT_FALSE(press(Add, "A", three()));
+    EXPECT_EQ(shown.texts(Dialogs::Kind::Warning).size(), 3);
+    EXPECT_EQ(shown.texts(Dialogs::Kind::Warning).value(0),
+              "Die stelsel \"A,B\" is reeds in die meester teks betaall\u00eaer: om dit weer by te voeg sal sy "
+              "werknemers twee keer betaal.");
+    EXPECT_EQ(batch().count("\nSD"), 4) << "A,B's three credits and A's one";
+
+    // A batch as older versions left it: the names between commas, or no list at all.
+    const QByteArray older = batch();
+    for (const QByteArray& list : {QByteArray("STELSELS=Plaas,Winkel\r\n"), QByteArray()}) {
+        freshProgramFolder();
+        putBytes(path("BankTransfer.txt"), older);
+        putBytes(path("RESET.INI"), "[OORPLASING]\r\nAANTAL=4\r\nTOTAAL=1300.75\r\n" + list);
+        EXPECT_EQ(press(Add, "Winkel", {{1, 10, "Dlamini S", "198765", "5012345678"}}), list.isEmpty());
+        if (list.isEmpty())
+            continue;
+        ASSERT_TRUE(press(Finalise, "Vee", {{8, 0.5, "Jacobs K", "051001", "4071234567"}}));
+        const QList<QByteArray> records = batch().split('\n');
+        ASSERT_EQ(records.size(), 9);
+        EXPECT_TRUE(records[5].startsWith("SD0010000000005C051001"));
+        EXPECT_EQ(records[7].left(34), "ST00000010000005001000000000130125");
+    }
+}
+
+// The batch as "Create Master File" for Plaas, "Add Company " for Winkel and "Add Company +
+// Finalize Batch" for Vee leave it, the program stopped after `stopAt` files of the command
+// numbered `stopped` (0 for none), then every command pressed again that was not done.
+TEST_F(MasterBatch, AStopBetweenTheFileAndItsKeysIsSeenAndNoPayrollIsPaidTwice)
+{
+    const QList<BankSheet> winkel = {{1, 1000, "Dlamini S", "198765", "5012345678"},
+                                     {2, 0.75, "Mokoena L", "198765", "5012345679"}};
+    const QList<BankSheet> vee = {{8, 0.5, "Jacobs K", "051001", "4071234567"}};
+    for (const int stopped : {1, 2, 3}) {
+        for (int stopAt = 1; stopAt <= 4; ++stopAt) {
+            SCOPED_TRACE(QStringLiteral("command %1, after file %2").arg(stopped).arg(stopAt).toStdString());
+            freshProgramFolder();
+            TestDialogs shown;
+            shown.checkUnused = false;
+            for (int i = 0; i < 6; ++i)
+                shown.expect(Dialogs::Kind::Confirmation, "", Dialogs::Answer::Yes);
+            const auto run = [&](int command) {
+                return command == 1   ? press(Create, "Plaas", three())
+                       : command == 2 ? press(Add, "Winkel", winkel)
+                                      : press(Finalise, "Vee", vee);
+            };
+            for (int command = 1; command < stopped; ++command)
+                ASSERT_TRUE(run(command));
+            // The command in a program of its own, stopped dead there.
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                static int at;
+                at = stopAt;
+                detail::masterBatchStep = [](int written) {
+                    if (written == at)
+                        _exit(0);
+                };
+                run(stopped);
+                _exit(1);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+            // The next command on the batch either finds it whole or refuses it.
+            const bool whole = stopAt == 4;
+            const QByteArray before = batch();
+            if (stopped < 3) {
+                EXPECT_EQ(run(stopped + 1), whole);
+                if (whole) {
+                    for (int command = stopped + 2; command <= 3; ++command)
+                        ASSERT_TRUE(run(command));
+                } else {
+                    EXPECT_TRUE(shown.texts(Dialogs::Kind::Warning).value(0).startsWith(
+                        "Die meester teks betaall\u00eaer hou "))
+                        << shown.texts(Dialogs::Kind::Warning).value(0).toStdString();
+                    EXPECT_EQ(batch(), before);
+                    // The clerk starts the batch again, as told.
+                    for (int command = 1; command <= 3; ++command)
+                        ASSERT_TRUE(run(command));
+                }
+            } else {
+                EXPECT_FALSE(press(Add, "Winkel", winkel)) << "a finalised batch takes nothing more";
+                EXPECT_EQ(batch(), before);
+            }
+            // Whatever happened, the trailer is the credits, each payroll's once.
+            const QList<QByteArray> records = batch().split('\n');
+            qint64 credits = 0, cents = 0;
+            for (const QByteArray& r : records)
+                if (r.startsWith("SD")) {
+                    ++credits;
+                    cents += r.mid(81, 15).toLongLong();
+                }
+            EXPECT_EQ(credits, 6);
+            EXPECT_EQ(cents, 30075 + 100075 + 50);
+            ASSERT_EQ(records.size(), 10);
+            EXPECT_EQ(records[8].left(34), "ST00000010000006001000000000130200");
+        }
     }
 }
 

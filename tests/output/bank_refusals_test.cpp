@@ -96,8 +96,9 @@ TEST_F(BankRefusals, DetailsTheFileWouldCutAreNamedRowByRowAndNothingIsWritten)
          Writer::Acb,
          {{2, 50, "Dlamini S", "", "n/a"}, good, {5, 80, "Jacobs K", "n/a", "4071234567"}},
          company,
-         {"2 Dlamini S: branch code \"\" has no digits", "2 Dlamini S: account number \"n/a\" has no digits",
-          "5 Jacobs K: branch code \"n/a\" has no digits"}},
+         {"2 Dlamini S: branch code \"\" has no digits",
+          "2 Dlamini S: account number \"n/a\" holds more than digits, blanks and hyphens",
+          "5 Jacobs K: branch code \"n/a\" holds more than digits, blanks and hyphens"}},
         {"no employee record",
          Writer::Cats,
          {good, noEmployee},
@@ -139,7 +140,7 @@ TEST_F(BankRefusals, DetailsTheFileWouldCutAreNamedRowByRowAndNothingIsWritten)
          Writer::Cats,
          {{7, 50, "Nel P", "632005", "n/a"}},
          {"Plaas Boerdery", "250655", ""},
-         {"7 Nel P: rekeningnommer \"n/a\" het geen syfers nie",
+         {"7 Nel P: rekeningnommer \"n/a\" bevat meer as syfers, spasies en koppeltekens",
           "Maatskappy Plaas Boerdery: rekeningnommer \"\" het geen syfers nie"},
          false},
     };
@@ -157,6 +158,75 @@ TEST_F(BankRefusals, DetailsTheFileWouldCutAreNamedRowByRowAndNothingIsWritten)
         EXPECT_EQ(shown.texts(Dialogs::Kind::Warning), QStringList{message});
         EXPECT_EQ(filesWritten(), QStringList{});
         EXPECT_EQ(lastRow, c.sheets.last().number) << "the paysheet stays where the user was";
+    }
+}
+
+// The branch code and account number of the first credit as each file writes them.
+QString creditDigits(Writer writer, const QString& folder)
+{
+    const QList<QByteArray> records =
+        fileBytes(QDir(folder).filePath(writer == Writer::Cats ? "Cats.txt" : "FNB_salaries.txt")).split('\n');
+    return writer == Writer::Cats ? QString(records.value(1).mid(16, 6) + " " + records.value(1).mid(22, 13))
+                                  : QString(records.value(2).mid(29, 6) + " " + records.value(2).mid(35, 11));
+}
+
+TEST_F(BankRefusals, ABankNumberIsItsDigitsWithTheBlanksAndHyphensTypedBetweenThemAndNothingElse)
+{
+    const ScopedLanguage english(true);
+    const QStringList company = {"Plaas Boerdery", "250655", "62000000003"};
+    const QString lead =
+        "No file was written: these details do not fit the bank file. Please correct them first.\n\n";
+    const struct
+    {
+        const char* what;
+        QString branch, account;
+        QString cats, acb; // the credit's digits, or the problem shown with nothing written
+    } cases[] = {
+        {"blanks and hyphens", "250 655", "62-0012 345", "250655 0000620012345", "250655 00620012345"},
+        {"a tab and blanks around", " 250655\t", " 6200 1234 5 ", "250655 0000620012345",
+         "250655 00620012345"},
+        {"a letter O for a zero", "250655", "62O0012345",
+         "7 Nel P: account number \"62O0012345\" holds more than digits, blanks and hyphens", ""},
+        {"a stroke", "250655", "62/0012345",
+         "7 Nel P: account number \"62/0012345\" holds more than digits, blanks and hyphens", ""},
+        {"a letter in the branch", "25O655", "6200012345",
+         "7 Nel P: branch code \"25O655\" holds more than digits, blanks and hyphens", ""},
+        {"a branch of one zero", "0", "6200012345", "7 Nel P: branch code \"0\" is only zeros", ""},
+        {"an account of zeros", "250655", "000-000 000", "7 Nel P: account number \"000-000 000\" is only zeros",
+         ""},
+        {"only hyphens", "250655", "- -", "7 Nel P: account number \"- -\" has no digits", ""},
+    };
+    for (const auto& c : cases) {
+        for (const Writer writer : {Writer::Cats, Writer::Acb}) {
+            SCOPED_TRACE(std::string(c.what) + (writer == Writer::Cats ? " CATS" : " ACB"));
+            const QString expected = writer == Writer::Acb && !c.acb.isEmpty() ? c.acb : c.cats;
+            const bool accepted = !c.acb.isEmpty();
+            TestDialogs shown;
+            shown.expect(Dialogs::Kind::Confirmation, "", Dialogs::Answer::Yes);
+            EXPECT_EQ(write(writer, company, {{7, 50, "Nel P", c.branch, c.account}}, shown), accepted);
+            if (accepted) {
+                EXPECT_EQ(creditDigits(writer, folder()), expected);
+                EXPECT_TRUE(shown.texts(Dialogs::Kind::Warning).isEmpty());
+            } else {
+                EXPECT_EQ(shown.texts(Dialogs::Kind::Warning), QStringList{lead + expected});
+                EXPECT_EQ(filesWritten(), QStringList{});
+            }
+        }
+    }
+    // The company's numbers likewise.
+    for (const QStringList& bad : {QStringList{"Plaas Boerdery", "000000", "62000000003"},
+                                   QStringList{"Plaas Boerdery", "250655", "62000OOOOO3"}}) {
+        for (const Writer writer : {Writer::Cats, Writer::Acb}) {
+            TestDialogs shown;
+            shown.expect(Dialogs::Kind::Confirmation, "", Dialogs::Answer::Yes);
+            EXPECT_FALSE(write(writer, bad, {{7, 50, "Nel P", "250655", "62000000001"}}, shown));
+            EXPECT_EQ(shown.texts(Dialogs::Kind::Warning).value(0).section('\n', 2),
+                      bad[1] == "000000"
+                          ? "Company Plaas Boerdery: branch code \"000000\" is only zeros"
+                          : "Company Plaas Boerdery: account number \"62000OOOOO3\" holds more than digits, "
+                            "blanks and hyphens");
+            EXPECT_EQ(filesWritten(), QStringList{});
+        }
     }
 }
 

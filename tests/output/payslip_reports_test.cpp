@@ -245,6 +245,21 @@ TEST_F(Payslips, ADotMatrixPayslipByteForByte)
     fd.Table16.Edit();
     fd.Table16.FieldByName("Naam").SetAsString("Abrahamse-Vermeulen Johannes Petrus");
     fd.Table16.FieldByName("ABeskr3").SetAsString("Loan for the roof");
+    // Figures of R1,000, R100,000 and more: without separators where the box is too narrow, out
+    // into free columns, and stars where even that leaves no room.
+    const struct
+    {
+        const char* description;
+        double quantity, tariff;
+    } wide[] = {{"Overtime", 21.5, 1234.56}, {"Harvest", 8.5, 14000}, {"Seasonal contract", 9.75, 99999.99}};
+    for (int k = 3; k <= 5; ++k) {
+        fd.Table16.FieldByName(QStringLiteral("Beskr%1").arg(k)).SetAsString(wide[k - 3].description);
+        fd.Table16.FieldByName(QStringLiteral("Hoev%1").arg(k)).SetAsFloat(wide[k - 3].quantity);
+        fd.Table16.FieldByName(QStringLiteral("Tarief%1").arg(k)).SetAsFloat(wide[k - 3].tariff);
+    }
+    fd.Table16.FieldByName("Bedrag1").SetAsFloat(23456.78);
+    fd.Table16.FieldByName("Bedrag3").SetAsFloat(1250);
+    fd.Table16.FieldByName("Bal1").SetAsFloat(12345.67);
     fd.Table16.Post();
     setCompany("EKlok", 5);
     setBalances({2, 3});
@@ -256,12 +271,232 @@ TEST_F(Payslips, ADotMatrixPayslipByteForByte)
     EXPECT_TRUE(golden::matchesExpected(caseDir, produced));
 }
 
-TEST_F(Payslips, TheA4LayoutsAsPictures)
+// The figures of a dot-matrix line from column `from` to before `to`: each run of characters
+// between blanks.
+QStringList figuresOf(const QString& line, int from, int to)
+{
+    return line.mid(from, to - from).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// A figure as read back from the page, without separators; stars when it was marked.
+::testing::AssertionResult readsAs(const QString& printed, double value, int room, int needed)
+{
+    if (!printed.isEmpty() && printed.count(QLatin1Char('*')) == printed.size()) {
+        if (needed <= room)
+            return ::testing::AssertionFailure() << "marked though " << needed << " columns of " << room << " do";
+        return ::testing::AssertionSuccess();
+    }
+    QString digits = printed;
+    digits.remove(QLatin1Char(','));
+    if (digits != QString::asprintf("%.2f", value))
+        return ::testing::AssertionFailure() << "\"" << printed.toStdString() << "\" printed for " << value;
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(Payslips, EveryDotMatrixFigureReadsBackFromItsOwnColumnsAsTheFigureItIs)
+{
+    const QList<double> figures = {0.25, 1, 9.75, 21.5, 160, 999.99, 1000, 1234.56, 12345.67, 99999.99};
+    QList<std::pair<double, double>> lines; // quantity and tariff, the line at most R999,999.99
+    for (const double quantity : figures)
+        for (const double tariff : figures)
+            if (quantity * tariff <= 999999.99)
+                lines.append({quantity, tariff});
+    const QList<double> deductions = {0.25, 40, 1250, 23456.78, 100000, 999999.99};
+    const QStringList earningNames = {"Basic wage", "", "Seasonal contract", "Overtime 1.5"};
+    const QStringList deductionNames = {"PAYE", "Loan for the roof", "", "UIF"};
+    setCompany("EKlok", 5);
+    setBalances({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    ASSERT_TRUE(fd.Table16.FindKey({5}));
+    int checked = 0;
+    for (qsizetype first = 0; first < lines.size(); first += 10) {
+        SCOPED_TRACE(QStringLiteral("lines from %1").arg(first).toStdString());
+        ASSERT_TRUE(fd.Table16.FindKey({5}));
+        fd.Table16.Edit();
+        for (int k = 1; k <= 10; ++k) {
+            const auto [quantity, tariff] = lines.value(first + k - 1, {0.25, 0.25});
+            const qsizetype n = first + k;
+            fd.Table16.FieldByName(QStringLiteral("Beskr%1").arg(k)).SetAsString(earningNames[n % 4]);
+            fd.Table16.FieldByName(QStringLiteral("Hoev%1").arg(k)).SetAsFloat(quantity);
+            fd.Table16.FieldByName(QStringLiteral("Tarief%1").arg(k)).SetAsFloat(tariff);
+            fd.Table16.FieldByName(output::deductionField(k)).SetAsString(deductionNames[n % 4]);
+            fd.Table16.FieldByName(QStringLiteral("Bedrag%1").arg(k)).SetAsFloat(deductions[n % 6]);
+            fd.Table16.FieldByName(output::balanceField(k)).SetAsFloat(deductions[(n / 6) % 6]);
+        }
+        fd.Table16.Post();
+        ASSERT_TRUE(fd.Table16.FindKey({5}));
+        const auto value = [&](const QString& field) { return fd.Table16.FieldByName(field).AsFloat(); };
+        QList<double> expectedTotals = {value("TotVerd"), value("TotAft"), value("Kontver"), value("Netto"),
+                                        value("NKleing")};
+        const QStringList page = rpt::textPage(print(CurrentLayout::DotMatrix), 0);
+        ASSERT_GE(page.size(), 20);
+        for (int k = 1; k <= 10; ++k) {
+            const QString& line = page[5 + k];
+            ASSERT_EQ(line.size(), 70);
+            EXPECT_EQ(line.at(40), u'|') << line.toStdString();
+            // The earnings: the description as it fits, then three figures before the rule.
+            const QString name = earningNames[(first + k) % 4].left(17);
+            EXPECT_TRUE(line.startsWith(name));
+            const QStringList earning = figuresOf(line, int(name.size()), 40);
+            ASSERT_EQ(earning.size(), 3) << line.toStdString();
+            const double q = value(QStringLiteral("Hoev%1").arg(k)), t = value(QStringLiteral("Tarief%1").arg(k)),
+                         a = value(QStringLiteral("Bedr%1").arg(k));
+            const int room = 40 - (name.isEmpty() ? 0 : int(name.size()) + 1);
+            const int needed = int(QString::asprintf("%.2f%.2f%.2f", q, t, a).size()) + 2;
+            EXPECT_TRUE(readsAs(earning[0], q, room, needed)) << line.toStdString();
+            EXPECT_TRUE(readsAs(earning[1], t, room, needed)) << line.toStdString();
+            EXPECT_TRUE(readsAs(earning[2], a, room, needed)) << line.toStdString();
+            // Figures that fit their boxes stand where the layout puts them.
+            const QString qText = fd.Table16.FieldByName(QStringLiteral("Hoev%1").arg(k)).DisplayText();
+            const QString tText = fd.Table16.FieldByName(QStringLiteral("Tarief%1").arg(k)).DisplayText();
+            const QString aText = fd.Table16.FieldByName(QStringLiteral("Bedr%1").arg(k)).DisplayText();
+            if (qText.size() <= 6 && tText.size() <= 6 && aText.size() <= 8)
+                EXPECT_EQ(line.mid(18, 22), qText.rightJustified(6) + " " + tText.rightJustified(6) + " " +
+                                                aText.rightJustified(8));
+            // The deductions: the description as it fits, the amount and the balance.
+            const QString deduction = deductionNames[(first + k) % 4].left(12);
+            EXPECT_EQ(line.mid(41, deduction.size()), deduction);
+            const QStringList right = figuresOf(line, 41 + int(deduction.size()), 70);
+            ASSERT_EQ(right.size(), 2) << line.toStdString();
+            const double d = value(QStringLiteral("Bedrag%1").arg(k)), b = value(output::balanceField(k));
+            const int roomRight = 29 - (deduction.isEmpty() ? 0 : int(deduction.size()) + 1);
+            const int neededRight = int(QString::asprintf("%.2f%.2f", d, b).size()) + 1;
+            EXPECT_TRUE(readsAs(right[0], d, roomRight, neededRight)) << line.toStdString();
+            EXPECT_TRUE(readsAs(right[1], b, roomRight, neededRight)) << line.toStdString();
+            checked += 5;
+        }
+        // The totals after their captions, each in full where it fits.
+        const QList<std::pair<int, std::pair<int, int>>> totals = {
+            {17, {29, 40}}, {17, {59, 70}}, {18, {29, 40}}, {18, {59, 70}}, {19, {59, 70}}};
+        for (qsizetype i = 0; i < totals.size(); ++i) {
+            const auto& [line, columns] = totals[i];
+            const QStringList read = figuresOf(page[line], columns.first, columns.second);
+            ASSERT_EQ(read.size(), 1) << page[line].toStdString();
+            EXPECT_EQ(page[line].at(columns.first), u' ') << "a blank after the caption";
+            EXPECT_TRUE(readsAs(read[0], expectedTotals[i], columns.second - columns.first - 1,
+                                int(QString::asprintf("%.2f", expectedTotals[i]).size())))
+                << page[line].toStdString();
+        }
+    }
+    EXPECT_GT(checked, 300);
+}
+
+// A page drawn as the preview and the printer draw it, kept in the artifacts folder for a
+// reviewer to look at, and read back: where ink lies.
+class PagePicture
+{
+  public:
+    static constexpr double Scale = 8; // pixels a millimetre
+
+    PagePicture(const rpt::Document& doc, int index, const QString& name)
+        : image(int(doc.page.width * Scale), int(doc.page.height * Scale), QImage::Format_RGB32)
+    {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        rpt::PagePainter(doc).paint(painter, index, Scale);
+        painter.end();
+        QDir().mkpath(VL_ARTIFACTS);
+        image.save(QDir(VL_ARTIFACTS).filePath(name));
+    }
+    // The first and last columns (mm) with dark ink within `box`, or {-1, -1}.
+    std::pair<double, double> ink(const QRectF& box) const
+    {
+        int first = -1, last = -1;
+        for (int x = int(box.left() * Scale); x < int(box.right() * Scale) && x < image.width(); ++x)
+            for (int y = int(box.top() * Scale); y < int(box.bottom() * Scale) && y < image.height(); ++y)
+                if (qGray(image.pixel(std::max(0, x), std::max(0, y))) < 96) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+        return {first < 0 ? -1 : first / Scale, last < 0 ? -1 : (last + 1) / Scale};
+    }
+    QRgb at(double x, double y) const { return image.pixel(int(x * Scale), int(y * Scale)); }
+
+  private:
+    QImage image;
+};
+
+// The one hit of `text` on page 0 (the first when there are more).
+QRectF boxOf(const rpt::Document& doc, const QString& text)
+{
+    const auto hits = doc.find(text);
+    for (const auto& h : hits)
+        if (h.page == 0)
+            return h.box;
+    ADD_FAILURE() << "\"" << text.toStdString() << "\" is not on the page";
+    return {};
+}
+
+TEST_F(Payslips, TheA4LayoutsShowEachSectionsHeadingInItsPlace)
 {
     setBalances({2, 3});
-    for (const auto& [layout, name] : {std::pair{CurrentLayout::OnePerPage, "payslip_one_per_page.png"},
-                                       std::pair{CurrentLayout::TwoPerPage, "payslip_two_per_page.png"}})
-        renderPageToPng(print(layout), 0, name);
+    setCompany("EKlok", 10); // employees 5 and 10
+
+    // One per page: the sections from top to bottom, each heading drawn, the line headings on grey.
+    const rpt::Document one = print(CurrentLayout::OnePerPage);
+    const PagePicture onePage(one, 0, "payslip_one_per_page.png");
+    const QStringList sections = {"PAYSHEET",         "Personnel Manager :", "AFFIX HERE",
+                                  "Job description :", "EARNINGS",            "TAXABLE AMOUNT",
+                                  "DEDUCTIONS",        "TOTAL DEDUCTIONS",    "PROOF OF ACCEPTANCE"};
+    double above = 0;
+    for (const QString& heading : sections) {
+        SCOPED_TRACE(heading.toStdString());
+        const QRectF box = boxOf(one, heading);
+        EXPECT_GT(box.top(), above) << "below the section before";
+        EXPECT_LT(box.bottom(), one.page.height - 10);
+        EXPECT_GE(onePage.ink(box).first, box.left()) << "drawn";
+        above = box.top();
+    }
+    for (const QString& grey : {"EARNINGS", "DEDUCTIONS"}) {
+        const QRectF box = boxOf(one, grey);
+        EXPECT_EQ(onePage.at(box.right() - 1, box.center().y()), QColor(216, 216, 216).rgb()) << grey.toStdString();
+    }
+    EXPECT_EQ(one.pageCount(), 2);
+
+    // Two per page: the second payslip 134 mm below the first; the line headings left to right,
+    // with a blank between each heading's ink and the next one's.
+    const rpt::Document two = print(CurrentLayout::TwoPerPage);
+    const PagePicture twoPage(two, 0, "payslip_two_per_page.png");
+    ASSERT_EQ(two.pageCount(), 1);
+    const auto slips = two.find("PAYSHEET");
+    ASSERT_EQ(slips.size(), 2u);
+    EXPECT_NEAR(slips[1].box.top() - slips[0].box.top(), 134, 0.01);
+    double below = 0;
+    for (const QString& heading : {"PAYSHEET", "Period: From", "EARNINGS", "GROSS INCOME :", "UIF Number:"}) {
+        const QRectF box = boxOf(two, heading);
+        EXPECT_GT(box.top(), below) << heading.toStdString();
+        below = box.top();
+    }
+    const double row = boxOf(two, "EARNINGS").center().y();
+    std::vector<QRectF> headings;
+    for (const QString& h : {"EARNINGS", "AMOUNT", "QUANTITY", "SUB-TOT", "N", "DEDUCTIONS", "AMOUNT", "BALANCE"}) {
+        for (const auto& hit : two.find(h))
+            if (hit.page == 0 && std::abs(hit.box.center().y() - row) < 1 &&
+                (headings.empty() || hit.box.left() > headings.back().left() + 0.01)) {
+                headings.push_back(hit.box);
+                break;
+            }
+    }
+    ASSERT_EQ(headings.size(), 8u);
+    // Read across the heading row, the ink falls into one word per heading, a blank or more apart.
+    const double blank = 0.8; // a blank of the 8-point heading font, in millimetres
+    QStringList words;
+    double start = -1, end = -1;
+    for (double x = headings.front().left(); x < headings.back().right(); x += 1 / PagePicture::Scale) {
+        const auto ink = twoPage.ink(QRectF(x, headings.front().top(), 1 / PagePicture::Scale, headings.front().height()));
+        if (ink.first < 0)
+            continue;
+        if (start >= 0 && x - end >= blank) {
+            words << QStringLiteral("%1-%2").arg(start).arg(end);
+            start = -1;
+        }
+        if (start < 0)
+            start = x;
+        end = ink.second;
+    }
+    words << QStringLiteral("%1-%2").arg(start).arg(end);
+    EXPECT_EQ(words.size(), 8) << words.join(", ").toStdString();
 }
 
 // The reprint of period 2 over its history rows, the dialogs scripted.

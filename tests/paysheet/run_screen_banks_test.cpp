@@ -68,7 +68,7 @@ TEST_F(RunScreenBanks, TheSubTabsStartWithTheirTextsAndWriteTheFilesOfThePayroll
     EXPECT_TRUE(s.Edit22->isReadOnly());
     EXPECT_EQ((QStringList{s.Edit55->text(), s.Edit56->text(), s.Edit59->text(), s.Edit57->text(),
                            s.Edit58->text(), s.Edit60->text(), s.Edit52->text(), s.Edit54->text()}),
-              (QStringList{"7788", "yymmdd", "yymmdd", "yymmdd", "0001", "1", "", "FNB_salaries.txt"}));
+              (QStringList{"7788", "yymmdd", "yymmdd", "yymmdd", "0001", "", "", "FNB_salaries.txt"}));
     EXPECT_EQ(s.ComboBox4->currentIndex(), -1);
     EXPECT_EQ(s.ComboBox4->count(), 6);
     pages->setCurrentWidget(s.CatsPage);
@@ -92,6 +92,7 @@ TEST_F(RunScreenBanks, TheSubTabsStartWithTheirTextsAndWriteTheFilesOfThePayroll
     s.Edit56->setText("260615");
     s.Edit59->setText("260616");
     s.Edit57->setText("260617");
+    s.Edit60->setText("21");
     s.ComboBox4->setCurrentIndex(0);
     dialogs.expect(Dialogs::Kind::Confirmation, "FNB", Dialogs::Answer::Yes);
     s.SpeedButton20->click();

@@ -107,7 +107,7 @@ void TFormbstaat::buildBankPages(QTabWidget* pages)
     Edit59 = box(FnbPage, "Edit59", QStringLiteral("yymmdd"), 80);
     Edit57 = box(FnbPage, "Edit57", QStringLiteral("yymmdd"), 80);
     Edit58 = box(FnbPage, "Edit58", QStringLiteral("0001"), 60);
-    Edit60 = box(FnbPage, "Edit60", QStringLiteral("1"), 40);
+    Edit60 = box(FnbPage, "Edit60", QString(), 40);
     ComboBox4 = new QComboBox(FnbPage);
     ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
     ComboBox4->addItems({QStringLiteral("SAMEDAY   "), QStringLiteral("ONE_DAY   "),
