@@ -18,22 +18,40 @@ endfunction()
 
 # vl_forbid_widgets(<library>)
 #
-# A test that a source including a widget header does not build against <library>: the build
-# of one such source must stop at that include.
+# <library> stays free of widgets and printing: a header of QtWidgets or QtPrintSupport, which
+# Qt's root include folder would otherwise let any Qt target reach as <QtWidgets/...>, stops its
+# build (cmake/no-widgets comes first on its include path). With the tests, one source of each
+# kind is built against it by the check that vl_add_widget_checks registers.
 function(vl_forbid_widgets library)
+  target_include_directories(${library} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no-widgets)
   if(NOT VL_BUILD_TESTS)
     return()
   endif()
-  add_library(${library}_widget_check OBJECT EXCLUDE_FROM_ALL
-              ${PROJECT_SOURCE_DIR}/tests/checks/logic_includes_widget.cpp)
-  target_link_libraries(${library}_widget_check PRIVATE ${library})
-  add_test(NAME ${library}.AWidgetHeaderDoesNotBuild
-           COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${library}_widget_check)
-  # Passes only on that error; a build that succeeds, or fails for another reason, fails. The
-  # builds take turns in the one build tree.
-  set_tests_properties(${library}.AWidgetHeaderDoesNotBuild PROPERTIES
-                       PASS_REGULAR_EXPRESSION "QWidget: No such file or directory"
-                       RESOURCE_LOCK build_tree TIMEOUT 120)
+  foreach(kind widget printing)
+    add_library(${library}_${kind}_check OBJECT EXCLUDE_FROM_ALL
+                ${PROJECT_SOURCE_DIR}/tests/checks/logic_includes_${kind}.cpp)
+    target_link_libraries(${library}_${kind}_check PRIVATE ${library})
+    target_include_directories(${library}_${kind}_check BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no-widgets)
+    set_property(GLOBAL APPEND PROPERTY VL_WIDGET_CHECKS ${library}_${kind}_check)
+  endforeach()
+endfunction()
+
+# vl_add_widget_checks()
+#
+# One test that builds every check target of vl_forbid_widgets at once and passes only when each
+# of them stopped at the widget or printing include.
+function(vl_add_widget_checks)
+  get_property(checks GLOBAL PROPERTY VL_WIDGET_CHECKS)
+  if(NOT VL_BUILD_TESTS OR NOT checks)
+    return()
+  endif()
+  list(JOIN checks "," joined)
+  add_test(NAME checks.NoLogicLibraryReachesAWidgetOrPrintingHeader
+           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCHECKS=${joined}
+                   -P ${PROJECT_SOURCE_DIR}/cmake/run_widget_checks.cmake)
+  # The builds take turns in the one build tree.
+  set_tests_properties(checks.NoLogicLibraryReachesAWidgetOrPrintingHeader PROPERTIES
+                       RESOURCE_LOCK build_tree TIMEOUT 300)
 endfunction()
 
 # vl_subsystem(<name> DEPENDS <libs>... [FORMS_DEPENDS <libs>...] [TEST_DEPENDS <libs>...])

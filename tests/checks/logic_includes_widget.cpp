@@ -1,2 +1,3 @@
-// Built only by the checks that a logic library has no widget include path: this must not compile.
-#include <QWidget>
+// Built only by the checks that a logic or platform library cannot reach a widget: this must not
+// compile.
+#include <QtWidgets/QMessageBox>

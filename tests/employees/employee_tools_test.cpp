@@ -386,7 +386,7 @@ class EmployeeFiles : public EmployeeTools
     std::map<int, QStringList> irp5Fields()
     {
         std::map<int, QStringList> out;
-        for (const QString& f : {"Van & voorletters", "Handelsnaam", "Volle voorname", "Voorletters", "Huwelikstatus",
+        for (const char* f : {"Van & voorletters", "Handelsnaam", "Volle voorname", "Voorletters", "Huwelikstatus",
                                  "Geslag", "Geboortedatum", "ID nommer", "Paspoortno", "AardPersoon", "Belasting nr",
                                  "Bank", "Taknommer", "Bankrekeningnr", "AccountType", "AccountHolder", "Branchname",
                                  "HolderRelation"})
@@ -523,8 +523,9 @@ TEST_F(EmployeeFiles, RevenueServiceLinesSetOnlyMatchingTaxNumbers)
         dialogs.expectOpenFile(employees::RevenueFileTitle, path);
         EXPECT_TRUE(employees::importRevenueTaxNumbers(formdata, dialogs, payroll()));
         EXPECT_EQ(dialogs.texts().last(), "Import complete");
-        if (c.nommer != 99)
+        if (c.nommer != 99) {
             EXPECT_EQ(valueOf(c.nommer, "Belasting nr"), c.tax);
+        }
     }
 }
 

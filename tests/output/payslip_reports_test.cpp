@@ -79,8 +79,9 @@ TEST_F(Payslips, TheSelectionByWorkGroupEmployeePayGroupAndPayment)
         const rpt::Document doc = print(CurrentLayout::DotMatrix, &rows);
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(doc.pageCount(), std::max(1, int(c.rows.size())));
-        if (c.rows.isEmpty())
+        if (c.rows.isEmpty()) {
             EXPECT_TRUE(doc.texts(0).isEmpty());
+        }
         // Afterwards every row is there again, the options and the markers gone.
         EXPECT_FALSE(fd.Table16.Filtered());
         EXPECT_EQ(fd.Table16.Filter(), "");
@@ -132,8 +133,9 @@ TEST_F(Payslips, TheBalanceColumnFollowsTheSettingsOnEveryLayout)
             // The lines themselves always print.
             EXPECT_EQ(count(doc, "UIF"), 1);
             EXPECT_EQ(count(doc, "40.00"), 1);
-            if (layout == CurrentLayout::OnePerPage)
+            if (layout == CurrentLayout::OnePerPage) {
                 EXPECT_EQ(count(doc, "Available leave :"), 1);
+            }
         }
     }
 }

@@ -70,7 +70,8 @@ TEST_F(DesignerWindow, ObjectsArePlacedMovedAndSizedWithTheMouseAndTheKeys)
     // Sized by its corner handle.
     const QPointF corner = surface().paperRect(name).bottomRight() - QPointF(0.5, 0.5);
     QTest::mousePress(&surface(), Qt::LeftButton, {}, at(corner.x(), corner.y()));
-    QMouseEvent grow(QEvent::MouseMove, at(corner.x() + 5, corner.y() + 2), Qt::NoButton, Qt::LeftButton, {});
+    const QPoint growAt = at(corner.x() + 5, corner.y() + 2);
+    QMouseEvent grow(QEvent::MouseMove, growAt, surface().mapToGlobal(growAt), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(&surface(), &grow);
     QTest::mouseRelease(&surface(), Qt::LeftButton, {}, at(corner.x() + 5, corner.y() + 2));
     EXPECT_NEAR(editor().object(name)->rect.width() - r.width(), 5, 0.3);
@@ -97,7 +98,8 @@ TEST_F(DesignerWindow, ObjectsArePlacedMovedAndSizedWithTheMouseAndTheKeys)
 
     // The band's bottom edge dragged 10 mm lower.
     QTest::mousePress(&surface(), Qt::LeftButton, {}, at(100, 30));
-    QMouseEvent lower(QEvent::MouseMove, at(100, 40), Qt::NoButton, Qt::LeftButton, {});
+    const QPoint lowerAt = at(100, 40);
+    QMouseEvent lower(QEvent::MouseMove, lowerAt, surface().mapToGlobal(lowerAt), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(&surface(), &lower);
     QTest::mouseRelease(&surface(), Qt::LeftButton, {}, at(100, 40));
     EXPECT_NEAR(editor().band("MasterData1")->height, 30, 0.3);
@@ -177,7 +179,8 @@ TEST_F(DesignerWindow, ADialogPageAsksItsEditBoxesBeforeTheReportIsPrepared)
     const QRectF edit = editor().currentPage().controls[1].rect;
     const QPointF inside = edit.center();
     QTest::mousePress(&surface(), Qt::LeftButton, {}, at(inside.x(), inside.y()));
-    QMouseEvent down(QEvent::MouseMove, at(inside.x(), inside.y() + 5), Qt::NoButton, Qt::LeftButton, {});
+    const QPoint downAt = at(inside.x(), inside.y() + 5);
+    QMouseEvent down(QEvent::MouseMove, downAt, surface().mapToGlobal(downAt), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(&surface(), &down);
     QTest::mouseRelease(&surface(), Qt::LeftButton, {}, at(inside.x(), inside.y() + 5));
     QTest::keyClick(&surface(), Qt::Key_Right);

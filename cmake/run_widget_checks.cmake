@@ -1,0 +1,27 @@
+# Builds each check target (a source including a widget or printing header against a logic or
+# platform library) in one run and fails unless every one of them stopped at that include.
+string(REPLACE "," ";" checks "${CHECKS}")
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${checks} -- -k 0
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+set(log "${out}${err}")
+# One piece per failed object: ninja begins each with "FAILED: ".
+string(REPLACE ";" "," pieces "${log}")
+string(REPLACE "FAILED: " ";" pieces "${pieces}")
+set(failures "")
+foreach(check IN LISTS checks)
+  set(stopped FALSE)
+  foreach(piece IN LISTS pieces)
+    string(FIND "${piece}" "/${check}.dir/" at)
+    string(FIND "${piece}" "stay free of widgets and printing" why)
+    if(at GREATER_EQUAL 0 AND why GREATER_EQUAL 0)
+      set(stopped TRUE)
+    endif()
+  endforeach()
+  if(NOT stopped)
+    list(APPEND failures ${check})
+  endif()
+endforeach()
+if(rc EQUAL 0 OR failures)
+  message(FATAL_ERROR "These builds did not stop at the widget or printing include: ${failures}\n${log}")
+endif()
+message(STATUS "Each of ${CHECKS} stopped at the widget or printing include")
