@@ -351,9 +351,10 @@ TEST_F(Payslips, EveryDotMatrixFigureReadsBackFromItsOwnColumnsAsTheFigureItIs)
             const QString qText = fd.Table16.FieldByName(QStringLiteral("Hoev%1").arg(k)).DisplayText();
             const QString tText = fd.Table16.FieldByName(QStringLiteral("Tarief%1").arg(k)).DisplayText();
             const QString aText = fd.Table16.FieldByName(QStringLiteral("Bedr%1").arg(k)).DisplayText();
-            if (qText.size() <= 6 && tText.size() <= 6 && aText.size() <= 8)
+            if (qText.size() <= 6 && tText.size() <= 6 && aText.size() <= 8) {
                 EXPECT_EQ(line.mid(18, 22), qText.rightJustified(6) + " " + tText.rightJustified(6) + " " +
                                                 aText.rightJustified(8));
+            }
             // The deductions: the description as it fits, the amount and the balance.
             const QString deduction = deductionNames[(first + k) % 4].left(12);
             EXPECT_EQ(line.mid(41, deduction.size()), deduction);
@@ -450,7 +451,7 @@ TEST_F(Payslips, TheA4LayoutsShowEachSectionsHeadingInItsPlace)
         EXPECT_GE(onePage.ink(box).first, box.left()) << "drawn";
         above = box.top();
     }
-    for (const QString& grey : {"EARNINGS", "DEDUCTIONS"}) {
+    for (const QString grey : {"EARNINGS", "DEDUCTIONS"}) {
         const QRectF box = boxOf(one, grey);
         EXPECT_EQ(onePage.at(box.right() - 1, box.center().y()), QColor(216, 216, 216).rgb()) << grey.toStdString();
     }
@@ -465,14 +466,14 @@ TEST_F(Payslips, TheA4LayoutsShowEachSectionsHeadingInItsPlace)
     ASSERT_EQ(slips.size(), 2u);
     EXPECT_NEAR(slips[1].box.top() - slips[0].box.top(), 134, 0.01);
     double below = 0;
-    for (const QString& heading : {"PAYSHEET", "Period: From", "EARNINGS", "GROSS INCOME :", "UIF Number:"}) {
+    for (const QString heading : {"PAYSHEET", "Period: From", "EARNINGS", "GROSS INCOME :", "UIF Number:"}) {
         const QRectF box = boxOf(two, heading);
         EXPECT_GT(box.top(), below) << heading.toStdString();
         below = box.top();
     }
     const double row = boxOf(two, "EARNINGS").center().y();
     std::vector<QRectF> headings;
-    for (const QString& h : {"EARNINGS", "AMOUNT", "QUANTITY", "SUB-TOT", "N", "DEDUCTIONS", "AMOUNT", "BALANCE"}) {
+    for (const QString h : {"EARNINGS", "AMOUNT", "QUANTITY", "SUB-TOT", "N", "DEDUCTIONS", "AMOUNT", "BALANCE"}) {
         for (const auto& hit : two.find(h))
             if (hit.page == 0 && std::abs(hit.box.center().y() - row) < 1 &&
                 (headings.empty() || hit.box.left() > headings.back().left() + 0.01)) {
