@@ -204,11 +204,15 @@ Table::~Table() = default;
 
 void Table::fail(const QString& what) const
 {
+    if (recordNumber > 0)
+        throw Error(QStringLiteral("The table %1 is damaged at record %2: %3").arg(dbPath).arg(recordNumber).arg(what));
     throw Error(QStringLiteral("The table %1 is damaged: %2").arg(dbPath, what));
 }
 
 void Table::failMemo(const QString& what) const
 {
+    if (recordNumber > 0)
+        throw Error(QStringLiteral("The memo file of the table %1 is damaged at record %2: %3").arg(dbPath).arg(recordNumber).arg(what));
     throw Error(QStringLiteral("The memo file of the table %1 is damaged: %2").arg(dbPath, what));
 }
 

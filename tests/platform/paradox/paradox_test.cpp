@@ -543,8 +543,9 @@ TEST(ParadoxSamples, TheTestWriterWritesHeadersAndRecordsAsThePlatformDoes)
                 const int size = f.size;
                 const auto* text = std::get_if<QString>(&s.rows[r][i]);
                 const bool leftovers = f.type == FieldType::Bcd && text && text->section('.', 1).size() < f.decimals;
-                if (!paradox::isBlobType(f.type) && !leftovers)
+                if (!paradox::isBlobType(f.type) && !leftovers) {
                     EXPECT_EQ(hex(a.mid(offset, size)), hex(b.mid(offset, size))) << "record " << r << " field " << f.name.toStdString();
+                }
                 offset += size;
             }
         }
