@@ -238,32 +238,107 @@ bool sameBytes(const QString& a, const QString& b)
     return fa.readAll() == fb.readAll();
 }
 
-// Moves a family whole into `originals`, the .DB last, so that an interrupted move leaves the
-// .DB beside the others still to be moved.
-void keepOriginal(const QString& folder, const QString& dbName, const QString& originals)
+// The file of `to` that would stand in the way of moving the family of `dbName` there: one of
+// the same name and other bytes. Empty when none.
+QString familyConflict(const QString& from, const QString& dbName, const QString& to)
+{
+    for (const QString& m : familyMembers(from, QFileInfo(dbName).completeBaseName())) {
+        const QString there = QDir(to).filePath(m);
+        if (QFileInfo::exists(there) && !sameBytes(QDir(from).filePath(m), there))
+            return there;
+    }
+    return QString();
+}
+
+// Moves a family whole from `from` to `to`, the .DB last, so that an interrupted move leaves the
+// .DB beside the others still to be moved. A file already there with the same bytes is the one
+// an interrupted move left behind.
+void moveFamily(const QString& from, const QString& dbName, const QString& to)
 {
     const QString base = QFileInfo(dbName).completeBaseName();
-    QStringList members = familyMembers(folder, base);
-    members.removeAll(dbName);
-    members << dbName;
+    QStringList members = familyMembers(from, base);
+    const QString db = sys::findNoCase(from, dbName);
+    if (!db.isEmpty()) {
+        members.removeAll(QFileInfo(db).fileName());
+        members << QFileInfo(db).fileName();
+    }
     for (const QString& m : members) {
-        const QString from = QDir(folder).filePath(m);
-        const QString to = QDir(originals).filePath(m);
-        if (QFileInfo::exists(to)) {
-            if (!sameBytes(from, to))
-                throw sys::SysError(QStringLiteral("Cannot keep %1: %2 holds another file of that name")
-                                        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
-            if (!QFile::remove(from))
-                throw sys::SysError(QStringLiteral("Cannot move %1").arg(QDir::toNativeSeparators(from)));
+        const QString source = QDir(from).filePath(m);
+        const QString target = QDir(to).filePath(m);
+        if (QFileInfo::exists(target)) {
+            if (!sameBytes(source, target))
+                throw sys::SysError(QStringLiteral("Cannot move %1: %2 holds another file of that name")
+                                        .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target)));
+            if (!QFile::remove(source))
+                throw sys::SysError(QStringLiteral("Cannot move %1").arg(QDir::toNativeSeparators(source)));
             continue;
         }
-        if (!QFile::rename(from, to))
+        if (!QFile::rename(source, target))
             throw sys::SysError(QStringLiteral("Cannot move %1 to %2")
-                                    .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
+                                    .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target)));
     }
 }
 
+bool isDbFile(const QFileInfo& fi) { return fi.suffix().compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0; }
+
+// Written by builds that moved each original aside before converting it.
 const QString ConvertedList = QStringLiteral("converted.txt");
+// In the work folder once every table converted: the names to put in place, one a line.
+const QString ReadyList = QStringLiteral("ready.txt");
+
+// Originals that an earlier run moved aside with no table in their place go back first, so that
+// the folder is converted whole from what it holds.
+void restoreStranded(const QString& folder, const QString& originals)
+{
+    if (!QFileInfo(originals).isDir())
+        return;
+    for (const QFileInfo& fi : QDir(originals).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (!isDbFile(fi) || !isOriginalTable(fi.filePath()) || hasFile(folder, fi.fileName()))
+            continue;
+        moveFamily(originals, fi.fileName(), folder);
+    }
+    QFile::remove(QDir(originals).filePath(ConvertedList));
+}
+
+void removeFolder(const QString& path)
+{
+    if (QFileInfo::exists(path) && !QDir(path).removeRecursively())
+        throw sys::SysError(QStringLiteral("Cannot remove the folder %1").arg(QDir::toNativeSeparators(path)));
+}
+
+// Puts the converted tables of `work` in place, each original family moved aside just before.
+// Cut short, it goes on at the next start from the ready list.
+QStringList install(const QString& folder, const QString& work, const QString& originals, QString* failedTable)
+{
+    if (!QFileInfo(originals).isDir() && !QDir().mkdir(originals))
+        throw sys::SysError(QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(originals)));
+    const QStringList names = sys::readTextLines(QDir(work).filePath(ReadyList), sys::Encoding::Utf8);
+    QStringList installed;
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        if (failedTable)
+            *failedTable = name;
+        const QString converted = QDir(work).filePath(name);
+        const QString target = QDir(folder).filePath(name);
+        if (QFileInfo::exists(converted)) {
+            if (QFileInfo::exists(target)) {
+                if (!isOriginalTable(target))
+                    throw sys::SysError(QStringLiteral("Cannot put the converted %1 in place: the folder holds another table of that name")
+                                            .arg(QDir::toNativeSeparators(target)));
+                moveFamily(folder, name, originals);
+            }
+            if (!QFile::rename(converted, target))
+                throw sys::SysError(QStringLiteral("Cannot move %1 to %2")
+                                        .arg(QDir::toNativeSeparators(converted), QDir::toNativeSeparators(target)));
+        }
+        installed << name;
+    }
+    removeFolder(work);
+    if (failedTable)
+        failedTable->clear();
+    return installed;
+}
 
 } // namespace
 
@@ -364,6 +439,8 @@ void convertTable(const QString& originalDb, const QString& target, const TableD
             t.Post();
             return true;
         });
+        for (const QString& odd : source.oddValues())
+            report << QStringLiteral("%1, %2, read as empty").arg(name, odd);
         tx.Commit();
         t.Close();
     } catch (...) {
@@ -377,49 +454,60 @@ void convertTable(const QString& originalDb, const QString& target, const TableD
     }
 }
 
-QStringList convertFolder(const QString& folder, int fallbackCodePage, QString* failedTable)
+QStringList convertFolder(const QString& folder, int fallbackCodePage, QString* failedTable, bool* folderUnchanged)
 {
-    QStringList converted;
     const QString originals = QDir(folder).filePath(OriginalsFolder);
-    auto isDb = [](const QFileInfo& fi) { return fi.suffix().compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0; };
+    const QString work = QDir(folder).filePath(ConvertingFolder);
+    if (folderUnchanged)
+        *folderUnchanged = true;
 
-    QStringList toKeep;
+    // Every table converted by a run cut short while putting them in place: finish that.
+    if (QFileInfo::exists(QDir(work).filePath(ReadyList))) {
+        if (folderUnchanged)
+            *folderUnchanged = false;
+        return install(folder, work, originals, failedTable);
+    }
+    // Whatever else a run cut short left there is begun again.
+    removeFolder(work);
+    restoreStranded(folder, originals);
+
+    QStringList names;
     for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
-        if (isDb(fi) && isOriginalTable(fi.filePath()))
-            toKeep << fi.fileName();
-    if (toKeep.isEmpty() && !QFileInfo(originals).isDir())
-        return converted;
-    if (!QFileInfo(originals).isDir() && !QDir().mkdir(originals))
-        throw sys::SysError(QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(originals)));
-    for (const QString& db : toKeep) {
-        if (failedTable)
-            *failedTable = db;
-        keepOriginal(folder, db, originals);
+        if (isDbFile(fi) && isOriginalTable(fi.filePath()))
+            names << fi.fileName();
+    if (names.isEmpty())
+        return names;
+    for (const QString& name : names) {
+        const QString conflict = familyConflict(folder, name, originals);
+        if (!conflict.isEmpty()) {
+            if (failedTable)
+                *failedTable = name;
+            throw sys::SysError(QStringLiteral("The folder %1 already holds another %2")
+                                    .arg(QDir::toNativeSeparators(originals), QFileInfo(conflict).fileName()));
+        }
     }
 
-    // Every kept original not yet converted, also those of a run cut short.
-    const QString listPath = QDir(originals).filePath(ConvertedList);
-    QStringList done = QFileInfo::exists(listPath) ? sys::readTextLines(listPath, sys::Encoding::Utf8) : QStringList();
+    // Every table into the work folder; the folder itself is touched only once all converted.
+    if (!QDir().mkpath(work))
+        throw sys::SysError(QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(work)));
     QStringList report;
-    for (const QFileInfo& fi : QDir(originals).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (!isDb(fi) || done.contains(fi.fileName(), Qt::CaseInsensitive))
-            continue;
-        if (failedTable)
-            *failedTable = fi.fileName();
-        const QString target = QDir(folder).filePath(fi.fileName());
-        if (QFileInfo::exists(target) && !isOriginalTable(target))
-            QFile::remove(target); // a table of ours left by a run cut short before the list was written
-        QStringList lines;
-        convertTable(fi.filePath(), target, catalogue::find(fi.fileName()), fallbackCodePage, lines);
-        report << lines;
-        done << fi.fileName();
-        sys::writeTextFile(listPath, done, sys::Encoding::Utf8);
-        converted << fi.fileName();
+    try {
+        for (const QString& name : names) {
+            if (failedTable)
+                *failedTable = name;
+            QStringList lines;
+            convertTable(QDir(folder).filePath(name), QDir(work).filePath(name), catalogue::find(name), fallbackCodePage, lines);
+            report << lines;
+        }
+        sys::writeTextFile(QDir(work).filePath(ReadyList), names, sys::Encoding::Utf8);
+    } catch (...) {
+        QDir(work).removeRecursively();
+        throw;
     }
+    if (folderUnchanged)
+        *folderUnchanged = false;
     addToReport(folder, report);
-    if (failedTable)
-        failedTable->clear();
-    return converted;
+    return install(folder, work, originals, failedTable);
 }
 
 // ---- the version passes ----
@@ -610,8 +698,8 @@ QList<Failure> upgradeAll(const QString& programFolder, const QStringList& conve
 {
     QList<Failure> failures;
     QSet<QString> failed;
-    auto fail = [&](const QString& folder, const QString& table, const QString& error) {
-        failures << Failure{folder, table, error};
+    auto fail = [&](const QString& folder, const QString& table, const QString& error, bool unchanged = false) {
+        failures << Failure{folder, table, error, unchanged};
         failed.insert(QFileInfo(folder).absoluteFilePath());
     };
 
@@ -634,10 +722,11 @@ QList<Failure> upgradeAll(const QString& programFolder, const QStringList& conve
             continue;
         seen.insert(canonical);
         QString table;
+        bool unchanged = true;
         try {
-            convertFolder(folder, codePage, &table);
+            convertFolder(folder, codePage, &table, &unchanged);
         } catch (const std::exception& e) {
-            fail(folder, table, errorText(e));
+            fail(folder, table, errorText(e), unchanged);
         }
     }
 
@@ -691,7 +780,11 @@ QString failureText(const Failure& f, const Settings& settings)
     text += QStringLiteral("\n\n%1").arg(QDir::toNativeSeparators(f.folder));
     if (!f.table.isEmpty())
         text += QStringLiteral(", %1").arg(f.table);
-    text += QStringLiteral(":\n%1\n\nThe folder stays as it was and is upgraded at the next start.").arg(f.error);
+    text += QStringLiteral(":\n%1\n\n").arg(f.error);
+    text += f.folderUnchanged
+                ? QStringLiteral("No table of the folder was converted: the folder is unchanged, every original table "
+                                 "where it was. Its conversion is tried again at the next start.")
+                : QStringLiteral("The upgrade of the folder stopped at this table; it goes on at the next start.");
     return text;
 }
 

@@ -45,6 +45,7 @@ struct Failure
     QString folder;
     QString table;
     QString error;
+    bool folderUnchanged = false; // a conversion that changed nothing in the folder
 };
 
 // The report file of a folder: every field a new structure lacks and every text cut shorter,
@@ -55,14 +56,21 @@ inline const QString ReportFile = QStringLiteral("UpgradeReport.txt");
 
 // The folder beside the tables where each converted family is kept whole and unchanged.
 inline const QString OriginalsFolder = QStringLiteral(".paradox-original");
+// The folder beside the tables where they are converted before any is put in place.
+inline const QString ConvertingFolder = QStringLiteral(".paradox-converting");
 
 // True when the file is a table of the original platform (not one of ours).
 bool isOriginalTable(const QString& dbPath);
 // Converts every original table of `folder` into one of ours of the same name: a known name at
-// the catalogue's current structure (values by name), any other with its own fields; each
-// original family then lies in OriginalsFolder. A conversion cut short finishes from the kept
-// original. Returns the tables converted; throws at the first failure (what is converted stays).
-QStringList convertFolder(const QString& folder, int fallbackCodePage, QString* failedTable = nullptr);
+// the catalogue's current structure (values by name), any other with its own fields. Whole or
+// nothing: all are converted in ConvertingFolder first; only when every one converted is each
+// original family moved into OriginalsFolder and its converted table put in its place. Returns
+// the tables converted. On a failure while converting, `failedTable` names the table and
+// `folderUnchanged` is true: every original is where it was. A run cut short while putting the
+// tables in place finishes at the next call. Originals that an earlier build left in
+// OriginalsFolder with no table in their place are put back and converted with the others.
+QStringList convertFolder(const QString& folder, int fallbackCodePage, QString* failedTable = nullptr,
+                          bool* folderUnchanged = nullptr);
 // Converts one original table into our table file `target` (written whole or not at all).
 // `declared` null: the original's own fields. Lines for the report go to `report`.
 void convertTable(const QString& originalDb, const QString& target, const TableDeclaration* declared,

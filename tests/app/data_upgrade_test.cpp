@@ -400,19 +400,27 @@ TEST_F(Upgrade, AnOriginal2013PayrollBecomesOursAtTheCurrentStructures)
     EXPECT_FALSE(QFileInfo::exists(p));
 }
 
-// A conversion cut short after the originals were kept finishes at the next start.
-TEST_F(Upgrade, AnInterruptedConversionFinishesFromTheKeptOriginals)
+// Originals that an earlier build moved aside without a table in their place, some or all of a
+// folder's, come back and are converted with the others at the next start.
+TEST_F(Upgrade, OriginalsLeftAsideByAnEarlierRunAreConverted)
 {
-    const QString p = folder("HALF");
-    writeOriginal2013(p);
-    const QString kept = p + "/" + upgrade::OriginalsFolder;
-    QDir().mkdir(kept);
-    for (const QString& f : QDir(p).entryList({"FIRMA.*", "AANSTEL1.*"}, QDir::Files))
-        ASSERT_TRUE(QFile::rename(p + "/" + f, kept + "/" + f));
-    EXPECT_TRUE(run().isEmpty());
-    EXPECT_TRUE(catalogue::hasDeclaredStructure(p, "FIRMA.DB", catalogue::get("FIRMA.DB")));
-    EXPECT_EQ(fieldValue(p, "FIRMA.DB", 0, "FirmaNaam").toString(), "Oude Boerdery");
-    EXPECT_TRUE(QFile::exists(p + "/Ver2021d.txt"));
+    const QStringList patterns[] = {{"FIRMA.*", "AANSTEL1.*"}, {"*"}};
+    int k = 0;
+    for (const QStringList& aside : patterns) {
+        SCOPED_TRACE(aside.join(' ').toStdString());
+        const QString p = folder(QStringLiteral("HALF%1").arg(k++));
+        writeOriginal2013(p);
+        const QString kept = p + "/" + upgrade::OriginalsFolder;
+        QDir().mkdir(kept);
+        for (const QString& f : QDir(p).entryList(aside, QDir::Files))
+            ASSERT_TRUE(QFile::rename(p + "/" + f, kept + "/" + f));
+        sys::writeTextFile(kept + "/converted.txt", {}, sys::Encoding::Utf8);
+        EXPECT_TRUE(run().isEmpty());
+        EXPECT_TRUE(catalogue::hasDeclaredStructure(p, "FIRMA.DB", catalogue::get("FIRMA.DB")));
+        EXPECT_EQ(fieldValue(p, "FIRMA.DB", 0, "FirmaNaam").toString(), "Oude Boerdery");
+        EXPECT_EQ(recordCount(p, "REKENING.DB"), 20);
+        EXPECT_TRUE(QFile::exists(p + "/Ver2021d.txt"));
+    }
 }
 
 // A failing step: no marker, its table as before, one message with the folder and the table,
@@ -463,6 +471,165 @@ TEST_F(Upgrade, AFailingFolderStopsNeitherTheOthersNorTheStart)
     for (const QString& key : upgrade::passKeys())
         EXPECT_TRUE(QFile::exists(good + "/" + upgrade::markerFile(key))) << key.toStdString();
     EXPECT_TRUE(catalogue::hasDeclaredStructure(good, "BSTAAT.DB", catalogue::get("BSTAAT.DB")));
+}
+
+namespace {
+
+// A table of its own with a memo in the memo file in each of its six records.
+void writeNotes(const QString& p)
+{
+    pxwrite::TableLayout notes;
+    notes.level = 5;
+    notes.keyFields = 1;
+    notes.blobPlace = pxwrite::BlobPlace::SubAllocated;
+    notes.fields = {{"Nr", FieldType::AutoInc}, {"Nota", FieldType::Memo, 11}, {"Bedrag", FieldType::Currency}};
+    for (int k = 1; k <= 6; ++k)
+        notes.rows << QList<PxValue>{qint64(k), QStringLiteral("note %1, long enough for the memo file").arg(k), k * 10.5};
+    notes.autoIncNext = 6;
+    pxwrite::write(p + "/NOTAS.DB", notes);
+}
+
+// The stored bytes of the fifth record's memo pointer: Nr (4), the memo's leader of 1 byte.
+constexpr qint64 FifthMemoPointer = 0x800 + 6 + 4 * (4 + 11 + 8) + 4 + 1;
+
+void patch(const QString& path, qint64 at, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(at);
+    f.write(bytes);
+}
+
+} // namespace
+
+// A table that fails while the folder is converted leaves every original table where it was,
+// and the message names the file, says why and that the folder is unchanged. With the fault
+// mended the folder converts whole, its values kept.
+TEST_F(Upgrade, AFolderIsConvertedWholeOrNotAtAll)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& folder)> damage;
+        const char* says;
+    } cases[] = {
+        {"a memo pointer past the memo file at the fifth record",
+         [](const QString& p) { patch(p + "/NOTAS.DB", FifthMemoPointer, QByteArray("\x3f\xff\xff\x00", 4)); },
+         "is damaged at record 5"},
+        {"a header counting one record more than its blocks hold",
+         [](const QString& p) { patch(p + "/NOTAS.DB", 0x06, QByteArray("\x07\x00\x00\x00", 4)); },
+         "its header counts 7 records, its data blocks hold 6"},
+        {"a data block marked empty while the header counts its records",
+         [](const QString& p) { patch(p + "/NOTAS.DB", 0x800 + 4, QByteArray("\xe9\xff", 2)); },
+         "its header counts 6 records, its data blocks hold 0"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString p = folder(QStringLiteral("FOUT%1").arg(k++));
+        writeOriginal2013(p);
+        writeNotes(p);
+        c.damage(p);
+        const auto before = snapshot(p);
+
+        const QList<upgrade::Failure> failures = run();
+        ASSERT_EQ(failures.size(), 1);
+        const upgrade::Failure& f = failures[0];
+        EXPECT_EQ(f.folder, p);
+        EXPECT_EQ(f.table, "NOTAS.DB");
+        EXPECT_TRUE(f.folderUnchanged);
+        const QString message = upgrade::failureText(f, upgrade::Settings{});
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(p + "/NOTAS.DB"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.says))) << message.toStdString();
+        EXPECT_TRUE(message.contains("the folder is unchanged, every original table where it was")) << message.toStdString();
+        EXPECT_EQ(snapshot(p), before); // nothing added, moved or changed
+        EXPECT_FALSE(QFileInfo::exists(p + "/" + upgrade::ConvertingFolder));
+
+        // The same folder with the fault mended.
+        writeNotes(p);
+        const auto mended = snapshot(p);
+        EXPECT_TRUE(run().isEmpty());
+        for (const char* t : {"FIRMA.DB", "AANSTEL.DB", "PERIODES.DB", "REKENING.DB", "NOTAS.DB", "EIE.DB"})
+            EXPECT_FALSE(upgrade::isOriginalTable(p + "/" + t)) << t;
+        EXPECT_EQ(fieldValue(p, "FIRMA.DB", 0, "Complex").toString(), QStringLiteral("Kompleks Één"));
+        EXPECT_EQ(fieldValue(p, "AANSTEL.DB", 1, "Van & voorletters").toString(), QStringLiteral("Naïef, B"));
+        EXPECT_EQ(recordCount(p, "PERIODES.DB"), 12);
+        EXPECT_EQ(recordCount(p, "NOTAS.DB"), 6);
+        EXPECT_EQ(fieldValue(p, "NOTAS.DB", 4, "Nota").toString(), "note 5, long enough for the memo file");
+        EXPECT_EQ(fieldValue(p, "NOTAS.DB", 5, "Bedrag").toDouble(), 63.0);
+        for (auto it = mended.begin(); it != mended.end(); ++it)
+            EXPECT_EQ(snapshot(p + "/" + upgrade::OriginalsFolder).value(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(p + "/" + upgrade::ConvertingFolder));
+    }
+}
+
+// A run cut short while putting the converted tables in place goes on at the next start; one
+// killed while converting has changed nothing.
+TEST_F(Upgrade, AConversionCutShortGoesOnFromWhereItStood)
+{
+    // Cut short after the first table was put in place.
+    const QString p = folder("HALFWAY");
+    writeOriginal2013(p);
+    const auto originals = snapshot(p);
+    const QString work = p + "/" + upgrade::ConvertingFolder;
+    const QString kept = p + "/" + upgrade::OriginalsFolder;
+    ASSERT_TRUE(QDir().mkpath(work));
+    ASSERT_TRUE(QDir().mkpath(kept));
+    QStringList names;
+    for (const QString& n : QDir(p).entryList({"*.DB"}, QDir::Files, QDir::Name)) {
+        QStringList report;
+        upgrade::convertTable(p + "/" + n, work + "/" + n, catalogue::find(n), 1252, report);
+        names << n;
+    }
+    sys::writeTextFile(work + "/ready.txt", names, sys::Encoding::Utf8);
+    for (const QString& f : QDir(p).entryList({"AANSTEL.*"}, QDir::Files))
+        ASSERT_TRUE(QFile::rename(p + "/" + f, kept + "/" + f));
+    ASSERT_TRUE(QFile::rename(work + "/AANSTEL.DB", p + "/AANSTEL.DB"));
+
+    EXPECT_TRUE(run().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(fieldValue(p, "AANSTEL.DB", 0, "Van & voorletters").toString(), QStringLiteral("Crêpe, A"));
+    EXPECT_EQ(fieldValue(p, "FIRMA.DB", 0, "FirmaNaam").toString(), "Oude Boerdery");
+    EXPECT_TRUE(QFile::exists(p + "/Ver2021d.txt"));
+    const auto keptNow = snapshot(kept);
+    for (auto it = originals.begin(); it != originals.end(); ++it)
+        EXPECT_EQ(keptNow.value(it.key()), it.value()) << it.key().toStdString();
+
+    // Killed while converting a large table: every original where it was.
+    const QString q = folder("KILLED");
+    writeOriginal2013(q);
+    {
+        pxwrite::TableLayout big;
+        big.level = 5;
+        big.fields = {{"Nr", FieldType::Long}, {"Teks", FieldType::Alpha, 60}};
+        for (int i = 0; i < 60000; ++i)
+            big.rows << QList<PxValue>{qint64(i), QStringLiteral("ry %1").arg(i)};
+        pxwrite::write(q + "/AAAGROOT.DB", big);
+    }
+    const auto before = snapshot(q);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        try {
+            upgrade::convertFolder(q, 1252);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    QDeadlineTimer deadline(20000);
+    while (!QFileInfo::exists(q + "/" + upgrade::ConvertingFolder + "/.AAAGROOT.DB.converting") && !deadline.hasExpired())
+        ;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_FALSE(deadline.hasExpired());
+    auto now = snapshot(q);
+    for (auto it = now.begin(); it != now.end();)
+        it = it.key().startsWith(upgrade::ConvertingFolder) ? now.erase(it) : std::next(it);
+    EXPECT_EQ(now, before);
+    EXPECT_TRUE(run().isEmpty());
+    EXPECT_EQ(recordCount(q, "AAAGROOT.DB"), 60000);
+    EXPECT_FALSE(QFileInfo::exists(q + "/" + upgrade::ConvertingFolder));
 }
 
 // Killed in the middle of a migration, the table is whole at its old structure.

@@ -255,7 +255,7 @@ void write(const QString& dbPath, const TableLayout& layout)
     const int rs = recordSize(layout.fields);
     const int bs = layout.blockKiB * 1024;
     const int perBlock = layout.recordsPerBlock ? layout.recordsPerBlock : (bs - 6) / rs;
-    const int fileVersion = layout.level == 3 ? 3 : layout.level == 4 ? 9 : layout.level == 5 ? 11 : 12;
+    const int fileVersion = layout.level == 3 ? 4 : layout.level == 4 ? 9 : layout.level == 5 ? 11 : 12;
     const int fieldsAt = layout.level >= 4 ? 0x78 : 0x58;
     const int tableNameSize = layout.level >= 7 ? 261 : 79;
 
@@ -339,9 +339,11 @@ void write(const QString& dbPath, const TableLayout& layout)
     put16(h, 0x10, blockCount);
     put16(h, 0x21, n);
     put16(h, 0x23, layout.keyFields);
+    // The password's code: at level 3 in the first encryption field; from level 4 in the second,
+    // the first then holding the fixed pattern every such table of the platform carries.
     const quint32 code = 0x5A17C0DE;
     if (layout.level >= 4)
-        put32(h, 0x25, layout.passwordProtected ? 0xFF00FF00u : 0);
+        put32(h, 0x25, 0xFF00FF00u);
     else
         put32(h, 0x25, layout.passwordProtected ? code : 0);
     h[0x29] = char(0xB7);

@@ -23,13 +23,13 @@ enum class BlobPlace {
 
 struct TableLayout
 {
-    int level = 4;          // 3, 4, 5 or 7
+    int level = 4;          // 3, 4, 5 or 7 (file versions 3.5, 4.0, 5.0 and 7.0)
     int headerSize = 0x800; // 0x1000 for level 7 tables made by the later engines
     int blockKiB = 2;
     int codePage = 1252; // 0: none in the header
     QString sortOrder = QStringLiteral("ANSIINTL");
     int keyFields = 0;
-    qint64 autoIncNext = 0;
+    qint64 autoIncNext = 0; // the header's auto-increment value: the last one given out
     int recordsPerBlock = 0;  // 0: as many as fit
     bool staleBytes = true;   // the room after a block's last record holds leftovers
     bool reverseBlocks = false; // the chain runs through the blocks in reverse file order

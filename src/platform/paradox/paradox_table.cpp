@@ -197,17 +197,22 @@ Table::Table(const QString& path, int fallbackCodePage) : dbPath(path), files(st
         throw Error(QStringLiteral("Cannot read the table %1: %2").arg(path, files->db.errorString()));
     files->dbSize = files->db.size();
     readHeader(fallbackCodePage);
+    readChain();
 }
 
 Table::~Table() = default;
 
 void Table::fail(const QString& what) const
 {
+    if (recordNumber > 0)
+        throw Error(QStringLiteral("The table %1 is damaged at record %2: %3").arg(dbPath).arg(recordNumber).arg(what));
     throw Error(QStringLiteral("The table %1 is damaged: %2").arg(dbPath, what));
 }
 
 void Table::failMemo(const QString& what) const
 {
+    if (recordNumber > 0)
+        throw Error(QStringLiteral("The memo file of the table %1 is damaged at record %2: %3").arg(dbPath).arg(recordNumber).arg(what));
     throw Error(QStringLiteral("The memo file of the table %1 is damaged: %2").arg(dbPath, what));
 }
 
@@ -245,8 +250,10 @@ void Table::readHeader(int fallbackCodePage)
     if (head.level >= 4 && fixed.size() < 0x78)
         fail(QStringLiteral("the header is cut short"));
 
-    const bool encrypted = head.level >= 4 ? (u32(h + 0x5C) != 0 || encryption1 == 0xFF00FF00u) : encryption1 != 0;
-    if (encrypted)
+    // Levels 4 and up keep the password's code in the second encryption field; the first then
+    // holds a fixed pattern (0xFF00FF00 in every table the platform wrote), not a password.
+    const std::uint32_t encryption = head.level >= 4 ? u32(h + 0x5C) : encryption1;
+    if (encryption != 0)
         throw Error(QStringLiteral("The table %1 is protected by a password and cannot be read").arg(dbPath));
 
     if (head.level >= 4)
@@ -326,6 +333,50 @@ void Table::readHeader(int fallbackCodePage)
         throw Error(QStringLiteral("The table %1 is in code page %2, which cannot be read here").arg(dbPath).arg(head.codePage));
     for (int i = 0; i < numFields; ++i)
         fieldList[i].name = text(rawNames[i]);
+}
+
+// Walks the chain of data blocks once, checking every block against the file, and counts the
+// records the blocks hold. The count must be the header's: a block marked empty that the header
+// counts records in, or one the header does not know of, refuses the table.
+void Table::readChain()
+{
+    const qint64 size = files->dbSize;
+    const int bs = head.blockSize;
+    const int rs = head.recordSize;
+    const qint64 maxBlocks = (size - head.headerSize) / bs + 1;
+    QSet<int> seen;
+    qint64 records = 0;
+    int number = head.firstBlock;
+    while (number != 0) {
+        if (seen.contains(number) || seen.size() > maxBlocks)
+            fail(QStringLiteral("the chain of blocks returns to block %1").arg(number));
+        seen.insert(number);
+        const qint64 at = head.headerSize + qint64(number - 1) * bs;
+        if (number < 1 || at + 6 > size)
+            fail(QStringLiteral("block %1 lies past the end of the file").arg(number));
+        files->db.seek(at);
+        const QByteArray bh = files->db.read(6);
+        if (bh.size() != 6)
+            fail(QStringLiteral("block %1 cannot be read").arg(number));
+        const auto* b = reinterpret_cast<const unsigned char*>(bh.constData());
+        const int next = u16(b);
+        // The block header: next, previous, offset of the last record (negative when empty).
+        const int lastOffset = std::int16_t(u16(b + 4));
+        const int count = lastOffset >= 0 ? lastOffset / rs + 1 : 0;
+        if (6 + qint64(count) * rs > bs || at + 6 + qint64(count) * rs > size)
+            fail(QStringLiteral("block %1 holds records past its end").arg(number));
+        chain << Block{number, at, count};
+        records += count;
+        number = next;
+    }
+    if (records != head.numRecords)
+        fail(QStringLiteral("its header counts %1 records, its data blocks hold %2").arg(head.numRecords).arg(records));
+}
+
+Value Table::oddValue(int field, const QString& what) const
+{
+    odd << QStringLiteral("record %1, field %2: %3").arg(recordNumber).arg(fieldList[field].name, what);
+    return {};
 }
 
 int Table::fieldIndex(const QString& name) const
@@ -459,44 +510,63 @@ Value Table::decode(int field, const unsigned char* p) const
     case FieldType::AutoInc:
         return storedInteger(p, f.size);
     case FieldType::Date: {
-        const QDate d = dateFromDays(storedInteger(p, 4));
+        // Day 1 is the first of year 1; a day before it is no date the platform shows.
+        const qint64 days = storedInteger(p, 4);
+        if (days < 1)
+            return {};
+        const QDate d = dateFromDays(days);
         if (!d.isValid())
-            fail(QStringLiteral("field %1 holds no date").arg(f.name));
+            return oddValue(field, QStringLiteral("day %1 is no date").arg(days));
         return d;
     }
     case FieldType::Time: {
         const qint64 ms = storedInteger(p, 4);
         if (ms < 0 || ms >= MsPerDay)
-            fail(QStringLiteral("field %1 holds no time of day").arg(f.name));
+            return oddValue(field, QStringLiteral("%1 ms is no time of day").arg(ms));
         return QTime::fromMSecsSinceStartOfDay(int(ms));
     }
     case FieldType::Currency:
     case FieldType::Number:
         return storedReal(p);
     case FieldType::Timestamp: {
+        // Milliseconds since the start of day 0: a moment before day 1 is before year 1.
         const double ms = storedReal(p);
-        if (!std::isfinite(ms) || ms < 0 || ms > 1e17)
-            fail(QStringLiteral("field %1 holds no moment").arg(f.name));
+        if (std::isfinite(ms) && ms < double(MsPerDay))
+            return {};
+        if (!std::isfinite(ms) || ms > 1e17)
+            return oddValue(field, QStringLiteral("%1 is no moment").arg(ms, 0, 'g', 17));
         const qint64 whole = qint64(std::floor(ms));
         const QDate d = dateFromDays(whole / MsPerDay);
         if (!d.isValid())
-            fail(QStringLiteral("field %1 holds no moment").arg(f.name));
+            return oddValue(field, QStringLiteral("%1 is no moment").arg(ms, 0, 'g', 17));
         return QDateTime(d, QTime::fromMSecsSinceStartOfDay(int(whole % MsPerDay)), Qt::UTC);
     }
     case FieldType::Logical:
         return (p[0] ^ 0x80) != 0;
     case FieldType::Bcd: {
         // The sign in the top bit of the first byte; 32 digits, the last `decimals` after the
-        // point; a negative number has every digit complemented.
+        // point; a negative number has every digit complemented. The platform writes an empty
+        // value as the bare decimals byte and zero digits, and a number of more digits than it
+        // keeps (about 19) with leftovers after them that are no digits: those digits and all
+        // after them are not part of the number.
+        if (allZero(p + 1, 16) && !(p[0] & 0xC0))
+            return {};
         const bool negative = !(p[0] & 0x80);
         QString digits;
         digits.reserve(32);
+        bool past = false;
         for (int i = 0; i < 32; ++i) {
             int nibble = (i % 2 == 0) ? (p[1 + i / 2] >> 4) : (p[1 + i / 2] & 0x0F);
             if (negative)
                 nibble = 0x0F - nibble;
-            if (nibble > 9)
-                fail(QStringLiteral("field %1 holds no decimal").arg(f.name));
+            if (nibble > 9) {
+                if (i < 32 - f.decimals)
+                    return oddValue(field, QStringLiteral("the decimal %1 has no digit in its whole part")
+                                               .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(p), 17).toHex())));
+                past = true;
+            }
+            if (past)
+                break;
             digits += QChar('0' + nibble);
         }
         QString whole = digits.left(32 - f.decimals);
@@ -505,8 +575,9 @@ Value Table::decode(int field, const unsigned char* p) const
         if (whole.isEmpty())
             whole = QStringLiteral("0");
         QString s = (negative ? QStringLiteral("-") : QString()) + whole;
-        if (f.decimals > 0)
-            s += '.' + digits.right(f.decimals);
+        const QString fraction = digits.mid(32 - f.decimals);
+        if (!fraction.isEmpty())
+            s += '.' + fraction;
         return s;
     }
     case FieldType::Bytes:
@@ -522,7 +593,7 @@ Value Table::decode(int field, const unsigned char* p) const
         if (data.isEmpty())
             return {};
         if (data.size() < 8)
-            fail(QStringLiteral("field %1 holds a picture of %2 bytes").arg(f.name).arg(data.size()));
+            return oddValue(field, QStringLiteral("a picture of %1 bytes").arg(data.size()));
         return data.mid(8);
     }
     case FieldType::Blob:
@@ -539,45 +610,30 @@ Value Table::decode(int field, const unsigned char* p) const
 
 void Table::forEach(const std::function<bool(const QList<Value>& record)>& row) const
 {
-    const qint64 size = files->dbSize;
-    const int bs = head.blockSize;
     const int rs = head.recordSize;
-    const qint64 maxBlocks = (size - head.headerSize) / bs + 1;
-    QSet<int> seen;
     QList<Value> record;
     record.reserve(fieldList.size());
     QByteArray buffer;
-    int number = head.firstBlock;
-    while (number != 0) {
-        if (seen.contains(number) || seen.size() > maxBlocks)
-            fail(QStringLiteral("the chain of blocks returns to block %1").arg(number));
-        seen.insert(number);
-        const qint64 at = head.headerSize + qint64(number - 1) * bs;
-        if (number < 1 || at + 6 > size)
-            fail(QStringLiteral("block %1 lies past the end of the file").arg(number));
-        const qint64 n = qMin<qint64>(bs, size - at);
-        files->db.seek(at);
+    odd.clear();
+    recordNumber = 0;
+    for (const Block& block : chain) {
+        if (block.records == 0)
+            continue;
+        const qint64 n = 6 + qint64(block.records) * rs;
+        files->db.seek(block.at);
         buffer = files->db.read(n);
         if (buffer.size() != n)
-            fail(QStringLiteral("block %1 cannot be read").arg(number));
+            fail(QStringLiteral("block %1 cannot be read").arg(block.number));
         const auto* b = reinterpret_cast<const unsigned char*>(buffer.constData());
-        const int next = u16(b);
-        // The block header: next, previous, offset of the last record (negative when empty).
-        const int lastOffset = std::int16_t(u16(b + 4));
-        if (lastOffset >= 0) {
-            const int count = lastOffset / rs + 1;
-            if (6 + qint64(count) * rs > n)
-                fail(QStringLiteral("block %1 holds records past its end").arg(number));
-            for (int r = 0; r < count; ++r) {
-                const unsigned char* p = b + 6 + qint64(r) * rs;
-                record.clear();
-                for (int i = 0; i < fieldList.size(); ++i)
-                    record << decode(i, p + offsets[i]);
-                if (!row(record))
-                    return;
-            }
+        for (int r = 0; r < block.records; ++r) {
+            const unsigned char* p = b + 6 + qint64(r) * rs;
+            ++recordNumber;
+            record.clear();
+            for (int i = 0; i < fieldList.size(); ++i)
+                record << decode(i, p + offsets[i]);
+            if (!row(record))
+                return;
         }
-        number = next;
     }
 }
 

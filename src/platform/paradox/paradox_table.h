@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 // A read-only reader of the original platform's table files (".DB" with its memo file ".MB"),
@@ -68,7 +69,7 @@ struct Header
     int fileBlocks = 0;
     int firstBlock = 0;
     int keyFields = 0;
-    qint64 autoIncNext = 0;
+    qint64 autoIncNext = 0; // the last auto-increment value given out
     int headerCodePage = 0; // 0 when the header names none
     QString sortOrder;      // the language driver's name, e.g. "ascii", "ANSIINTL"
     int codePage = 0;       // the one the text is read with
@@ -104,11 +105,19 @@ class Table
     int fieldIndex(const QString& name) const; // without regard to case; -1 when missing
 
     // Every record in the order of the chain of data blocks. `row` returns false to stop.
+    // The chain is checked when the table opens: its blocks must hold exactly the records the
+    // header counts, else the table is refused, so that no record is lost without a word.
     void forEach(const std::function<bool(const QList<Value>& record)>& row) const;
     QList<QList<Value>> readAll() const;
 
+    // The values read as empty because they were no value of their type ("record 3, field
+    // Tyd: ..."), from the records read so far. An odd value never refuses the table.
+    const QStringList& oddValues() const { return odd; }
+
   private:
     void readHeader(int fallbackCodePage);
+    void readChain();
+    Value oddValue(int field, const QString& what) const;
     Value decode(int field, const unsigned char* p) const;
     QByteArray blobData(int field, const unsigned char* p) const;
     QString text(const QByteArray& bytes) const;
@@ -120,6 +129,15 @@ class Table
     Header head;
     QList<Field> fieldList;
     QList<int> offsets;
+    struct Block
+    {
+        int number;
+        qint64 at;
+        int records;
+    };
+    QList<Block> chain;
+    mutable QStringList odd;
+    mutable qint64 recordNumber = 0; // of the record being read, from 1
     std::unique_ptr<Files> files;
 };
 

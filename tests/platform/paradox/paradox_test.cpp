@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -63,6 +64,7 @@ QString canonical(const paradox::Table& t)
                 s = QString::number(time->msecsSinceStartOfDay());
             else if (auto* dt = std::get_if<QDateTime>(&v))
                 s = number(double(paradox::daysFromDate(dt->date())) * 86400000.0 + dt->time().msecsSinceStartOfDay());
+            s.replace('\\', QLatin1String("\\\\")).replace('\n', QLatin1String("\\n"));
             lines << f.name + '=' + s;
         }
     }
@@ -375,6 +377,302 @@ TEST_F(Paradox, RefusesDamagedFilesNamingThem)
             if (c.protectedTable) {
                 EXPECT_TRUE(e.message().contains("password")) << e.message().toStdString();
             }
+        }
+    }
+}
+
+namespace {
+
+QString sample(const QString& name) { return QStringLiteral(VL_FIXTURES "/paradox_samples/") + name; }
+
+QString textOf(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QString::fromUtf8(f.readAll());
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void patchFile(const QString& p, qint64 at, const QByteArray& bytes)
+{
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(at);
+    f.write(bytes);
+}
+
+struct SampleCase
+{
+    const char* table;
+    int level;
+    QList<FieldType> types;
+};
+
+// Every table the platform wrote that the fixtures hold: every type and every level there.
+const QList<SampleCase>& sampleCases()
+{
+    static const QList<SampleCase> cases = {
+        {"bcd.db", 5, {FieldType::Bcd, FieldType::Bcd, FieldType::Bcd}},
+        {"date35.db", 3, {FieldType::Date}},
+        {"date4.db", 4, {FieldType::Date}},
+        {"date5.db", 5, {FieldType::Date, FieldType::Time}},
+        {"date7.db", 5, {FieldType::Date, FieldType::Time}},
+        {"logical.db", 5, {FieldType::Logical}},
+        {"long.db", 5, {FieldType::AutoInc, FieldType::Long}},
+        {"memo.db", 5, {FieldType::AutoInc, FieldType::Memo}},
+        {"time.db", 5, {FieldType::Time}},
+        {"timestamp.db", 5, {FieldType::Timestamp}},
+    };
+    return cases;
+}
+
+} // namespace
+
+// Each sample table read field by field gives what pxlib read from it (the fixture text). pxlib
+// cannot reach a value in a memo file: such a value must begin with the record's own leader and
+// have the length the record gives.
+TEST(ParadoxSamples, ReadFieldByFieldAsPxlibReadsThem)
+{
+    for (const SampleCase& c : sampleCases()) {
+        SCOPED_TRACE(c.table);
+        const QString db = sample(QString::fromLatin1(c.table));
+        const QString expectedPath =
+            sample(QStringLiteral("expected/") + QFileInfo(db).completeBaseName() + QStringLiteral(".txt"));
+        const QString expected = textOf(expectedPath);
+#ifdef PXDUMP
+        EXPECT_EQ(pxlibDump(db), expected) << "the fixture text is no longer what pxlib reads";
+#endif
+        const paradox::Table t(db);
+        EXPECT_EQ(t.header().level, c.level);
+        QList<FieldType> types;
+        for (const paradox::Field& f : t.fields())
+            types << f.type;
+        EXPECT_EQ(types, c.types);
+        EXPECT_TRUE(t.oddValues().isEmpty());
+
+        const QStringList ours = canonical(t).split('\n');
+        const QStringList theirs = expected.split('\n');
+        ASSERT_EQ(ours.size(), theirs.size()) << canonical(t).toStdString();
+        for (int i = 0; i < ours.size(); ++i) {
+            if (theirs[i].endsWith(QLatin1String("=<error>")))
+                continue;
+            EXPECT_EQ(ours[i], theirs[i]) << "line " << i + 1;
+        }
+    }
+
+    // The memo of the first record lies in memo.mb: 250 bytes of leader in the record, then the
+    // pointer and the length.
+    const paradox::Table memo(sample("memo.db"));
+    const QByteArray db = bytesOf(sample("memo.db"));
+    const int record = 0x800 + 6;
+    const int leader = 250 - 10;
+    const QByteArray head = db.mid(record + 4, leader);
+    const quint32 length = quint32(quint8(db[record + 4 + leader + 4])) | quint32(quint8(db[record + 4 + leader + 5])) << 8 |
+                           quint32(quint8(db[record + 4 + leader + 6])) << 16;
+    const QString value = std::get<QString>(memo.readAll()[0][1]);
+    EXPECT_EQ(value.toLatin1().size(), int(length));
+    EXPECT_TRUE(value.toLatin1().startsWith(head));
+    EXPECT_TRUE(value.endsWith(QLatin1String("1234567890\n"))) << value.right(20).toStdString();
+}
+
+// The writer of test tables writes what the platform writes: each sample rebuilt from its own
+// fields and values has the sample's bytes wherever the format defines them (the platform leaves
+// its memory addresses and times in the rest).
+TEST(ParadoxSamples, TheTestWriterWritesHeadersAndRecordsAsThePlatformDoes)
+{
+    QTemporaryDir dir;
+    for (const SampleCase& c : sampleCases()) {
+        SCOPED_TRACE(c.table);
+        const QString db = sample(QString::fromLatin1(c.table));
+        const paradox::Table t(db);
+        TableLayout s;
+        s.level = t.header().level;
+        s.headerSize = t.header().headerSize;
+        s.blockKiB = t.header().blockSize / 1024;
+        s.codePage = t.header().headerCodePage;
+        s.sortOrder = t.header().sortOrder;
+        s.keyFields = t.header().keyFields;
+        s.autoIncNext = t.header().autoIncNext;
+        s.staleBytes = false;
+        for (const paradox::Field& f : t.fields())
+            s.fields << FieldSpec{f.name, f.type, f.type == FieldType::Bcd ? f.decimals : f.size};
+        s.rows = t.readAll();
+        const QString ours = dir.filePath(QString::fromLatin1(c.table));
+        pxwrite::write(ours, s);
+
+        const QByteArray a = bytesOf(db);
+        const QByteArray b = bytesOf(ours);
+        const int n = int(t.fields().size());
+        const int fieldsAt = s.level >= 4 ? 0x78 : 0x58;
+        const int tableNameAt = fieldsAt + 2 * n + 4 + 4 * n;
+        const int namesAt = tableNameAt + (s.level >= 7 ? 261 : 79);
+        const int namesEnd = int(a.indexOf(t.header().sortOrder.toLatin1(), namesAt)) + int(t.header().sortOrder.size()) + 1;
+        struct Range
+        {
+            const char* what;
+            int from;
+            int to;
+        };
+        QList<Range> ranges = {{"sizes, type, block size, count and blocks", 0x00, 0x12},
+                               {"fields, key fields and first encryption field", 0x21, 0x29},
+                               {"file version and used blocks", 0x39, 0x3C},
+                               {"auto-increment value", 0x49, 0x4D},
+                               {"field descriptors", fieldsAt, fieldsAt + 2 * n},
+                               {"field names, numbers and sort order", namesAt, namesEnd}};
+        if (s.level >= 4)
+            ranges << Range{"file versions and second encryption field", 0x58, 0x60}
+                   << Range{"highest field number", 0x64, 0x66} << Range{"code page", 0x6A, 0x6C};
+        for (const Range& r : ranges)
+            EXPECT_EQ(hex(a.mid(r.from, r.to - r.from)), hex(b.mid(r.from, r.to - r.from))) << r.what;
+
+        // The data block: its header, then every record field by field, but for values in the
+        // memo file (their pointers) and decimals with leftovers past their digits.
+        const int at = t.header().headerSize;
+        EXPECT_EQ(hex(a.mid(at, 6)), hex(b.mid(at, 6))) << "block header";
+        const int rs = t.header().recordSize;
+        for (int r = 0; r < s.rows.size(); ++r) {
+            int offset = at + 6 + r * rs;
+            for (int i = 0; i < n; ++i) {
+                const paradox::Field& f = t.fields()[i];
+                const int size = f.size;
+                const auto* text = std::get_if<QString>(&s.rows[r][i]);
+                const bool leftovers = f.type == FieldType::Bcd && text && text->section('.', 1).size() < f.decimals;
+                if (!paradox::isBlobType(f.type) && !leftovers) {
+                    EXPECT_EQ(hex(a.mid(offset, size)), hex(b.mid(offset, size))) << "record " << r << " field " << f.name.toStdString();
+                }
+                offset += size;
+            }
+        }
+    }
+}
+
+// Damaged copies of the platform's own tables: each refused with a message naming the file,
+// never a crash, a read outside the file or a hang.
+TEST(ParadoxSamples, DamagedCopiesAreRefusedNamingTheFile)
+{
+    QTemporaryDir dir;
+    auto flip = [](qint64 at) {
+        return [at](const QString& p) {
+            QByteArray b = bytesOf(p);
+            b[at] = char(b[at] ^ 0xFF);
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(b);
+        };
+    };
+    auto cut = [](qint64 size) { return [size](const QString& p) { QFile::resize(p, size); }; };
+    auto put = [](qint64 at, QByteArray bytes) { return [at, bytes](const QString& p) { patchFile(p, at, bytes); }; };
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString&)> damage;
+        const char* says;
+    } cases[] = {
+        {"cut inside the fixed header", cut(0x30), "cut short"},
+        {"cut before the field names end", cut(0xC0), "header size"},
+        {"cut at the end of the header", cut(0x800), "block 1"},
+        {"cut inside the first record", cut(0x80A), "block 1"},
+        {"record size flipped", flip(0x00), "records of"},
+        {"header size flipped", flip(0x03), "header size"},
+        {"file type flipped", flip(0x04), "file type"},
+        {"block size flipped", flip(0x05), "block size"},
+        {"record count flipped", flip(0x06), "records"},
+        {"first block flipped", flip(0x0E), "block"},
+        {"field count flipped", flip(0x21), "field"},
+        {"file version flipped", flip(0x39), "file version"},
+        {"second encryption field flipped", flip(0x5C), "password"},
+        {"first field type flipped", flip(0x78), "unknown type"},
+        {"a huge record count", put(0x06, QByteArray("\xff\xff\xff\xff", 4)), "4294967295"},
+        {"a record count of one more", put(0x06, QByteArray("\x06\x00\x00\x00", 4)), "counts 6 records, its data blocks hold 5"},
+        {"no first block", put(0x0E, QByteArray("\x00\x00", 2)), "hold 0"},
+        {"a first block past the end", put(0x0E, QByteArray("\x40\x00", 2)), "block 64"},
+        {"a block that points to itself", put(0x800, QByteArray("\x01\x00", 2)), "returns to block 1"},
+        {"a block that points past the end", put(0x800, QByteArray("\xff\x7f", 2)), "block 32767"},
+        {"a block marked empty", put(0x804, QByteArray("\xf8\xff", 2)), "hold 0"},
+        {"a last record past the block", put(0x804, QByteArray("\xf8\x07", 2)), "past its end"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("DAMAGED%1.db").arg(k++);
+        const QString p = dir.filePath(name);
+        ASSERT_TRUE(QFile::copy(sample("date7.db"), p));
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+        c.damage(p);
+        try {
+            const paradox::Table t(p);
+            t.readAll();
+            ADD_FAILURE() << "no error";
+        } catch (const paradox::Error& e) {
+            EXPECT_TRUE(e.message().contains(p)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.says))) << e.message().toStdString();
+        }
+    }
+}
+
+namespace {
+// A decimal's first byte, then `zeros` zero bytes.
+QByteArray bcd(const char* first, int zeros) { return QByteArray::fromHex(first) + QByteArray(zeros, '\0'); }
+} // namespace
+
+// The values the platform stores that are no plain value: read as empty or as the platform
+// reads them, and never a refusal of the table.
+TEST_F(Paradox, ReadsOddStoredValuesWithoutRefusingTheTable)
+{
+    struct Case
+    {
+        const char* what;
+        FieldSpec field;
+        QByteArray stored;
+        Value expected; // monostate: empty
+        bool noted;     // listed among the odd values
+    };
+    const Case cases[] = {
+        {"a blank decimal: the decimals byte and zero digits", {"B", FieldType::Bcd, 2},
+         bcd("02", 16), {}, false},
+        {"a blank decimal of no decimals", {"B", FieldType::Bcd, 0},
+         bcd("00", 16), {}, false},
+        {"a zero decimal", {"B", FieldType::Bcd, 2}, bcd("c2", 16),
+         QStringLiteral("0.00"), false},
+        {"digits past the precision", {"B", FieldType::Bcd, 32},
+         QByteArray::fromHex("e01229999999999999980b00e00000bf4a"), QStringLiteral("0.1229999999999999980"), false},
+        {"negative digits past the precision", {"B", FieldType::Bcd, 32},
+         QByteArray::fromHex("60edd666666666666667f4ff1fffff40b5"), QStringLiteral("-0.1229999999999999980"), false},
+        {"leftovers in the whole part", {"B", FieldType::Bcd, 2},
+         bcd("c2", 14) + QByteArray::fromHex("ab01"), {}, true},
+        {"a date of day 0, before year 1", {"D", FieldType::Date}, QByteArray::fromHex("80000000"), {}, false},
+        {"a date before day 0", {"D", FieldType::Date}, QByteArray::fromHex("7fffff00"), {}, false},
+        {"the first day of year 1", {"D", FieldType::Date}, QByteArray::fromHex("80000001"), QDate(1, 1, 1), false},
+        {"a timestamp of zero", {"T", FieldType::Timestamp}, QByteArray::fromHex("8000000000000000"), {}, false},
+        {"a timestamp within day 0", {"T", FieldType::Timestamp}, QByteArray::fromHex("c16d8d8400000000"), {}, false},
+        {"a negative timestamp", {"T", FieldType::Timestamp}, QByteArray::fromHex("3f6bffffffffffff"), {}, false},
+        {"a timestamp that is no number", {"T", FieldType::Timestamp}, QByteArray::fromHex("fff8000000000000"), {}, true},
+        {"a time past the day", {"T", FieldType::Time}, QByteArray::fromHex("85265c00"), {}, true},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.stored.size(), pxwrite::recordSize({c.field}));
+        TableLayout s;
+        s.fields = {{"No", FieldType::Short}, c.field};
+        s.rows = {{qint64(1), {}}, {qint64(2), {}}, {qint64(3), {}}};
+        const QString p = written(QStringLiteral("ODD%1.DB").arg(k++), s);
+        patchFile(p, 0x800 + 6 + (2 + c.stored.size()) + 2, c.stored); // the second record's field
+        const paradox::Table t(p);
+        const auto rows = t.readAll();
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(std::get<qint64>(rows[2][0]), 3);
+        EXPECT_EQ(rows[1][1], c.expected);
+        EXPECT_EQ(t.oddValues().size(), c.noted ? 1 : 0) << t.oddValues().join('\n').toStdString();
+        if (c.noted) {
+            EXPECT_TRUE(t.oddValues().value(0).startsWith(QStringLiteral("record 2, field %1: ").arg(c.field.name)))
+                << t.oddValues().value(0).toStdString();
         }
     }
 }

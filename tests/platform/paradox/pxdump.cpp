@@ -104,8 +104,9 @@ int main(int argc, char** argv)
                 break;
             }
             case pxfDate: {
-                long d;
-                if (PX_get_data_long(doc, p, 4, &d) > 0) {
+                long d = 0;
+                // A day before day 1 (the first of year 1) is no date; pxlib would print one.
+                if (PX_get_data_long(doc, p, 4, &d) > 0 && d >= 1) {
                     int y, m, dd;
                     PX_SdnToGregorian(d + 1721425, &y, &m, &dd);
                     char b[32];
@@ -132,7 +133,8 @@ int main(int argc, char** argv)
             case pxfNumber:
             case pxfTimestamp: {
                 double d;
-                if (PX_get_data_double(doc, p, 8, &d) > 0) {
+                // A moment before day 1 is before year 1: no moment.
+                if (PX_get_data_double(doc, p, 8, &d) > 0 && !(f.px_ftype == pxfTimestamp && d < 86400000.0)) {
                     char b[64];
                     std::snprintf(b, sizeof b, "%.17g", d);
                     v = b;
@@ -146,10 +148,27 @@ int main(int argc, char** argv)
                 break;
             }
             case pxfBCD: {
+                // The bare decimals byte with zero digits is the platform's empty value. pxlib
+                // turns every nibble into '0' + nibble; the digits end at the first that is no
+                // digit (what follows are leftovers past the number's precision).
+                bool digitsZero = true;
+                for (int k = 1; k < 17; ++k)
+                    digitsZero = digitsZero && p[k] == 0;
+                if (digitsZero && !(static_cast<unsigned char>(p[0]) & 0xC0))
+                    break;
                 char* s = nullptr;
                 if (PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(p), f.px_fdc, &s) > 0 && s) {
                     v = s;
                     doc->free(doc, s);
+                    const size_t point = v.find('.');
+                    if (point != std::string::npos) {
+                        size_t end = point + 1;
+                        while (end < v.size() && v[end] >= '0' && v[end] <= '9')
+                            ++end;
+                        v.resize(end);
+                        if (v.back() == '.')
+                            v.pop_back();
+                    }
                 }
                 break;
             }
@@ -181,7 +200,11 @@ int main(int argc, char** argv)
             default:
                 v = "<type " + std::to_string(int(f.px_ftype)) + ">";
             }
-            std::printf("%s=%s\n", utf8(f.px_fname, int(std::strlen(f.px_fname)), codePage).c_str(), v.c_str());
+            // One line per value: a line break in a text is written as \n, a backslash as \\.
+            std::string line;
+            for (char ch : v)
+                line += ch == '\n' ? std::string("\\n") : ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+            std::printf("%s=%s\n", utf8(f.px_fname, int(std::strlen(f.px_fname)), codePage).c_str(), line.c_str());
         }
     }
     std::free(data);
