@@ -379,6 +379,18 @@ class TFormbstaat : public QDialog
     void PrintLetterClick();
     void ExcelClick();
 
+    // Imports into the paysheet and the exchange with VelderBoer (TFormbstaatImports.cpp)
+    QMenu* ClockDataProcessing1 = nullptr; // "Clock data processing"
+    QMenu* Basieseloonprosedures1 = nullptr; // "Basiese loon prosedures"
+    void ekslerFormat1Click();
+    void eksler1Click();
+    void ImportDeductions1Click();
+    void SpecialImport1Click();
+    void UrevanafWeekClick(int week); // UrevanafWeek11Click .. UrevanafWeek51Click
+    void VelderBoer1Click();
+    void ImportFromFile1Click();
+    void ImportFromCloud1Click();
+
     // Pay periods
     void Button2Click();
     void Begindatumisvandag1Click();
@@ -448,6 +460,7 @@ class TFormbstaat : public QDialog
     void buildPeriodsPage(QWidget* page);
     void buildWagePages(QWidget* tariffs, QWidget* transfer, QWidget* addHours, QWidget* statistics);
     void buildWageMenu(QMenu* menu);
+    void buildImportMenus(QMenu* menu);
     static paysheet::WageProgress progressOn(TProgressBar* bar);
     void buildRepeatUpdatePage();
     // The screen's progress bar shown at 0 of `maximum`, one step a time.
