@@ -56,6 +56,12 @@ TEST_F(RunScreenImports, TheMenuHoldsTheImportsAndTheFarmExchange)
           "MENU > Basiese loon prosedures > VelderBoer PieceWork Import > Import From File",
           "MENU > Basiese loon prosedures > VelderBoer PieceWork Import > Import From Cloud"})
         EXPECT_TRUE(paths.contains(wanted)) << wanted;
+    // The piece-work import and the payslip commands share one submenu.
+    int basic = 0;
+    for (QAction* a : s.MenuMenu->actions())
+        basic += a->menu() && a->text() == "Basiese loon prosedures";
+    EXPECT_EQ(basic, 1);
+    EXPECT_TRUE(paths.contains("MENU > Basiese loon prosedures > Payslip > Dot Matrix Payslip"));
 }
 
 TEST_F(RunScreenImports, ImportEarningsFromTheMenuChangesTheRowAndTheScreenShowsIt)

@@ -32,6 +32,8 @@ void TFormbstaat::buildImportMenus(QMenu* menu)
 
     item(menu, QStringLiteral("Velder Boer"), [this] { VelderBoer1Click(); });
     Basieseloonprosedures1 = menu->addMenu(QStringLiteral("Basiese loon prosedures"));
+    // The payslip commands join this submenu by its name.
+    Basieseloonprosedures1->setObjectName(QStringLiteral("Basieseloonprosedures1"));
     QMenu* pieceWork = Basieseloonprosedures1->addMenu(QStringLiteral("VelderBoer PieceWork Import"));
     item(pieceWork, QStringLiteral("Import From File"), [this] { ImportFromFile1Click(); });
     item(pieceWork, QStringLiteral("Import From Cloud"), [this] { ImportFromCloud1Click(); });
