@@ -284,6 +284,18 @@ TEST(Backup, HostileRestoresLeaveEveryPayrollFileAsItWas)
          {{"VL/PAY1/FIRMA.DB", "restored firma"}, {"VL/PAY1/Firma.db", "other"}},
          "its entry \"VL/PAY1/Firma.db\" differs only in case from the entry \"VL/PAY1/FIRMA.DB\"."},
         {"unpacked size over the free space", good, "it unpacks to 27 bytes, but only 26 bytes are free", 26},
+        {"payroll folder under two spellings",
+         {{"VL/PAY1/FIRMA.DB", "restored firma"}, {"VL/pay1/AANSTEL1.DB", "RESTORED STAFF"}},
+         "its entry \"VL/pay1/AANSTEL1.DB\" spells the folder \"VL/pay1\", the entry \"VL/PAY1/FIRMA.DB\" \"VL/PAY1\"."},
+        {"one file under two spellings of the folder",
+         {{"PAY1/FIRMA.DB", "restored firma"}, {"pay1/FIRMA.DB", "other firma"}},
+         "spells the folder \"pay1\""},
+        {"one entry twice",
+         {{"VL/PAY1/FIRMA.DB", "restored firma"}, {"VL/PAY1/FIRMA.DB", "second firma"}},
+         "its entry \"VL/PAY1/FIRMA.DB\" is in the archive twice"},
+        {"declared-size bomb",
+         {{"VL/PAY1/PDF/slip.pdf", "restored slip"}, {"VL/PAY1/FIRMA.DB", QByteArray(200 << 20, '\0')}},
+         "its entry \"VL/PAY1/FIRMA.DB\" unpacks to more than the 1024 bytes it declares."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +309,14 @@ TEST(Backup, HostileRestoresLeaveEveryPayrollFileAsItWas)
         else
             putBytes(pay + "/PDF/slip.pdf", "current slip");
         const QString zip = f.program() + "/PAY1.ZIP";
-        writeZip(zip, c.entries, c.damaged);
+        if (QByteArray(c.name) == "declared-size bomb") {
+            ForeignZip bomb;
+            bomb.file(c.entries[0].first, c.entries[0].second).declaring(1024).file(c.entries[1].first,
+                                                                                   c.entries[1].second);
+            bomb.write(zip);
+        } else {
+            writeZip(zip, c.entries, c.damaged);
+        }
         if (c.damaged) {
             QByteArray bytes = fileBytes(zip);
             ASSERT_EQ(bytes.count("RESTORED STAFF"), 1);
@@ -308,8 +327,12 @@ TEST(Backup, HostileRestoresLeaveEveryPayrollFileAsItWas)
         backup::RestoreHooks hooks;
         if (c.freeSpace >= 0)
             hooks.freeSpace = [&](const QString&) { return c.freeSpace; };
+        qint64 mostWritten = 0;
+        hooks.onBytes = [&](qint64 written, qint64) { mostWritten = std::max(mostWritten, written); };
         ScriptedDialogs d;
         EXPECT_TRUE(backup::restoreArchives(f.program(), {"PAY1.ZIP"}, f.payrolls(), d, hooks).failed);
+        // Unpacking stops at the sizes declared.
+        EXPECT_LE(mostWritten, 1024 + 13);
         const QStringList texts = d.texts();
         ASSERT_EQ(texts.size(), 2);
         EXPECT_TRUE(texts[0].startsWith("Exception: ") && texts[0].contains(c.error))
