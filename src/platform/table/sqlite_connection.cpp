@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "platform/system/table_files.h"
 #include "session.h"
+#include "shared_file_vfs.h"
 
 namespace {
 
@@ -637,6 +638,7 @@ namespace {
 // sharing rules did.
 const bool openCheckRegistered = [] {
     sys::setOpenTableCheck([](const QString& path) { return SqliteConnection::isFileOpen(path); });
+    installSharedFileVfs();
     return true;
 }();
 } // namespace
