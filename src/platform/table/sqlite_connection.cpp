@@ -31,14 +31,16 @@ std::atomic<int> busyTimeoutMs{5000};
 constexpr int GroupCacheKiB = 65536;
 
 // Rollback journals for `schema` (a super-journal ties them into one commit; WAL would not), and
-// its page cache.
+// its page cache. Without a busy wait: the statement that needs the file waits for it, once.
 void setUpSchema(sqlite3* db, const QString& schema)
 {
     const QByteArray sql = QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.cache_size=-%2")
                                .arg(schema)
                                .arg(GroupCacheKiB)
                                .toUtf8();
+    sqlite3_busy_timeout(db, 0);
     sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
 }
 
 QString canonicalKey(const QString& path)
@@ -177,10 +179,12 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::configure()
 {
-    sqlite3_busy_timeout(handle, busyTimeoutMs);
     sqlite3_extended_result_codes(handle, 0);
-    // One file per closed table, and no WAL: it fails on network folders.
+    // One file per closed table, and no WAL: it fails on network folders. Not worth a busy wait:
+    // a table another program holds keeps the mode it has, and the first read waits once.
+    sqlite3_busy_timeout(handle, 0);
     execNoThrow("PRAGMA journal_mode=DELETE");
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
 }
 
 std::shared_ptr<SqliteConnection> SqliteConnection::openFile(const QString& path, bool create)

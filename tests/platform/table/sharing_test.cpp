@@ -2,6 +2,7 @@
 #include <optional>
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -394,7 +395,7 @@ TEST_F(SharingTest, ASecondClerkEditsTheTableTheFirstCreated)
         };
         ASSERT_EQ(stat(QFile::encodeName(QDir(data).filePath(name)).constData(), &st), 0) << name;
         EXPECT_EQ(st.st_gid, clerksGid) << name;
-        EXPECT_EQ(st.st_mode & 0777, 0660u) << name;
+        EXPECT_EQ(st.st_mode & 0660, 0660u) << name;
     }
     TTable t;
     t.SetDatabaseName(data);
@@ -443,6 +444,40 @@ TEST_F(SharingTest, ATableHeldByAnotherProgramIsBusy)
         EXPECT_EQ(emp.RecordCount(), 3);
         emp.Delete();
     }
+}
+
+// Opening and reading a table another program holds exclusively waits one busy timeout, not one
+// for each step of the way.
+TEST_F(SharingTest, AReadOfAnExclusivelyHeldTableWaitsOneBusyTimeout)
+{
+    constexpr int timeout = 600;
+    SqliteConnection::setBusyTimeout(timeout);
+    const QString path = QFileInfo(QDir(folder()).filePath("AANSTEL.DB")).canonicalFilePath();
+    Child writer([&](int fd) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return;
+        for (char c = readByte(fd); c; c = readByte(fd)) {
+            // An exclusive lock is taken at the first write.
+            const char* sql = c == 'h' ? "BEGIN EXCLUSIVE; DELETE FROM t WHERE 0" : "ROLLBACK";
+            writeByte(fd, sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 'k' : 'x');
+        }
+        sqlite3_close(db);
+    });
+    ASSERT_EQ(writer.ask('h'), 'k');
+    QElapsedTimer clock;
+    clock.start();
+    const QString error = errorOf([&] {
+        TTable emp;
+        open(emp, "AANSTEL.DB");
+        emp.First();
+        (void)emp.RecordCount();
+    });
+    const qint64 waited = clock.elapsed();
+    EXPECT_TRUE(error.startsWith("Table is busy")) << error.toStdString();
+    EXPECT_GE(waited, timeout - 50);
+    EXPECT_LT(waited, timeout * 3 / 2) << "more than one busy wait";
+    ASSERT_EQ(writer.ask('r'), 'k');
 }
 
 } // namespace
