@@ -4,11 +4,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "app/backup.h"
 #include "foreign_zip.h"
 #include "platform/system/secret_store.h"
+#include "platform/table/table.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "test_files.h"
 
@@ -340,6 +345,66 @@ TEST(Backup, HostileRestoresLeaveEveryPayrollFileAsItWas)
         EXPECT_EQ(texts[1], "Restore failed");
         EXPECT_EQ(everything(f.dir.path()), before);
     }
+}
+
+// What a commit killed midway left does not travel into the archive: an orphan super-journal is
+// removed first, and a table another program holds with a hot journal refuses the archive.
+TEST(Backup, ABackupTakesOnlyTablesWithoutAHotJournal)
+{
+    BackupFolders f;
+    const QString pay = f.payrolls() + "/PAY1";
+    QDir().mkpath(pay);
+    {
+        TTable t;
+        t.SetDatabaseName(pay);
+        t.SetTableName("FIRMA.DB");
+        TFieldDef name;
+        name.Name = "FirmaNaam";
+        name.DataType = TFieldType::String;
+        name.Size = 30;
+        t.FieldDefs = {name};
+        t.CreateTable();
+    }
+    putBytes(pay + "/FIRMA.DB-mj0A1B2C9D3", QFile::encodeName(pay + "/FIRMA.DB-journal") + '\0');
+    ScriptedDialogs d;
+    EXPECT_FALSE(backup::backupPayrolls(f.setup(), {"PAY1"}, d).failed);
+    EXPECT_FALSE(QFile::exists(pay + "/FIRMA.DB-mj0A1B2C9D3"));
+    QStringList names;
+    for (const archive::ArchiveEntry& e : archive::listArchive(f.program() + "/PAY1.ZIP"))
+        names << e.name;
+    EXPECT_FALSE(names.join(' ').contains("-mj")) << names.join(' ').toStdString();
+
+    // Another program holds the table while a journal with a transaction in it lies beside it.
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        char c = 'x';
+        if (sqlite3_open_v2(QFile::encodeName(pay + "/FIRMA.DB").constData(), &db, SQLITE_OPEN_READWRITE,
+                            nullptr) == SQLITE_OK &&
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+            c = 'k';
+        (void)!write(fromChild[1], &c, 1);
+        (void)!read(toChild[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(fromChild[0], &c, 1), 1);
+    ASSERT_EQ(c, 'k');
+    putBytes(pay + "/FIRMA.DB-journal", QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(504, '\0'));
+    const QByteArray archived = fileBytes(f.program() + "/PAY1.ZIP");
+    ScriptedDialogs busy;
+    EXPECT_TRUE(backup::backupPayrolls(f.setup(), {"PAY1"}, busy).failed);
+    (void)!write(toChild[1], "g", 1);
+    waitpid(child, nullptr, 0);
+    ASSERT_FALSE(busy.texts().isEmpty());
+    EXPECT_TRUE(busy.texts()[0].contains("the table \"FIRMA.DB\" is being changed by another program"))
+        << busy.texts()[0].toStdString();
+    EXPECT_EQ(fileBytes(f.program() + "/PAY1.ZIP"), archived);
+    EXPECT_TRUE(QFile::exists(pay + "/FIRMA.DB-journal"));
 }
 
 // A backup that fails, or whose generations cannot all move up, keeps the current archive and
