@@ -24,8 +24,8 @@ bool hasControlCharacters(const QString& text)
 // One item of the list (the text between separators), already known to be balanced.
 MailAddress parseMailbox(const QString& item)
 {
-    QString name;       // the display name, quotes and comments taken off
-    QString angle;      // between < and >
+    QString name;  // the display name, quotes and comments taken off
+    QString angle; // between < and >
     bool hasAngle = false;
     bool afterAngle = false;
     for (qsizetype i = 0; i < item.size(); ++i) {
@@ -75,7 +75,8 @@ MailAddress parseMailbox(const QString& item)
         throw notValid(item);
     for (QChar ch : a)
         if (ch.isSpace() || ch == QLatin1Char('<') || ch == QLatin1Char('>') || ch == QLatin1Char('"') ||
-            ch == QLatin1Char(',') || ch == QLatin1Char(';') || ch == QLatin1Char('(') || ch == QLatin1Char(')'))
+            ch == QLatin1Char(',') || ch == QLatin1Char(';') || ch == QLatin1Char('(') ||
+            ch == QLatin1Char(')'))
             throw notValid(item);
     return m;
 }
@@ -163,7 +164,8 @@ QByteArray headerAddress(const MailAddress& mailbox)
     if (plain)
         return mailbox.name.toLatin1() + ' ' + address;
     QString quoted = mailbox.name;
-    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("\""), QLatin1String("\\\""));
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+        .replace(QLatin1String("\""), QLatin1String("\\\""));
     return '"' + quoted.toLatin1() + "\" " + address;
 }
 

@@ -45,8 +45,8 @@ QString formulaGuard(const QString& value)
 QString csvField(const QString& value, QChar separator)
 {
     const QString guarded = formulaGuard(value);
-    if (!guarded.contains(separator) && !guarded.contains(QLatin1Char('"')) && !guarded.contains(QLatin1Char('\n')) &&
-        !guarded.contains(QLatin1Char('\r')))
+    if (!guarded.contains(separator) && !guarded.contains(QLatin1Char('"')) &&
+        !guarded.contains(QLatin1Char('\n')) && !guarded.contains(QLatin1Char('\r')))
         return guarded;
     QString quoted = guarded;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -74,8 +74,8 @@ QList<QStringList> parseCsv(const QString& text, QChar separator)
     QList<QStringList> records;
     QStringList record;
     QString field;
-    bool quoted = false;      // inside quotes
-    bool anything = false;    // the record has begun
+    bool quoted = false;   // inside quotes
+    bool anything = false; // the record has begun
     const auto endField = [&] {
         record << csvValue(field);
         field.clear();

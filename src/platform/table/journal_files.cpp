@@ -22,7 +22,8 @@ class Handle
   public:
     explicit Handle(const QString& path)
     {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK) {
             sqlite3_close_v2(db);
             db = nullptr;
         }
@@ -40,9 +41,16 @@ class Handle
     Handle& operator=(const Handle&) = delete;
 
     // Reading rolls a hot journal back.
-    bool read() { return db && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool read()
+    {
+        return db &&
+               sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     // True when no other program is writing the table; the lock is held until this goes away.
-    bool holdForWriting() { return db && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool holdForWriting()
+    {
+        return db && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
 
   private:
     sqlite3* db = nullptr;

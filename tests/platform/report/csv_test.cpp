@@ -10,15 +10,20 @@
 
 namespace {
 
-const QString Hostile[] = {"Botha, J \"Kobus\"", "Dlamini\r\nS", "=HYPERLINK(\"http://evil.test\",\"klik\")",
-                           "+27 12 345", "Nguy\u1EC5n V\u0103n An", "@SUM(A1:A9)", "-2+3"};
+const QString Hostile[] = {"Botha, J \"Kobus\"",
+                           "Dlamini\r\nS",
+                           "=HYPERLINK(\"http://evil.test\",\"klik\")",
+                           "+27 12 345",
+                           "Nguy\u1EC5n V\u0103n An",
+                           "@SUM(A1:A9)",
+                           "-2+3"};
 
 // Every value comes back from our own reader exactly as it went in, however it was written.
 TEST(Csv, EveryValueReadsBackExactly)
 {
-    const QStringList values = {"",      "plain", "a,b",     "\"",     "\"\"x\"", "line\nbreak", "cr\ronly",
-                                "=1+1",  "'=1+1", "''=1",    "'t Hooft", "'",     "-12.50",      "+27",
-                                "4,875.50", "-",  "@",       " =x",    "x=1",     "\u00e9\u20ac"};
+    const QStringList values = {"",         "plain", "a,b",  "\"",       "\"\"x\"", "line\nbreak", "cr\ronly",
+                                "=1+1",     "'=1+1", "''=1", "'t Hooft", "'",       "-12.50",      "+27",
+                                "4,875.50", "-",     "@",    " =x",      "x=1",     "\u00e9\u20ac"};
     QList<QStringList> rows;
     QStringList lines;
     for (const QString& v : values) {
@@ -38,9 +43,12 @@ TEST(Csv, FormulaLikeTextIsGuardedButNumbersAreNot)
         QString value;
         QString field;
     } cases[] = {
-        {"=1+1", "'=1+1"},       {"+27 12 345", "'+27 12 345"}, {"-2+3", "'-2+3"},        {"@SUM(A1)", "'@SUM(A1)"},
-        {"'=1", "''=1"},         {"-12.50", "-12.50"},          {"+27", "+27"},           {"-1,234.50", "\"-1,234.50\""},
-        {"'t Hooft", "'t Hooft"}, {"a=b", "a=b"},               {"=a,b", "\"'=a,b\""},
+        {"=1+1", "'=1+1"},        {"+27 12 345", "'+27 12 345"},
+        {"-2+3", "'-2+3"},        {"@SUM(A1)", "'@SUM(A1)"},
+        {"'=1", "''=1"},          {"-12.50", "-12.50"},
+        {"+27", "+27"},           {"-1,234.50", "\"-1,234.50\""},
+        {"'t Hooft", "'t Hooft"}, {"a=b", "a=b"},
+        {"=a,b", "\"'=a,b\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rpt::csvField(c.value), c.field) << c.value.toStdString();
@@ -70,7 +78,8 @@ TEST(Csv, AFileWithoutTheMarkIsReadAsWindows1252)
 {
     QTemporaryDir dir;
     putBytes(dir.filePath("old.csv"), "Nr,Naam\r\n7,An\xE9l \x80\r\n");
-    EXPECT_EQ(rpt::readCsvFile(dir.filePath("OLD.CSV")), (QList<QStringList>{{"Nr", "Naam"}, {"7", "An\u00e9l \u20ac"}}));
+    EXPECT_EQ(rpt::readCsvFile(dir.filePath("OLD.CSV")),
+              (QList<QStringList>{{"Nr", "Naam"}, {"7", "An\u00e9l \u20ac"}}));
     putBytes(dir.filePath("new.csv"), rpt::csvFileBytes({rpt::csvLine({"7", "Nguy\u1EC5n"})}));
     EXPECT_EQ(rpt::readCsvFile(dir.filePath("new.csv")), (QList<QStringList>{{"7", "Nguy\u1EC5n"}}));
 }
