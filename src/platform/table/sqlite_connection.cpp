@@ -31,16 +31,14 @@ std::atomic<int> busyTimeoutMs{5000};
 constexpr int GroupCacheKiB = 65536;
 
 // Rollback journals for `schema` (a super-journal ties them into one commit; WAL would not), and
-// its page cache. Without a busy wait: the statement that needs the file waits for it, once.
+// its page cache.
 void setUpSchema(sqlite3* db, const QString& schema)
 {
     const QByteArray sql = QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.cache_size=-%2")
                                .arg(schema)
                                .arg(GroupCacheKiB)
                                .toUtf8();
-    sqlite3_busy_timeout(db, 0);
     sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(db, busyTimeoutMs);
 }
 
 QString canonicalKey(const QString& path)

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -345,6 +346,45 @@ TEST_F(AtomicCommit, ASuperJournalNoJournalNamesIsRemovedAfterAKill)
     EXPECT_TRUE(QFile::exists(super));
     ASSERT_EQ(writer.ask('r'), 'k');
     EXPECT_EQ(tablejournals::settleJournals(folder()).removedSuperJournals, QStringList{"BSTAAT.DB-mj0A1B2C9D3"});
+}
+
+// A transaction over several tables, one of them held by another program, fails after one busy
+// timeout, not one for each file it joins.
+TEST_F(AtomicCommit, ATableHeldElsewhereStopsTheTransactionAfterOneBusyWait)
+{
+    constexpr int timeout = 600;
+    const int saved = SqliteConnection::busyTimeout();
+    SqliteConnection::setBusyTimeout(timeout);
+    const QString hist = QFileInfo(path("HIST.DB")).canonicalFilePath();
+    Child holder([&](int fd) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(hist.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        for (char c = readByte(fd); c; c = readByte(fd))
+            writeByte(fd, sqlite3_exec(db, c == 'h' ? "BEGIN EXCLUSIVE; DELETE FROM t WHERE 0" : "ROLLBACK",
+                                       nullptr, nullptr, nullptr) == SQLITE_OK
+                              ? 'k'
+                              : 'x');
+        sqlite3_close(db);
+    });
+    const QStringList before = contents();
+    ASSERT_EQ(holder.ask('h'), 'k');
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    try {
+        TSession session("Posting");
+        SessionTransaction tx(session, atomicFiles());
+        post(session, 10);
+        tx.Commit();
+    } catch (const EDatabaseError& e) {
+        error = e.message();
+    }
+    const qint64 waited = clock.elapsed();
+    ASSERT_EQ(holder.ask('r'), 'k');
+    SqliteConnection::setBusyTimeout(saved);
+    EXPECT_TRUE(error.startsWith("Table is busy")) << error.toStdString();
+    EXPECT_LT(waited, timeout * 3 / 2) << "more than one busy wait";
+    EXPECT_EQ(contents(), before);
 }
 
 TEST(CommitGroupSql, OnlyOurTableNamesAndPragmasAreQualified)
