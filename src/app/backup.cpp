@@ -13,6 +13,7 @@
 #include "platform/system/file_lookup.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/text_file.h"
+#include "platform/table/journal_files.h"
 #include "platform/ui/dialogs.h"
 
 namespace backup {
@@ -25,6 +26,17 @@ QString generationName(const QString& payroll, int k)
 }
 
 } // namespace
+
+void settleBeforeArchive(const QString& payrollFolder)
+{
+    const tablejournals::Settled settled = tablejournals::settleJournals(payrollFolder);
+    if (!settled.hotTables.isEmpty())
+        throw archive::ArchiveError(
+            QStringLiteral("\"%1\" was not backed up: the table \"%2\" is being changed by another program. "
+                           "Try again when it is done.")
+                .arg(QDir::toNativeSeparators(payrollFolder),
+                     QDir::toNativeSeparators(settled.hotTables.join(QStringLiteral("\", \"")))));
+}
 
 QList<Rename> generationShifts(const QString& payroll, const QStringList& existing)
 {
@@ -164,6 +176,7 @@ Outcome backupPayrolls(const Setup& setup, const QStringList& payrolls, Dialogs&
                         : archivePath;
         try {
             writeSendData(setup.dataFolder, archivePath);
+            settleBeforeArchive(QDir(setup.payrollFolder).filePath(n));
             archive::createArchive(written, QDir(setup.payrollFolder).filePath(n), setup.rootFolder);
         } catch (const std::exception& e) {
             if (generations)

@@ -23,6 +23,11 @@ inline const QString PlacesIni = QStringLiteral("Backup.ini");
 inline const QString PlacesSection = QStringLiteral("Places");
 inline constexpr int Generations = 8;
 
+// Before the archive of a payroll folder: what a commit killed midway left is settled (hot
+// journals rolled back, a super-journal no hot journal names removed). A table that still has a
+// hot journal (another program is changing it) refuses the archive: ArchiveError names it.
+void settleBeforeArchive(const QString& payrollFolder);
+
 // One step of making room for a new archive: `to` empty means delete.
 struct Rename
 {

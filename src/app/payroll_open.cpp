@@ -5,12 +5,14 @@
 
 #include "data/formdata.h"
 #include "data/language.h"
+#include "app/backup.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/locale_settings.h"
 #include "platform/system/text_file.h"
 #include "platform/table/client_dataset.h"
+#include "platform/table/journal_files.h"
 #include "platform/table/query.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
@@ -119,6 +121,7 @@ bool autoBackup(const QString& dataFolder, const QString& rootFolder, Dialogs& d
                 .filePath(stelsel + QStringLiteral("_autobk_") + QString::number(number) + ".zip");
         if (!QFileInfo(folder).isDir())
             throw archive::ArchiveError(QStringLiteral("Folder not found: ") + folder);
+        backup::settleBeforeArchive(folder);
         archive::createArchive(archivePath, folder, rootFolder);
         ini.WriteInteger(AutoBackupSection, QStringLiteral("TELLER"), number);
     } catch (const std::exception& e) {
@@ -145,6 +148,9 @@ void pointDatasetsAt(TFormdata& formdata, const QString& folder, Dialogs& dialog
         point(t);
     for (TQuery* q : formdata.queries())
         point(q);
+    // What a commit killed midway left: no table is used before its hot journal is rolled back,
+    // and a super-journal no hot journal names goes.
+    tablejournals::settleJournals(folder);
 }
 
 QString trimCompanyRecords(TTable& firma)

@@ -18,8 +18,9 @@ inline constexpr const char* DefaultUserName = "Gebruiker5";
 
 struct BuiltInPasswords
 {
-    // Logs in as the technician with level 5; empty (or blank) turns that login off.
-    QString Technician = QStringLiteral("tilpad");
+    // Logs in as the technician with level 5. Off until an installation sets it: a password that
+    // came with the program would be known to everyone who has read the manual.
+    QString Technician;
     QString DefaultUser = QStringLiteral("Qom"); // given to "Gebruiker5" when it is added
 
     bool technicianLoginOn() const { return !Technician.trimmed().isEmpty(); }
@@ -27,7 +28,8 @@ struct BuiltInPasswords
 
 // "Installation.ini" in the data folder.
 QString installationSettingsFile();
-// Section [Passwords], keys "Technician" and "DefaultUser"; a missing key keeps the shipped value.
+// Section [Passwords], keys "Technician" and "DefaultUser"; a missing key keeps the shipped value
+// (for the technician: none, the login off).
 // Throws sys::SysError when the file cannot be read.
 BuiltInPasswords readBuiltInPasswords(const QString& iniFile = installationSettingsFile());
 // The same for a screen: a file that cannot be read is shown as an error, and the shipped values

@@ -5,6 +5,7 @@
 
 #include "data/catalogue.h"
 #include "data/spreadsheet_setting.h"
+#include "platform/report/csv.h"
 #include "platform/system/clock.h"
 #include "platform/system/errors.h"
 #include "platform/system/file_lookup.h"
@@ -183,7 +184,7 @@ void checkEmployee(TTable& employee, const QString& folder, Dialogs& dialogs)
     dialogs.information(blacklistResult(isBlacklisted(list, field(employee, "ID nommer").AsString())));
 }
 
-QStringList blacklistLines(TTable& list)
+QStringList blacklistLines(TTable& list, bool forSpreadsheet)
 {
     QStringList lines;
     const TBookmark at = list.GetBookmark();
@@ -193,6 +194,11 @@ QStringList blacklistLines(TTable& list)
             fields << field(list, ExchangeFields[i]).AsString();
         const TField& date = field(list, "DatumGelys");
         fields << (date.IsNull() ? QString() : sys::formatDate(date.AsDate()));
+        for (QString& f : fields) {
+            f = rpt::unquotedField(f);
+            if (forSpreadsheet)
+                f = rpt::formulaGuard(f);
+        }
         lines << fields.join(QLatin1Char(','));
     }
     if (list.BookmarkValid(at))
@@ -215,7 +221,7 @@ void exportBlacklistToSpreadsheet(TTable& list, const QString& folder, Dialogs& 
 {
     const QString path = sys::resolveNoCase(folder, QStringLiteral("Afkeur.csv"));
     try {
-        sys::writeTextFile(path, blacklistLines(list));
+        rpt::writeCsvFile(path, blacklistLines(list, true));
         workbook::openInSpreadsheet(path, SpreadsheetProgram(folder));
     } catch (const std::exception& e) {
         showError(dialogs, e);
@@ -254,7 +260,7 @@ ImportResult importLines(TTable& list, const QStringList& lines)
         }
         list.Append();
         for (int i = 0; i < FieldCount - 1 && i < fields.size(); ++i)
-            setText(list, ExchangeFields[i], fields[i]);
+            setText(list, ExchangeFields[i], rpt::csvValue(fields[i]));
         if (date.isValid())
             field(list, "DatumGelys").SetAsDate(date);
         list.Post();

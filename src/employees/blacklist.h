@@ -44,14 +44,16 @@ void listEmployee(TTable& employee, TTable& company, const QString& folder, cons
 // The employee form's check of its current employee.
 void checkEmployee(TTable& employee, const QString& folder, Dialogs& dialogs);
 
-// The exchange lines of every row in key order: 15 fields joined by "," without quoting, the
-// date in the user's short date format.
-QStringList blacklistLines(TTable& list);
+// The exchange lines of every row in key order: 15 fields joined by "," without quoting, as other
+// installations read them (a comma or line break inside a field becomes a blank), the date in the
+// user's short date format. For the spreadsheet (`forSpreadsheet`) text beginning with "=", "+",
+// "-" or "@" also gets a leading apostrophe, which the import takes off again.
+QStringList blacklistLines(TTable& list, bool forSpreadsheet = false);
 // "Afkeur.lys" (or another name) in `folder`, whole or not at all, Windows-1252 with CR LF;
 // shows the success message after the last row, or the failure.
 void writeExchangeFile(TTable& list, const QString& folder, Dialogs& dialogs);
-// "Afkeur.csv" in `folder`, then opened through the spreadsheet setting of `folder`; a failure
-// to open it is shown after the file was written.
+// "Afkeur.csv" in `folder` (UTF-8 after a byte-order mark), then opened through the spreadsheet
+// setting of `folder`; a failure to open it is shown after the file was written.
 void exportBlacklistToSpreadsheet(TTable& list, const QString& folder, Dialogs& dialogs);
 
 // "Invoer": asks for the file and reads it, a row for each line whose key is not listed yet.

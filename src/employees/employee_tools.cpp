@@ -12,7 +12,9 @@
 #include "data/language.h"
 #include "employees/employee_removal.h"
 #include "employees/renumbering.h"
+#include "platform/report/csv.h"
 #include "platform/system/file_lookup.h"
+#include "platform/system/text_codec.h"
 #include "platform/system/locale_settings.h"
 #include "platform/system/scope_exit.h"
 #include "platform/system/text_file.h"
@@ -527,7 +529,7 @@ QStringList generalEquityLines(TFormdata& d)
         cells << dismissed;
         for (const char* f : {"Permanent", "Geslag", "Designation", "Disabled"})
             cells << text(t, f);
-        lines << cells.join(QLatin1Char(','));
+        lines << rpt::csvLine(cells);
     });
     tx.Commit();
     return lines;
@@ -550,9 +552,8 @@ QStringList exportLines(TFormdata& d, EmployeeExport which)
     case EmployeeExport::TaxNumbers:
         lines << QStringLiteral("TAX NUMBERS EXPORTED FROM VELDER LONE") << QStringLiteral("Number,Name,ID number,Tax Number");
         eachEmployee(t, [&](TTable& e) {
-            lines << QStringList{fieldText(e, Nommer), fieldText(e, QStringLiteral("Van & voorletters")),
-                                 fieldText(e, IdNommer), fieldText(e, QStringLiteral("Belasting nr"))}
-                         .join(QLatin1Char(','));
+            lines << rpt::csvLine({fieldText(e, Nommer), fieldText(e, QStringLiteral("Van & voorletters")),
+                                   fieldText(e, IdNommer), fieldText(e, QStringLiteral("Belasting nr"))});
         });
         break;
     case EmployeeExport::Irp5Data:
@@ -564,7 +565,7 @@ QStringList exportLines(TFormdata& d, EmployeeExport which)
             QStringList cells = {fieldText(e, Nommer)};
             for (const QString& f : Irp5Fields)
                 cells << fieldText(e, f);
-            lines << cells.join(QLatin1Char(','));
+            lines << rpt::csvLine(cells);
         });
         break;
     case EmployeeExport::GeneralEquity:
@@ -583,7 +584,7 @@ QString writeExport(TFormdata& d, EmployeeExport which, const QString& folder)
     // The equity export's changes to the records stand only with its file.
     SessionTransaction tx(d.Session1);
     const QStringList lines = exportLines(d, which);
-    sys::writeTextFile(path, lines, sys::Encoding::Cp1252, sys::LineEnd::CrLf);
+    rpt::writeCsvFile(path, lines);
     tx.Commit();
     return path;
 }
@@ -684,11 +685,11 @@ bool importIrp5Data(TFormdata& d, Dialogs& dialogs, const QString& folder, Irp5M
     });
     employees.SetIndexName(QStringLiteral("SNumeries"));
     const QString path = sys::findNoCase(folder, Irp5DataFile);
-    QStringList lines;
+    QList<QStringList> records;
     try {
         if (path.isEmpty())
             throw std::runtime_error("missing");
-        lines = sys::readTextLines(path);
+        records = rpt::readCsvFile(path);
     } catch (const std::exception&) {
         dialogs.information(ImportFileNotFound);
         return false;
@@ -696,23 +697,28 @@ bool importIrp5Data(TFormdata& d, Dialogs& dialogs, const QString& folder, Irp5M
 
     // The whole file first: a line that cannot be read as the export writes it stops it all.
     QList<Irp5Line> read;
-    for (qsizetype i = 2; i < lines.size(); ++i) {
-        const QString& line = lines.at(i);
+    for (qsizetype i = 2; i < records.size(); ++i) {
+        const QStringList& record = records.at(i);
         bool whole = false;
-        const int number = line.section(QLatin1Char(','), 0, 0).trimmed().toInt(&whole);
+        const int number = record.value(0).trimmed().toInt(&whole);
         if (!whole) {
             dialogs.information(InvalidEmployeeNumber);
             return false;
         }
-        if (line.count(QLatin1Char(',')) > 18) {
+        if (record.size() > 19) {
             dialogs.information(QStringLiteral("Line %1 has more than 19 fields - nothing was imported").arg(i + 1));
             return false;
         }
-        Irp5Line r{number, line.split(QLatin1Char(',')).mid(1)};
+        Irp5Line r{number, record.mid(1)};
         while (r.fields.size() < 18)
             r.fields << QString();
         read << r;
     }
+    // A file of an earlier version holds "?" for what its code page lacks: such a copy of a
+    // value neither replaces it nor makes it differ.
+    const auto sameOrDegraded = [](const QString& current, const QString& incoming) {
+        return incoming == current || incoming == sys::fromCp1252(sys::toCp1252(current));
+    };
 
     const auto emptyField = [](const TField& f) {
         return f.IsNull() || (f.DataType() == TFieldType::Float && f.AsFloat() == 0) || f.AsString().isEmpty();
@@ -727,7 +733,7 @@ bool importIrp5Data(TFormdata& d, Dialogs& dialogs, const QString& folder, Irp5M
             if (!employees.FindKey({r.number}))
                 continue;
             if (match == Irp5Match::NumberAndName &&
-                employees.FieldByName("Van & voorletters").AsString() != r.fields.at(0))
+                !sameOrDegraded(employees.FieldByName("Van & voorletters").AsString(), r.fields.at(0)))
                 continue;
             employees.Edit();
             for (qsizetype k = 0; k < Irp5Fields.size(); ++k) {
@@ -748,7 +754,8 @@ bool importIrp5Data(TFormdata& d, Dialogs& dialogs, const QString& folder, Irp5M
                         f.SetAsDate(date);
                     else
                         f.Clear();
-                } else {
+                } else if (!((f.DataType() == TFieldType::String || f.DataType() == TFieldType::Memo) &&
+                             sameOrDegraded(f.AsString(), value))) {
                     f.SetAsString(value);
                 }
             }
@@ -771,10 +778,11 @@ QString importExportFormatText()
     return QStringLiteral(
         "IMPORT / EXPORT FORMAT\n"
         "\n"
-        "The files are plain text files with one record a line. The fields are separated by commas; a field may\n"
-        "not hold a comma (use \"Remove Commas In Name\" first), there is no comma after the last field and\n"
-        "there are no empty lines. The first two lines of each file are its title and its header. The files\n"
-        "are written to and read from the payroll folder.\n"
+        "The files are plain text files (UTF-8) with one record a line. The fields are separated by commas;\n"
+        "a field holding a comma, a quote or a line break is put in quotes (its quotes doubled), and text\n"
+        "beginning with =, +, - or @ gets a leading apostrophe so that the spreadsheet shows it as text.\n"
+        "There is no comma after the last field and there are no empty lines. The first two lines of each\n"
+        "file are its title and its header. The files are written to and read from the payroll folder.\n"
         "\n"
         "TaxNumbers.csv (Export Tax numbers)\n"
         "  Number,Name,ID number,Tax Number\n"

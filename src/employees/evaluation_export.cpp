@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "platform/system/text_file.h"
+#include "platform/report/csv.h"
 #include "platform/table/table.h"
 
 namespace employees {
@@ -11,17 +11,6 @@ namespace {
 
 const char* const Marks[] = {"Bekwaamheid", "Kwaliteit", "Werktempo", "Netheid", "Teenwoordig", "Gedrag",
                              "Houding",     "Lojaliteit", "Fisiek",   "Geestes", "Betroubaar"};
-
-// A name with a comma or a quote would shift the columns: such a value goes in quotes.
-QString csvValue(const QString& value)
-{
-    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n')) &&
-        !value.contains(QLatin1Char('\r')))
-        return value;
-    QString quoted = value;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 void openTable(TTable& t, const QString& folder, const QString& name, const QString& index = QString())
 {
@@ -55,13 +44,13 @@ QStringList evaluationExportLines(const QString& payrollFolder)
         const int no = nommer.AsInteger();
         if (group < fromGroup || group > toGroup || no < fromNo || no > toNo)
             continue;
-        QStringList values{QString::number(no), csvValue(sheets.FieldByName(QStringLiteral("Naam")).AsString())};
+        QStringList values{QString::number(no), sheets.FieldByName(QStringLiteral("Naam")).AsString()};
         const bool found = people.FindKey({no});
         for (const char* mark : Marks) {
             TField& f = people.FieldByName(QLatin1String(mark));
             values << (found && !f.IsNull() ? QString::number(f.AsInteger()) : QString());
         }
-        lines << values.join(QLatin1Char(','));
+        lines << rpt::csvLine(values);
     }
     return lines;
 }
@@ -69,7 +58,7 @@ QStringList evaluationExportLines(const QString& payrollFolder)
 QString writeEvaluationExport(const QString& payrollFolder)
 {
     const QString path = QDir(payrollFolder).filePath(EvaluationExportFile);
-    sys::writeTextFile(path, evaluationExportLines(payrollFolder));
+    rpt::writeCsvFile(path, evaluationExportLines(payrollFolder));
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "issued_items.h"
 
 #include "data/spreadsheet_setting.h"
+#include "platform/report/csv.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/scope_exit.h"
 #include "platform/system/text_file.h"
@@ -95,7 +96,7 @@ QStringList issuedLines(TTable& paysheets, TTable& employees, IssuedKind kind,
         header << QStringLiteral("Oorpakgrootte") << QStringLiteral("Skoengrootte");
     for (const QString& name : names)
         header << name;
-    QStringList lines{header.join(QLatin1Char(','))};
+    QStringList lines{rpt::csvLine(header)};
     eachRowInRange(paysheets, range, [&] {
         const bool has = !employees.IsEmpty();
         auto text = [&](const char* name) {
@@ -107,7 +108,7 @@ QStringList issuedLines(TTable& paysheets, TTable& employees, IssuedKind kind,
             fields << text("Oorpakgrootte") << text("Skoengrootte");
         for (int item = 1; item <= 10; ++item)
             fields << flagText(has && employees.FieldByName(issuedFlagField(kind, item)).AsBoolean());
-        lines << fields.join(QLatin1Char(','));
+        lines << rpt::csvLine(fields);
     });
     return lines;
 }
@@ -116,7 +117,7 @@ void exportIssued(TTable& paysheets, TTable& employees, IssuedKind kind, const s
                   const IssuedRange& range, const QString& payrollFolder, const QString& dataFolder)
 {
     const QString path = sys::resolveNoCase(payrollFolder, issuedFileName(kind));
-    sys::writeTextFile(path, issuedLines(paysheets, employees, kind, names, range));
+    rpt::writeCsvFile(path, issuedLines(paysheets, employees, kind, names, range));
     workbook::openInSpreadsheet(path, SpreadsheetProgram(dataFolder));
 }
 

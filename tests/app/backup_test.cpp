@@ -4,11 +4,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "app/backup.h"
 #include "foreign_zip.h"
 #include "platform/system/secret_store.h"
+#include "platform/table/table.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "test_files.h"
 
@@ -284,6 +289,18 @@ TEST(Backup, HostileRestoresLeaveEveryPayrollFileAsItWas)
          {{"VL/PAY1/FIRMA.DB", "restored firma"}, {"VL/PAY1/Firma.db", "other"}},
          "its entry \"VL/PAY1/Firma.db\" differs only in case from the entry \"VL/PAY1/FIRMA.DB\"."},
         {"unpacked size over the free space", good, "it unpacks to 27 bytes, but only 26 bytes are free", 26},
+        {"payroll folder under two spellings",
+         {{"VL/PAY1/FIRMA.DB", "restored firma"}, {"VL/pay1/AANSTEL1.DB", "RESTORED STAFF"}},
+         "its entry \"VL/pay1/AANSTEL1.DB\" spells the folder \"VL/pay1\", the entry \"VL/PAY1/FIRMA.DB\" \"VL/PAY1\"."},
+        {"one file under two spellings of the folder",
+         {{"PAY1/FIRMA.DB", "restored firma"}, {"pay1/FIRMA.DB", "other firma"}},
+         "spells the folder \"pay1\""},
+        {"one entry twice",
+         {{"VL/PAY1/FIRMA.DB", "restored firma"}, {"VL/PAY1/FIRMA.DB", "second firma"}},
+         "its entry \"VL/PAY1/FIRMA.DB\" is in the archive twice"},
+        {"declared-size bomb",
+         {{"VL/PAY1/PDF/slip.pdf", "restored slip"}, {"VL/PAY1/FIRMA.DB", QByteArray(200 << 20, '\0')}},
+         "its entry \"VL/PAY1/FIRMA.DB\" unpacks to more than the 1024 bytes it declares."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +314,14 @@ TEST(Backup, HostileRestoresLeaveEveryPayrollFileAsItWas)
         else
             putBytes(pay + "/PDF/slip.pdf", "current slip");
         const QString zip = f.program() + "/PAY1.ZIP";
-        writeZip(zip, c.entries, c.damaged);
+        if (QByteArray(c.name) == "declared-size bomb") {
+            ForeignZip bomb;
+            bomb.file(c.entries[0].first, c.entries[0].second).declaring(1024).file(c.entries[1].first,
+                                                                                   c.entries[1].second);
+            bomb.write(zip);
+        } else {
+            writeZip(zip, c.entries, c.damaged);
+        }
         if (c.damaged) {
             QByteArray bytes = fileBytes(zip);
             ASSERT_EQ(bytes.count("RESTORED STAFF"), 1);
@@ -308,8 +332,12 @@ TEST(Backup, HostileRestoresLeaveEveryPayrollFileAsItWas)
         backup::RestoreHooks hooks;
         if (c.freeSpace >= 0)
             hooks.freeSpace = [&](const QString&) { return c.freeSpace; };
+        qint64 mostWritten = 0;
+        hooks.onBytes = [&](qint64 written, qint64) { mostWritten = std::max(mostWritten, written); };
         ScriptedDialogs d;
         EXPECT_TRUE(backup::restoreArchives(f.program(), {"PAY1.ZIP"}, f.payrolls(), d, hooks).failed);
+        // Unpacking stops at the sizes declared.
+        EXPECT_LE(mostWritten, 1024 + 13);
         const QStringList texts = d.texts();
         ASSERT_EQ(texts.size(), 2);
         EXPECT_TRUE(texts[0].startsWith("Exception: ") && texts[0].contains(c.error))
@@ -317,6 +345,66 @@ TEST(Backup, HostileRestoresLeaveEveryPayrollFileAsItWas)
         EXPECT_EQ(texts[1], "Restore failed");
         EXPECT_EQ(everything(f.dir.path()), before);
     }
+}
+
+// What a commit killed midway left does not travel into the archive: an orphan super-journal is
+// removed first, and a table another program holds with a hot journal refuses the archive.
+TEST(Backup, ABackupTakesOnlyTablesWithoutAHotJournal)
+{
+    BackupFolders f;
+    const QString pay = f.payrolls() + "/PAY1";
+    QDir().mkpath(pay);
+    {
+        TTable t;
+        t.SetDatabaseName(pay);
+        t.SetTableName("FIRMA.DB");
+        TFieldDef name;
+        name.Name = "FirmaNaam";
+        name.DataType = TFieldType::String;
+        name.Size = 30;
+        t.FieldDefs = {name};
+        t.CreateTable();
+    }
+    putBytes(pay + "/FIRMA.DB-mj0A1B2C9D3", QFile::encodeName(pay + "/FIRMA.DB-journal") + '\0');
+    ScriptedDialogs d;
+    EXPECT_FALSE(backup::backupPayrolls(f.setup(), {"PAY1"}, d).failed);
+    EXPECT_FALSE(QFile::exists(pay + "/FIRMA.DB-mj0A1B2C9D3"));
+    QStringList names;
+    for (const archive::ArchiveEntry& e : archive::listArchive(f.program() + "/PAY1.ZIP"))
+        names << e.name;
+    EXPECT_FALSE(names.join(' ').contains("-mj")) << names.join(' ').toStdString();
+
+    // Another program holds the table while a journal with a transaction in it lies beside it.
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        char c = 'x';
+        if (sqlite3_open_v2(QFile::encodeName(pay + "/FIRMA.DB").constData(), &db, SQLITE_OPEN_READWRITE,
+                            nullptr) == SQLITE_OK &&
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+            c = 'k';
+        (void)!write(fromChild[1], &c, 1);
+        (void)!read(toChild[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(fromChild[0], &c, 1), 1);
+    ASSERT_EQ(c, 'k');
+    putBytes(pay + "/FIRMA.DB-journal", QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(504, '\0'));
+    const QByteArray archived = fileBytes(f.program() + "/PAY1.ZIP");
+    ScriptedDialogs busy;
+    EXPECT_TRUE(backup::backupPayrolls(f.setup(), {"PAY1"}, busy).failed);
+    (void)!write(toChild[1], "g", 1);
+    waitpid(child, nullptr, 0);
+    ASSERT_FALSE(busy.texts().isEmpty());
+    EXPECT_TRUE(busy.texts()[0].contains("the table \"FIRMA.DB\" is being changed by another program"))
+        << busy.texts()[0].toStdString();
+    EXPECT_EQ(fileBytes(f.program() + "/PAY1.ZIP"), archived);
+    EXPECT_TRUE(QFile::exists(pay + "/FIRMA.DB-journal"));
 }
 
 // A backup that fails, or whose generations cannot all move up, keeps the current archive and

@@ -226,6 +226,23 @@ TEST(PayrollOpen, EveryDatasetIsPointedAtThePayrollAndOpenOnesAreNamed)
         EXPECT_EQ(q->DatabaseName(), dir.path() + "/Ander") << q->Name.toStdString();
 }
 
+// A super-journal a killed commit left, which no journal names, is gone once the payroll opens;
+// a journal beside a table stays.
+TEST(PayrollOpen, OpeningRemovesASuperJournalNoJournalNames)
+{
+    QTemporaryDir dir;
+    const QString pay = dir.path() + "/Plaas";
+    makePayroll(pay, {"Plaas"});
+    putBytes(pay + "/BSTAAT.DB-mj0A1B2C9D3", QFile::encodeName(pay + "/BSTAAT.DB-journal") + '\0');
+    putBytes(pay + "/FIRMA.DB-journal", QByteArray(512, '\0'));
+    TFormdata data;
+    TestDialogs dlg;
+    pointDatasetsAt(data, pay, dlg, {});
+    EXPECT_FALSE(QFile::exists(pay + "/BSTAAT.DB-mj0A1B2C9D3"));
+    EXPECT_TRUE(QFile::exists(pay + "/FIRMA.DB-journal"));
+    EXPECT_TRUE(dlg.texts().isEmpty());
+}
+
 TEST(PayrollOpen, ThreeCompanyRecordsAreTrimmedToTheFirst)
 {
     QTemporaryDir dir;

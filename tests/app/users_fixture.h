@@ -88,6 +88,6 @@ class UsersFixture : public ::testing::Test
 
     QTemporaryDir dir;
     TestDialogs dlg;
-    BuiltInPasswords builtIn; // the shipped values
+    BuiltInPasswords builtIn{QStringLiteral("tilpad")}; // an installation that set the technician's
     int savedIterations = 0;
 };

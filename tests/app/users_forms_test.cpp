@@ -150,10 +150,23 @@ TEST_F(UsersFormsTest, CancelAndEscapeRefuseAndLeaveUserAndLevelAsTheyWere)
     EXPECT_EQ(AccessLevel, 5);
 }
 
-TEST_F(UsersFormsTest, TheTechnicianLogsInOnAnEmptyTable)
+TEST_F(UsersFormsTest, TheTechnicianLogsInOnAnEmptyTableOnceTheSettingIsSet)
 {
+    const QString savedFolder = ProgramFolder;
+    ProgramFolder = folder();
+    {
+        TPasswordDlg d; // no setting: off
+        d.show();
+        keyClicks(d.Password, "tilpad");
+        keyClick(d.Password, Qt::Key_Return);
+        EXPECT_EQ(d.Tag, 2);
+        EXPECT_EQ(AccessLevel, 0);
+    }
+    TIniFile(installationSettingsFile()).WriteString("Passwords", "Technician", "tilpad");
     TPasswordDlg d;
-    EXPECT_EQ(typeAndOk(d, "tilpad"), 1);
+    const int result = typeAndOk(d, "tilpad");
+    ProgramFolder = savedFolder;
+    EXPECT_EQ(result, 1);
     EXPECT_EQ(MainForm()->Gebruiker(), "Velder Lone Technician");
     EXPECT_EQ(AccessLevel, 5);
     EXPECT_TRUE(users().isEmpty());

@@ -2,6 +2,7 @@
 
 #include "platform/system/ini_file.h"
 #include "platform/table/errors.h"
+#include "test_files.h"
 #include "users_fixture.h"
 
 namespace {
@@ -110,21 +111,39 @@ TEST_F(UsersTest, PlainPasswordsOfOlderVersionsCompareExactly)
 
 // ---- settings ----
 
-TEST_F(UsersTest, TheBuiltInPasswordsAreSettingsWithTheShippedValuesAsDefaults)
+// The technician login with no setting, an empty one and a set one.
+TEST_F(UsersTest, TheTechnicianLoginIsOffUntilItsSettingIsSet)
 {
     const QString ini = dir.filePath("Installation.ini");
-    BuiltInPasswords shipped = readBuiltInPasswords(ini);
-    EXPECT_EQ(shipped.Technician, "tilpad");
-    EXPECT_EQ(shipped.DefaultUser, "Qom");
-
-    TIniFile(ini).WriteString("Passwords", "Technician", "Herstel77");
-    const BuiltInPasswords changed = readBuiltInPasswords(ini);
-    EXPECT_EQ(changed.Technician, "Herstel77");
-    EXPECT_EQ(changed.DefaultUser, "Qom");
-
-    EXPECT_FALSE(passwordLogin(table, "tilpad", changed, dlg));
-    EXPECT_TRUE(passwordLogin(table, "Herstel77", changed, dlg));
-    EXPECT_EQ(MainForm()->Gebruiker(), "Velder Lone Technician");
+    const struct
+    {
+        const char* file; // nullptr: no file
+        QString technician;
+    } cases[] = {
+        {nullptr, ""},
+        {"[Other]\r\nKey=1\r\n", ""},
+        {"[Passwords]\r\nDefaultUser=Qom\r\n", ""},
+        {"[Passwords]\r\nTechnician=\r\n", ""},
+        {"[Passwords]\r\nTechnician=Herstel77\r\n", "Herstel77"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "no file");
+        QFile::remove(ini);
+        if (c.file)
+            putBytes(ini, c.file);
+        const BuiltInPasswords p = readBuiltInPasswords(ini);
+        EXPECT_EQ(p.Technician, c.technician);
+        EXPECT_EQ(p.DefaultUser, "Qom");
+        EXPECT_EQ(p.technicianLoginOn(), !c.technician.isEmpty());
+        MainForm()->SetGebruiker(QString());
+        AccessLevel = 0;
+        for (const QString typed : {"tilpad", "", "Herstel77"}) {
+            const bool in = passwordLogin(table, typed, p, dlg);
+            EXPECT_EQ(in, !c.technician.isEmpty() && typed == c.technician) << typed.toStdString();
+            EXPECT_EQ(MainForm()->Gebruiker(), in ? "Velder Lone Technician" : "") << typed.toStdString();
+            EXPECT_EQ(AccessLevel, in ? 5 : 0);
+        }
+    }
     EXPECT_TRUE(installationSettingsFile().endsWith("/Installation.ini"));
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system/text_codec.h"
+
 #include "employees/blacklist.h"
 #include "golden.h"
 #include "payroll_builder.h"
@@ -12,6 +14,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/locale_settings.h"
 #include "platform/table/table.h"
+#include "spreadsheet_reader.h"
 #include "test_files.h"
 
 namespace {
@@ -227,6 +230,58 @@ TEST_F(BlacklistExchange, ReadingTheExportBackAddsNothingAndIntoAnEmptyListRecre
     EXPECT_EQ(dialogs.texts().last(), "Invoer voltooi");
 }
 
+// Hostile values keep the unquoted layout: a comma or line break becomes a blank, and the
+// spreadsheet copy shows formula-like text as text; reading either back gives the same rows.
+TEST_F(BlacklistExchange, HostileValuesKeepOneLinePerPersonAndNoFormulaReachesTheSpreadsheet)
+{
+    list.EmptyTable();
+    list.Append();
+    list.FieldByName("IDNommer").SetAsString("7001015009086");
+    list.FieldByName("Van").SetAsString("=HYPERLINK(\"x.test\",\"k\")");
+    list.FieldByName("Vollename").SetAsString("Botha, J \"Kobus\"");
+    list.FieldByName("Rede").SetAsString("Diefstal\nvan diesel");
+    list.FieldByName("Adreslyn1").SetAsString("+27 12 345");
+    list.FieldByName("Adreslyn2").SetAsString("Nguy\u1EC5n V\u0103n An");
+    list.FieldByName("Kontak").SetAsString("@Marie");
+    list.FieldByName("Telefoon").SetAsString("-2+3");
+    list.Post();
+    writeExchangeFile(list, folder(), dialogs);
+    putBytes(path("Tools.ini"), "[Spreadsheet]\r\nProgram=true\r\n");
+    exportBlacklistToSpreadsheet(list, folder(), dialogs);
+
+    // The exchange file as other installations read it: one line, 15 fields, no quotes, no guard.
+    const QStringList lys = sys::fromCp1252(fileBytes(path("Afkeur.lys"))).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lys.size(), 1);
+    EXPECT_EQ(lys[0].split(',').size(), 15);
+    EXPECT_TRUE(lys[0].startsWith("7001015009086,=HYPERLINK(\"x.test\" \"k\"),Botha  J \"Kobus\",+27 12 345,Nguy?n "
+                                  "V?n An,,,Diefstal van diesel,"))
+        << lys[0].toStdString();
+
+    const QList<QStringList> sheet = spreadsheetRows(path("Afkeur.csv"));
+    ASSERT_EQ(sheet.size(), 1);
+    EXPECT_EQ(sheet[0].size(), 15);
+    for (const QString& cell : sheet[0])
+        EXPECT_FALSE(isFormulaCell(cell)) << cell.toStdString();
+    EXPECT_EQ(sheet[0].mid(1, 4), QStringList({"'=HYPERLINK(\"x.test\" \"k\")", "Botha  J \"Kobus\"", "'+27 12 345",
+                                               "Nguy\u1EC5n V\u0103n An"}));
+
+    for (const char* file : {"Afkeur.csv", "Afkeur.lys"}) {
+        SCOPED_TRACE(file);
+        list.EmptyTable();
+        import(path(file));
+        ASSERT_EQ(list.RecordCount(), 1);
+        list.First();
+        EXPECT_EQ(list.FieldByName("Van").AsString(), "=HYPERLINK(\"x.test\" \"k\")");
+        EXPECT_EQ(list.FieldByName("Vollename").AsString(), "Botha  J \"Kobus\"");
+        EXPECT_EQ(list.FieldByName("Rede").AsString(), "Diefstal van diesel");
+        EXPECT_EQ(list.FieldByName("Adreslyn1").AsString(), "+27 12 345");
+        EXPECT_EQ(list.FieldByName("Kontak").AsString(), "@Marie");
+        EXPECT_EQ(list.FieldByName("Telefoon").AsString(), "-2+3");
+    }
+    list.First();
+    EXPECT_EQ(list.FieldByName("Adreslyn2").AsString(), "Nguy?n V?n An"); // the exchange file's code page
+}
+
 TEST_F(BlacklistExchange, AnImportThatStopsKeepsTheRowsBeforeAndSaysWhere)
 {
     struct Case
@@ -303,14 +358,16 @@ TEST_F(BlacklistExchange, TheSpreadsheetCopyOpensThroughTheSettingAndAMissingPro
     const QString copy = QDir(copies).filePath("Afkeur.csv");
     for (int i = 0; i < 200 && !QFileInfo::exists(copy); ++i)
         QThread::msleep(10);
-    EXPECT_EQ(fileBytes(copy), fileBytes(path("Afkeur.lys")));
+    // The same lines, in UTF-8 after its byte-order mark.
+    const QByteArray asSpreadsheet = "\xEF\xBB\xBF" + sys::fromCp1252(fileBytes(path("Afkeur.lys"))).toUtf8();
+    EXPECT_EQ(fileBytes(copy), asSpreadsheet);
 
     QFile::remove(path("Afkeur.csv"));
     putBytes(path("Tools.ini"), "[Spreadsheet]\r\nProgram=/geen/sigblad\r\n");
     exportBlacklistToSpreadsheet(list, folder(), dialogs);
     EXPECT_EQ(dialogs.messages().last().kind, Kind::Error);
     EXPECT_TRUE(dialogs.texts().last().contains("/geen/sigblad"));
-    EXPECT_EQ(fileBytes(path("Afkeur.csv")), fileBytes(path("Afkeur.lys")));
+    EXPECT_EQ(fileBytes(path("Afkeur.csv")), asSpreadsheet);
 }
 
 // ---- From the employee form

@@ -138,7 +138,7 @@ TEST_F(EmployeeToolsForm, TheToolsSitInTheirMenusInOrderAndRun)
         // The general equity export is written and shown through the setting's program.
         putBytes(dir.filePath("Tools.ini"), "[Spreadsheet]\r\nProgram=true\r\n");
         item(menu(form, "E&quity"), "General Report")->trigger();
-        EXPECT_TRUE(fileBytes(QDir(payroll()).filePath("General_equity.csv")).startsWith("GENERAL EQUITY\r\n"));
+        EXPECT_TRUE(fileBytes(QDir(payroll()).filePath("General_equity.csv")).startsWith("\xEF\xBB\xBFGENERAL EQUITY\r\n"));
         EXPECT_TRUE(dialogs.texts(Kind::Error).isEmpty());
     });
 }

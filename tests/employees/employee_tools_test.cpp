@@ -12,6 +12,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/locale_settings.h"
 #include "platform/table/session.h"
+#include "spreadsheet_reader.h"
 #include "test_dialogs.h"
 #include "test_files.h"
 
@@ -494,6 +495,115 @@ TEST_F(EmployeeFiles, AnUnreadableIrp5FileChangesNobody)
     QFile::remove(file("IRP5data.csv"));
     EXPECT_FALSE(employees::importIrp5Data(formdata, dialogs, payroll(), employees::Irp5Match::Number));
     EXPECT_EQ(dialogs.texts().last(), employees::ImportFileNotFound);
+}
+
+// Names as clerks type them, read back as a spreadsheet reads the files.
+class HostileNames : public EmployeeFiles
+{
+  protected:
+    void SetUp() override
+    {
+        EmployeeFiles::SetUp();
+        formdata.Table12.Close();
+        add("AANSTEL.DB",
+            {{{"Nommer", 21}, {"Van & voorletters", "Botha, J \"Kobus\""}, {"Handelsnaam", "Botha"},
+              {"Volle voorname", "Johannes \"Kobus\""}, {"Bankrekeningnr", "62012345678"}, {"Bank", "FNB, Rivonia"}},
+             {{"Nommer", 22}, {"Van & voorletters", "Dlamini\nS"}, {"Handelsnaam", "Dla\r\nmini"},
+              {"Bankrekeningnr", "4071234568"}},
+             {{"Nommer", 23}, {"Van & voorletters", "=HYPERLINK(\"http://evil.test\",\"klik\")"},
+              {"AccountHolder", "@SUM(A1:A9)"}, {"Bankrekeningnr", "1234"}},
+             {{"Nommer", 24}, {"Van & voorletters", "+27 12 345"}, {"Handelsnaam", "-2+3"},
+              {"Volle voorname", "'=already quoted"}},
+             {{"Nommer", 25}, {"Van & voorletters", "Nguy\u1EC5n V\u0103n An"}, {"Handelsnaam", "Nguy\u1EC5n"},
+              {"Volle voorname", "V\u0103n An"}, {"ID nommer", "8501015800088"}}});
+        openEmployees();
+    }
+    // What the spreadsheet shows for a text: a formula-like one behind its apostrophe.
+    static QString shown(const QString& value)
+    {
+        QString v = value;
+        while (v.startsWith('\''))
+            v.remove(0, 1);
+        return !v.isEmpty() && QStringLiteral("=+-@").contains(v.at(0)) ? "'" + value : value;
+    }
+    int employeeCount() { return int(field("Nommer").size()); }
+};
+
+TEST_F(HostileNames, EveryExportReadsAsOneRowPerEmployeeWithEachFieldInItsColumn)
+{
+    const struct
+    {
+        employees::EmployeeExport which;
+        int columns;
+        int nameColumn;
+        QString nameField;
+    } cases[] = {
+        {employees::EmployeeExport::TaxNumbers, 4, 1, "Van & voorletters"},
+        {employees::EmployeeExport::Irp5Data, 19, 1, "Van & voorletters"},
+        {employees::EmployeeExport::GeneralEquity, 12, 2, "Handelsnaam"},
+    };
+    for (const auto& c : cases) {
+        const QString path = employees::writeExport(formdata, c.which, payroll());
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(fileBytes(path).startsWith("\xEF\xBB\xBF"));
+        const QList<QStringList> rows = spreadsheetRows(path);
+        ASSERT_EQ(rows.size(), 2 + employeeCount());
+        EXPECT_EQ(rows[1].size(), c.columns);
+        std::map<int, QString> names;
+        for (qsizetype r = 2; r < rows.size(); ++r) {
+            EXPECT_EQ(rows[r].size(), c.columns) << rows[r].join('|').toStdString();
+            for (const QString& cell : rows[r])
+                EXPECT_FALSE(isFormulaCell(cell)) << cell.toStdString();
+            names[rows[r][0].toInt()] = rows[r][c.nameColumn];
+        }
+        std::map<int, QString> expected;
+        for (const auto& [n, v] : field(c.nameField))
+            expected[n] = shown(v);
+        EXPECT_EQ(names, expected);
+    }
+    // The bank account stays under its own heading.
+    const QList<QStringList> irp5 = spreadsheetRows(QDir(payroll()).filePath("IRP5data.csv"));
+    for (const QStringList& row : irp5.mid(2))
+        EXPECT_EQ(row[14], valueOf(row[0].toInt(), "Bankrekeningnr")) << row[0].toStdString();
+}
+
+TEST_F(HostileNames, TheIrp5ExportReadsBackUnchangedAndAnOlderFileDegradesNoName)
+{
+    const auto before = irp5Fields();
+    employees::writeExport(formdata, employees::EmployeeExport::Irp5Data, payroll());
+    for (int n : {21, 22, 23, 24, 25}) {
+        standOn(n);
+        formdata.Table12.Edit();
+        for (const char* f : {"Van & voorletters", "Handelsnaam", "Volle voorname", "AccountHolder", "Bank"})
+            formdata.Table12.FieldByName(f).SetAsString("x");
+        formdata.Table12.Post();
+    }
+    for (auto match : {employees::Irp5Match::Number, employees::Irp5Match::NumberAndName}) {
+        EXPECT_TRUE(employees::importIrp5Data(formdata, dialogs, payroll(), match));
+        if (match == employees::Irp5Match::Number)
+            EXPECT_EQ(irp5Fields(), before);
+    }
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+
+    // A file of an earlier version: Windows-1252, no mark, "?" where the code page has no letter.
+    writeIrp5("25,Nguy?n V?n An,Nguyen,V?n An,,,,,8501015800088,,,,,,,,,,\r\n");
+    EXPECT_TRUE(employees::importIrp5Data(formdata, dialogs, payroll(), employees::Irp5Match::Number));
+    EXPECT_EQ(valueOf(25, "Van & voorletters"), "Nguy\u1EC5n V\u0103n An");
+    EXPECT_EQ(valueOf(25, "Volle voorname"), "V\u0103n An");
+    EXPECT_EQ(valueOf(25, "Handelsnaam"), "Nguyen"); // a real change is taken
+    // A changed name is taken, whatever the letters.
+    writeIrp5("25,Nguy\xEAn V\xE2n An,Nguyen,,,,,,,,,,,,,,,,\r\n");
+    EXPECT_TRUE(employees::importIrp5Data(formdata, dialogs, payroll(), employees::Irp5Match::Number));
+    EXPECT_EQ(valueOf(25, "Van & voorletters"), "Nguy\u00EAn V\u00E2n An");
+    // The second import matches the name also through its degraded copy.
+    standOn(25);
+    formdata.Table12.Edit();
+    formdata.Table12.FieldByName("Van & voorletters").SetAsString("Nguy\u1EC5n V\u0103n An");
+    formdata.Table12.Post();
+    writeIrp5("25,Nguy?n V?n An,Nguyen Thi,,,,,,,,,,,,,,,,\r\n");
+    EXPECT_TRUE(employees::importIrp5Data(formdata, dialogs, payroll(), employees::Irp5Match::NumberAndName));
+    EXPECT_EQ(valueOf(25, "Handelsnaam"), "Nguyen Thi");
+    EXPECT_EQ(valueOf(25, "Van & voorletters"), "Nguy\u1EC5n V\u0103n An");
 }
 
 TEST_F(EmployeeFiles, RevenueServiceLinesSetOnlyMatchingTaxNumbers)

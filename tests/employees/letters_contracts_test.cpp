@@ -212,7 +212,7 @@ TEST_F(LettersAndContracts, TheEvaluationMarksFile)
     EXPECT_EQ(path, QDir(payroll()).filePath("Evaluasie.csv"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("Nommer,Naam,Gemiddeld,Kwaliteit,Werktempo,Netheid,Teenwoordig,Gedrag,Houding,"
+    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBFNommer,Naam,Gemiddeld,Kwaliteit,Werktempo,Netheid,Teenwoordig,Gedrag,Houding,"
                                       "Lojaliteit,Fisiek,Geestes toestand,Betroubaarheid\r\n"
                                       "1,\"Adams, A\",,,,,,,,,,,\r\n"
                                       "3,Botha B,4,5,3,2,1,0,5,4,3,2,1\r\n"));

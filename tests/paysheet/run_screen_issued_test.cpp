@@ -9,6 +9,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/render.h"
 #include "run_screen_fixture.h"
+#include "spreadsheet_reader.h"
 
 namespace {
 
@@ -240,6 +241,40 @@ TEST_F(IssuedItems, TheExportsAreWrittenByteForByteInThePayrollFolder)
     if (golden::regenerating())
         golden::writeExpected(expected, produced);
     EXPECT_TRUE(golden::matchesExpected(expected, produced));
+}
+
+TEST_F(IssuedItems, HostileNamesReadBackOneRowPerEmployeeEachFieldInItsColumn)
+{
+    const QStringList names = {"Botha, J \"Kobus\"", "Dlamini\nS", "=HYPERLINK(\"x.test\",\"k\")",
+                               "+27 12 345", "Nguy\u1EC5n V\u0103n An"};
+    for (int n = 1; n <= 5; ++n)
+        setTable("BSTAAT.DB", "Naam", names[n - 1], n);
+    setTable("AANSTEL.DB", "Oorpakgrootte", "-XL", 2);
+    setRange("", "zzzz", 0, 32767);
+    putFile("RESET.INI", "[KLERE]\r\nKlere1=@Helm\r\nKlere2=Helm, wit\r\n[TOOLS]\r\nTool1=\"Graaf\"\r\n");
+    TFormbstaat& s = showScreen();
+    s.ClothingPage->ExcelButton->click();
+    s.ToolsPage->ExcelButton->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join("; ").toStdString();
+
+    for (const auto& [file, columns] : {std::pair{"Klerasie.csv", 14}, std::pair{"Tools.csv", 12}}) {
+        SCOPED_TRACE(file);
+        const QList<QStringList> rows = spreadsheetRows(QDir(payroll()).filePath(file));
+        ASSERT_EQ(rows.size(), 6);
+        for (const QStringList& row : rows) {
+            EXPECT_EQ(row.size(), columns) << row.join('|').toStdString();
+            for (const QString& cell : row)
+                EXPECT_FALSE(isFormulaCell(cell)) << cell.toStdString();
+        }
+        QStringList shownNames;
+        for (const QStringList& row : rows.mid(1))
+            shownNames << row[1];
+        EXPECT_EQ(shownNames, QStringList({names[0], names[1], "'" + names[2], "'" + names[3], names[4]}));
+    }
+    const QList<QStringList> clothing = spreadsheetRows(QDir(payroll()).filePath("Klerasie.csv"));
+    EXPECT_EQ(clothing[0].mid(4, 2), QStringList({"'@Helm", "Helm, wit"}));
+    EXPECT_EQ(clothing[2][2], "'-XL");
+    EXPECT_EQ(spreadsheetRows(QDir(payroll()).filePath("Tools.csv"))[0][2], "\"Graaf\"");
 }
 
 } // namespace

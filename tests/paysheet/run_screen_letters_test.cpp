@@ -95,7 +95,7 @@ TEST_F(RunScreenForm, TheExcelButtonWritesTheMarksAndOpensThem)
     TFormbstaat& s = showScreen();
     s.ExcelButton->click();
     EXPECT_EQ(payrollFile("Evaluasie.csv"),
-              QByteArray("Nommer,Naam,Gemiddeld,Kwaliteit,Werktempo,Netheid,Teenwoordig,Gedrag,Houding,Lojaliteit,"
+              QByteArray("\xEF\xBB\xBFNommer,Naam,Gemiddeld,Kwaliteit,Werktempo,Netheid,Teenwoordig,Gedrag,Houding,Lojaliteit,"
                          "Fisiek,Geestes toestand,Betroubaarheid\r\n1,A Botha,,4,,,,,,,,,\r\n"));
     for (int i = 0; i < 200 && !QFile::exists(opened); ++i)
         QThread::msleep(10);

@@ -61,6 +61,12 @@ ForeignZip& ForeignZip::stored()
     return *this;
 }
 
+ForeignZip& ForeignZip::declaring(quint32 size)
+{
+    declaredSize = size;
+    return *this;
+}
+
 ForeignZip& ForeignZip::file(const QByteArray& name, const QByteArray& data)
 {
     return add(name, data, false);
@@ -73,7 +79,7 @@ ForeignZip& ForeignZip::link(const QByteArray& name, const QByteArray& target)
 
 ForeignZip& ForeignZip::add(const QByteArray& name, const QByteArray& data, bool link)
 {
-    entries.append({name, data, link, dosEntries, storedEntries});
+    entries.append({name, data, link, dosEntries, storedEntries, declaredSize});
     return *this;
 }
 
@@ -89,17 +95,18 @@ QByteArray ForeignZip::bytes() const
         // The Unix mode in the high half; MS-DOS knows only the archive bit.
         const quint32 attributes = e.link ? 0120777u << 16 : e.dos ? 0x20u : 0100644u << 16;
         const quint16 madeBy = quint16((e.dos ? 0 : 3) << 8 | kVersion);
+        const quint32 size = quint32(e.declared >= 0 ? e.declared : e.data.size());
 
         u32(out, 0x04034b50);
         u16(out, kVersion), u16(out, flags), u16(out, method), u16(out, kTime), u16(out, kDate);
-        u32(out, crc), u32(out, quint32(body.size())), u32(out, quint32(e.data.size()));
+        u32(out, crc), u32(out, quint32(body.size())), u32(out, size);
         u16(out, quint16(e.name.size())), u16(out, 0);
         out.append(e.name).append(body);
 
         u32(central, 0x02014b50);
         u16(central, madeBy), u16(central, kVersion), u16(central, flags), u16(central, method);
         u16(central, kTime), u16(central, kDate);
-        u32(central, crc), u32(central, quint32(body.size())), u32(central, quint32(e.data.size()));
+        u32(central, crc), u32(central, quint32(body.size())), u32(central, size);
         u16(central, quint16(e.name.size())), u16(central, 0), u16(central, 0); // no extra, no comment
         u16(central, 0), u16(central, 0);                                       // disk, internal attributes
         u32(central, attributes), u32(central, offset);

@@ -16,6 +16,9 @@ class ForeignZip
     ForeignZip& dos();
     // The entries added after this are stored uncompressed, so that a test can alter their data.
     ForeignZip& stored();
+    // The entries added after this declare `size` as their unpacked size, whatever their data
+    // unpacks to (an archive bomb when the data is larger).
+    ForeignZip& declaring(quint32 size);
 
     ForeignZip& file(const QByteArray& name, const QByteArray& data);
     // A Unix symbolic link to `target`.
@@ -33,10 +36,12 @@ class ForeignZip
         bool link = false;
         bool dos = false;
         bool stored = false;
+        qint64 declared = -1;
     };
     ForeignZip& add(const QByteArray& name, const QByteArray& data, bool link);
 
     QList<Entry> entries;
     bool dosEntries = false;
     bool storedEntries = false;
+    qint64 declaredSize = -1;
 };

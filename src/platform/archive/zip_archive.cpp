@@ -102,6 +102,7 @@ struct PlannedEntry
     bool folder;
     bool write; // false for a file kept as it is
     QDateTime modified;
+    qint64 size; // as the archive declares it
 };
 
 // The name of the entry in `folder` that `name` stands for: the exact spelling first, then,
@@ -308,6 +309,8 @@ void extractArchive(const QString& archivePath, const QString& targetFolder, con
     QSet<QString> files;
     QSet<QString> folders;
     QHash<QString, std::pair<QString, QString>> spellings; // folded path -> the path and its first entry
+    QHash<QString, QString> entryPaths; // the path an entry lands on -> that entry
+    QString folderSpelling, folderEntry; // the stored folder as the first entry spells it
     qint64 unpacked = 0;
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -327,6 +330,15 @@ void extractArchive(const QString& archivePath, const QString& targetFolder, con
                 inside = parts->at(k).compare(entryFolder.at(k), Qt::CaseInsensitive) == 0;
             if (!inside)
                 throw refuse(name, QStringLiteral("lies outside \"%1\".").arg(entryFolder.join('/')));
+            // Two spellings of the folder would be two folders where case counts and one where not.
+            const QString spelling = parts->mid(0, entryFolder.size()).join('/');
+            if (folderSpelling.isNull()) {
+                folderSpelling = spelling;
+                folderEntry = name;
+            } else if (spelling != folderSpelling) {
+                throw refuse(name, QStringLiteral("spells the folder \"%1\", the entry \"%2\" \"%3\".")
+                                       .arg(spelling, folderEntry, folderSpelling));
+            }
             parts = parts->mid(entryFolder.size());
         }
         if (isSymbolicLink(za.get(), index))
@@ -338,6 +350,11 @@ void extractArchive(const QString& archivePath, const QString& targetFolder, con
         if (targetInfo.isSymLink())
             throw refuseLink(name, target);
         const bool folder = name.endsWith('/') || name.endsWith('\\');
+        // The same file twice: which one would win is up to the order of writing.
+        const QString landing = parts->join('/');
+        if (const auto twice = entryPaths.constFind(landing); twice != entryPaths.cend())
+            throw refuse(name, QStringLiteral("is in the archive twice (also as \"%1\").").arg(twice.value()));
+        entryPaths.insert(landing, name);
         QString path = target;
         QString onDisk = targetExists ? target : QString(); // empty once the path leaves the disk
         for (qsizetype k = 0; k < parts->size(); ++k) {
@@ -378,7 +395,13 @@ void extractArchive(const QString& archivePath, const QString& targetFolder, con
         const bool write = !folder && !(options.existing == ExistingFiles::Keep && !onDisk.isEmpty());
         if (write)
             unpacked += static_cast<qint64>(st.size);
-        plan << PlannedEntry{index, name, *parts, folder, write, QDateTime::fromSecsSinceEpoch(st.mtime)};
+        plan << PlannedEntry{index,
+                             name,
+                             *parts,
+                             folder,
+                             write,
+                             QDateTime::fromSecsSinceEpoch(st.mtime),
+                             static_cast<qint64>(st.size)};
     }
 
     if (plan.isEmpty())
@@ -429,17 +452,35 @@ void extractArchive(const QString& archivePath, const QString& targetFolder, con
         QFile out(stagedPath(p));
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw unwritable(out.errorString());
+        // Never more than the size declared, which the free space was checked against: one
+        // byte beyond it refuses the archive.
         char buffer[65536];
         zip_int64_t n = 0;
-        while ((n = zip_fread(in.get(), buffer, sizeof buffer)) > 0) {
+        qint64 entryBytes = 0;
+        const auto oversized = [&] {
+            return ArchiveError(QStringLiteral("The archive \"%1\" was not extracted: its entry \"%2\" unpacks to "
+                                               "more than the %3 bytes it declares.")
+                                    .arg(archivePath, e.name)
+                                    .arg(e.size));
+        };
+        while (true) {
+            const qint64 room = std::min<qint64>(qint64(sizeof buffer), e.size - entryBytes + 1);
+            n = zip_fread(in.get(), buffer, static_cast<zip_uint64_t>(room));
+            if (n <= 0)
+                break;
+            if (entryBytes + n > e.size)
+                throw oversized();
             if (out.write(buffer, n) != n)
                 throw unwritable(out.errorString());
+            entryBytes += n;
             written += n;
             if (options.onBytes)
                 options.onBytes(written, unpacked);
         }
         if (n < 0) // a damaged entry, caught by its checksum at the latest
             throw unreadable(zip_file_strerror(in.get()));
+        if (entryBytes != e.size)
+            throw unreadable("it is shorter than its declared size");
         if (!out.flush())
             throw unwritable(out.errorString());
         if (::fsync(out.handle()) != 0)

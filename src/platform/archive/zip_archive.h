@@ -64,7 +64,9 @@ struct ExtractOptions
 // "\" gives folders too. The whole archive is checked before anything is written: an entry
 // that would land outside the target (absolute, drive letter, "..") or is a symbolic link or
 // encrypted refuses the archive, naming the entry; so does a symbolic link already in the
-// target (or the target itself) on an entry's way, and an unpacked size above the free space.
+// target (or the target itself) on an entry's way, an unpacked size above the free space, one
+// entry twice, and the `entryFolder` spelled two ways. No entry is unpacked past the size it
+// declares: one that inflates further refuses the archive.
 // The extraction is whole or nothing: the entries are unpacked and checked in a hidden folder
 // beside the target, and only when all are read whole are they renamed into place. Should that
 // fail midway, the files already replaced are put back. Existing files are replaced or kept as

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include "curl_support.h"
+#include "mail_address.h"
 
 namespace net {
 
@@ -34,27 +35,9 @@ bool hasControlCharacters(const QString& text)
     return false;
 }
 
-// "Name <a@b>" and "a@b" both give a@b for the envelope.
-QString bareAddress(const QString& item)
+QList<MailAddress> splitRecipients(const QString& recipients)
 {
-    const qsizetype open = item.indexOf('<');
-    const qsizetype close = item.lastIndexOf('>');
-    if (open >= 0 && close > open)
-        return item.mid(open + 1, close - open - 1).trimmed();
-    return item;
-}
-
-QStringList splitRecipients(const QString& recipients)
-{
-    QStringList result;
-    for (const QString& part : recipients.split(',')) {
-        const QString item = part.trimmed();
-        if (item.isEmpty())
-            continue;
-        if (hasControlCharacters(item) || bareAddress(item).isEmpty())
-            throw NetError(QStringLiteral("The recipient address \"%1\" is not valid.").arg(item));
-        result << item;
-    }
+    const QList<MailAddress> result = parseAddressList(recipients);
     if (result.isEmpty())
         throw NetError(QStringLiteral("No recipient was given."));
     return result;
@@ -206,7 +189,15 @@ void sendMail(const SmtpServer& server, const MailMessage& message)
     const int port = parsePort(server.port);
     if (server.user.isEmpty() || hasControlCharacters(server.user))
         throw NetError(QStringLiteral("The sender address \"%1\" is not valid.").arg(server.user));
-    const QStringList recipients = splitRecipients(message.recipients);
+    // The login is also the sender; it may carry a display name.
+    MailAddress from{QString(), server.user.trimmed()};
+    try {
+        const QList<MailAddress> senders = parseAddressList(server.user);
+        if (senders.size() == 1)
+            from = senders.first();
+    } catch (const NetError&) {
+    }
+    const QList<MailAddress> recipients = splitRecipients(message.recipients);
     QFileInfo attachment(message.attachment);
     if (!message.attachment.isEmpty() && !attachment.isFile())
         throw NetError(QStringLiteral("The attachment \"%1\" does not exist.").arg(message.attachment));
@@ -231,16 +222,19 @@ void sendMail(const SmtpServer& server, const MailMessage& message)
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &dialogue);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
-    const QString sender = bareAddress(server.user);
+    const QString sender = from.address;
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, ('<' + sender.toUtf8() + '>').constData());
-    for (const QString& r : recipients)
-        appendToList(envelope, '<' + bareAddress(r).toUtf8() + '>');
+    QByteArrayList to;
+    for (const MailAddress& r : recipients) {
+        appendToList(envelope, '<' + r.address.toUtf8() + '>');
+        to << headerAddress(r);
+    }
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, envelope.get());
 
     const QString domain = sender.section('@', -1);
     appendToList(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
-    appendToList(headers, "From: " + server.user.toUtf8());
-    appendToList(headers, "To: " + recipients.join(QStringLiteral(", ")).toUtf8());
+    appendToList(headers, "From: " + headerAddress(from));
+    appendToList(headers, "To: " + to.join(", "));
     appendToList(headers, "Subject: " + headerText(message.subject));
     appendToList(headers, "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() +
                               '@' + (domain.isEmpty() ? QByteArray("localhost") : domain.toUtf8()) + '>');

@@ -24,7 +24,7 @@ struct SmtpServer
 
 struct MailMessage
 {
-    QString recipients; // one address or several separated by commas
+    QString recipients; // an address list: one address or several separated by commas (mail_address.h)
     QString subject;
     QString body;       // plain text; its line breaks stay
     QString attachment; // full path of one file, or empty

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "csv.h"
 #include "platform/system/text_file.h"
 
 namespace rpt {
@@ -10,16 +11,6 @@ namespace rpt {
 namespace {
 
 constexpr double kEps = 1e-4;
-
-QString csvCell(const QString& cell, QChar separator)
-{
-    if (!cell.contains(separator) && !cell.contains(QLatin1Char('"')) && !cell.contains(QLatin1Char('\n')) &&
-        !cell.contains(QLatin1Char('\r')))
-        return cell;
-    QString quoted = cell;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 // The cell holding a coordinate, a coordinate on a boundary belonging to the cell before it.
 int cellBefore(double v, double size)
@@ -72,11 +63,10 @@ class Grid
 QByteArray csvBytes(const Document& doc, const CsvOptions& options)
 {
     QByteArray out;
+    if (options.encoding == sys::Encoding::Utf8)
+        out += "\xEF\xBB\xBF";
     for (const DataRow& row : doc.dataRows) {
-        QStringList cells;
-        for (const QString& c : row.cells)
-            cells << csvCell(c, options.separator);
-        out += sys::encodeText(cells.join(options.separator), options.encoding);
+        out += sys::encodeText(csvLine(row.cells, options.separator), options.encoding);
         out += "\r\n";
     }
     return out;

@@ -12,11 +12,11 @@ namespace rpt {
 struct CsvOptions
 {
     QChar separator = QLatin1Char(',');
-    sys::Encoding encoding = sys::Encoding::Cp1252;
+    sys::Encoding encoding = sys::Encoding::Utf8; // UTF-8 starts with its byte-order mark
 };
 
-// One line per printed master or detail band, its text objects from left to right; a cell is
-// quoted (quotes doubled) when it holds the separator, a quote or a line break. Lines end in CR LF.
+// One line per printed master or detail band, its text objects from left to right, each cell
+// written by csvField (quoted where needed, no cell a formula). Lines end in CR LF.
 QByteArray csvBytes(const Document& doc, const CsvOptions& options = CsvOptions());
 // Writes the CSV whole or not at all; throws sys::SysError naming the path on failure.
 void exportCsv(const Document& doc, const QString& path, const CsvOptions& options = CsvOptions());

@@ -7,6 +7,7 @@
 
 #include "errors.h"
 #include "file_lookup.h"
+#include "folder_access.h"
 
 namespace sys {
 
@@ -85,6 +86,8 @@ QString copyWhole(const QString& src, const QString& dst, bool isTable)
     }
     if (!out.commit())
         return QStringLiteral("Unable to write to %1: %2").arg(native(dst), out.errorString());
+    if (isTable)
+        shareLikeFolder(dst);
     return QString();
 }
 

@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/system/folder_access.h"
+
 #include "errors.h"
 
 #ifdef Q_OS_WIN
@@ -237,6 +239,7 @@ RecordLockRegistry::RecordLockRegistry(const QString& folder) : d(std::make_uniq
     }
     // Fails harmlessly when the file is another user's; its owner made it shared.
     QFile::setPermissions(d->file, QFile::permissions(d->file) | shared);
+    sys::shareLikeFolder(d->file);
     d->host = QSysInfo::machineHostName().toUtf8();
     if (d->host.isEmpty())
         d->host = "localhost";

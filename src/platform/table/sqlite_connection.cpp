@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "platform/system/table_files.h"
 #include "session.h"
+#include "shared_file_vfs.h"
 
 namespace {
 
@@ -176,10 +177,12 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::configure()
 {
-    sqlite3_busy_timeout(handle, busyTimeoutMs);
     sqlite3_extended_result_codes(handle, 0);
-    // One file per closed table, and no WAL: it fails on network folders.
+    // One file per closed table, and no WAL: it fails on network folders. Not worth a busy wait:
+    // a table another program holds keeps the mode it has, and the first read waits once.
+    sqlite3_busy_timeout(handle, 0);
     execNoThrow("PRAGMA journal_mode=DELETE");
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
 }
 
 std::shared_ptr<SqliteConnection> SqliteConnection::openFile(const QString& path, bool create)
@@ -637,6 +640,7 @@ namespace {
 // sharing rules did.
 const bool openCheckRegistered = [] {
     sys::setOpenTableCheck([](const QString& path) { return SqliteConnection::isFileOpen(path); });
+    installSharedFileVfs();
     return true;
 }();
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "peers.h"
 #include "platform/net/mail.h"
+#include "platform/net/mail_address.h"
 #include "test_files.h"
 
 using namespace std::chrono_literals;
@@ -114,6 +115,48 @@ TEST_F(MailTest, MessageWithAttachmentArrivesWhole)
     EXPECT_TRUE(raw.contains("filename*=UTF-8''M%C3%BCller%20J_3.pdf")) << raw.toStdString();
 }
 
+TEST(MailAddresses, DisplayNamesWithCommasAndQuotesStayWithTheirAddress)
+{
+    using A = net::MailAddress;
+    const struct
+    {
+        QString list;
+        QList<net::MailAddress> parsed;
+    } cases[] = {
+        {"jan@plaas.test", {A{"", "jan@plaas.test"}}},
+        {" jan@plaas.test,  piet@plaas.test ", {A{"", "jan@plaas.test"}, A{"", "piet@plaas.test"}}},
+        {"\"Botha, J\" <jb@plaas.test>", {A{"Botha, J", "jb@plaas.test"}}},
+        {"\"Botha, J \\\"Kobus\\\"\" <jb@plaas.test>, Piet Nel <piet@plaas.test>",
+         {A{"Botha, J \"Kobus\"", "jb@plaas.test"}, A{"Piet Nel", "piet@plaas.test"}}},
+        {"jan@plaas.test (Jan, werk); <piet@plaas.test>", {A{"", "jan@plaas.test"}, A{"", "piet@plaas.test"}}},
+        {"Nguy\u1EC5n V\u0103n An <an@plaas.test>,,", {A{"Nguy\u1EC5n V\u0103n An", "an@plaas.test"}}},
+        {" , ", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(net::parseAddressList(c.list), c.parsed) << c.list.toStdString();
+    for (const QString bad : {"\"Botha, J <jb@plaas.test>", "Jan <>", "Jan <jan@plaas.test", "jan plaas.test",
+                              "<jan@plaas.test> extra", "jan@pl aas.test", "@plaas.test"}) {
+        EXPECT_THROW(net::parseAddressList(bad), net::NetError) << bad.toStdString();
+    }
+    EXPECT_EQ(net::headerAddress({"Botha, J \"Kobus\"", "jb@plaas.test"}), "\"Botha, J \\\"Kobus\\\"\" <jb@plaas.test>");
+    EXPECT_EQ(net::headerAddress({"Piet Nel", "piet@plaas.test"}), "Piet Nel <piet@plaas.test>");
+    EXPECT_EQ(net::headerAddress({"", "piet@plaas.test"}), "piet@plaas.test");
+}
+
+TEST_F(MailTest, ARecipientWhoseNameHoldsACommaGetsTheMail)
+{
+    startPeer();
+    net::MailMessage m;
+    m.recipients = "\"Botha, J \\\"Kobus\\\"\" <jb@plaas.test>, Nguy\u1EC5n V\u0103n An <an@plaas.test>";
+    m.subject = "Payslip";
+    net::sendMail(account(), m);
+    const QJsonObject msg = onlyMessage();
+    EXPECT_EQ(msg["rcpt_tos"].toArray(), (QJsonArray{"jb@plaas.test", "an@plaas.test"}));
+    const QString to = msg["to"].toString();
+    EXPECT_TRUE(to.contains("Botha, J") && to.contains("<jb@plaas.test>")) << to.toStdString();
+    EXPECT_TRUE(to.contains("Nguy\u1EC5n V\u0103n An <an@plaas.test>")) << to.toStdString();
+}
+
 TEST_F(MailTest, EmptySubjectAndBodyAreSentAsSuch)
 {
     startPeer();
@@ -180,6 +223,8 @@ TEST_F(MailTest, FailuresAreReportedClearly)
         {"port with letters", [](auto& s, auto&) { s.port = "PortNumber"; },
          "The port \"PortNumber\" is not a number from 0 to 65535."},
         {"no recipient", [](auto&, auto& m) { m.recipients = " , "; }, "No recipient was given."},
+        {"half a quoted name", [](auto&, auto& m) { m.recipients = "\"Botha, J <jb@plaas.test>"; },
+         "The recipient address \"\"Botha, J <jb@plaas.test>\" is not valid."},
         {"no server", [](auto& s, auto&) { s.host = ""; }, "No mail server was given."},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,6 +9,7 @@
 #include "child_process.h"
 #include "crash_vfs.h"
 #include "platform/table/errors.h"
+#include "platform/table/journal_files.h"
 #include "platform/table/session.h"
 #include "platform/table/sqlite_connection.h"
 #include "table_fixture.h"
@@ -263,6 +265,126 @@ TEST_F(AtomicCommit, AKillDuringTheCommitLeavesAllOrNothing)
         tx.Commit();
     }
     EXPECT_TRUE(sawBefore && sawAfter);
+}
+
+// A kill in the middle of the commit can leave the super-journal behind, once the tables'
+// journals have been rolled back: the payroll's opening removes it, and never a journal that is
+// still needed; afterwards no table has a hot journal, so a backup takes every table.
+TEST_F(AtomicCommit, ASuperJournalNoJournalNamesIsRemovedAfterAKill)
+{
+    const QStringList before = contents();
+    const QString saved = QDir(folder()).filePath("saved");
+    QDir().mkpath(saved);
+    for (const char* file : {"BSTAAT.DB", "HIST.DB", "LEDGER.DB"})
+        QFile::copy(path(file), QDir(saved).filePath(QLatin1String(file)));
+    const auto superJournals = [&] { return QDir(folder()).entryList({"*-mj*"}, QDir::Files); };
+    int orphans = 0;
+    for (int at : {1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 20, 30}) {
+        SCOPED_TRACE(at);
+        for (const QString& f : QDir(folder()).entryList(QDir::Files))
+            QFile::remove(QDir(folder()).filePath(f));
+        for (const char* file : {"BSTAAT.DB", "HIST.DB", "LEDGER.DB"})
+            QFile::copy(QDir(saved).filePath(QLatin1String(file)), path(file));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            crashvfs::install(at);
+            try {
+                TSession session("Posting");
+                SessionTransaction tx(session, atomicFiles());
+                post(session, 10);
+                tx.Commit();
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const QStringList leftBefore = superJournals();
+        QStringList coldJournals; // never rolled back, so never deleted
+        for (const QString& j : QDir(folder()).entryList({"*-journal"}, QDir::Files))
+            if (!tablejournals::isHotJournal(QDir(folder()).filePath(j)))
+                coldJournals << j;
+        const tablejournals::Settled settled = tablejournals::settleJournals(folder());
+        for (const QString& j : coldJournals)
+            EXPECT_TRUE(QFile::exists(QDir(folder()).filePath(j))) << j.toStdString();
+        EXPECT_TRUE(settled.hotTables.isEmpty()) << settled.hotTables.join(", ").toStdString();
+        EXPECT_TRUE(superJournals().isEmpty()) << superJournals().join(", ").toStdString();
+        orphans += int(settled.removedSuperJournals.size());
+        for (const QString& removed : settled.removedSuperJournals)
+            EXPECT_TRUE(leftBefore.contains(removed));
+        const QStringList found = contents();
+        EXPECT_TRUE(found == before || found.size() == before.size() + 4) << found.join('\n').toStdString();
+    }
+    EXPECT_GT(orphans, 0) << "no kill left an orphan super-journal";
+
+    // While another program writes one of its tables, its commit may still be under way: the
+    // super-journal stays until the table is free.
+    for (const QString& f : QDir(folder()).entryList(QDir::Files))
+        QFile::remove(QDir(folder()).filePath(f));
+    for (const char* file : {"BSTAAT.DB", "HIST.DB", "LEDGER.DB"})
+        QFile::copy(QDir(saved).filePath(QLatin1String(file)), path(file));
+    const QString super = path("BSTAAT.DB-mj0A1B2C9D3");
+    {
+        QFile f(super);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QFile::encodeName(path("HIST.DB-journal")) + '\0');
+    }
+    Child writer([&](int fd) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path("BSTAAT.DB")).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        for (char c = readByte(fd); c; c = readByte(fd))
+            writeByte(fd, sqlite3_exec(db, c == 'h' ? "BEGIN IMMEDIATE" : "ROLLBACK", nullptr, nullptr, nullptr) ==
+                                  SQLITE_OK
+                              ? 'k'
+                              : 'x');
+        sqlite3_close(db);
+    });
+    ASSERT_EQ(writer.ask('h'), 'k');
+    EXPECT_TRUE(tablejournals::settleJournals(folder()).removedSuperJournals.isEmpty());
+    EXPECT_TRUE(QFile::exists(super));
+    ASSERT_EQ(writer.ask('r'), 'k');
+    EXPECT_EQ(tablejournals::settleJournals(folder()).removedSuperJournals, QStringList{"BSTAAT.DB-mj0A1B2C9D3"});
+}
+
+// A transaction over several tables, one of them held by another program, fails after one busy
+// timeout, not one for each file it joins.
+TEST_F(AtomicCommit, ATableHeldElsewhereStopsTheTransactionAfterOneBusyWait)
+{
+    constexpr int timeout = 600;
+    const int saved = SqliteConnection::busyTimeout();
+    SqliteConnection::setBusyTimeout(timeout);
+    const QString hist = QFileInfo(path("HIST.DB")).canonicalFilePath();
+    Child holder([&](int fd) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(hist.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        for (char c = readByte(fd); c; c = readByte(fd))
+            writeByte(fd, sqlite3_exec(db, c == 'h' ? "BEGIN EXCLUSIVE; DELETE FROM t WHERE 0" : "ROLLBACK",
+                                       nullptr, nullptr, nullptr) == SQLITE_OK
+                              ? 'k'
+                              : 'x');
+        sqlite3_close(db);
+    });
+    const QStringList before = contents();
+    ASSERT_EQ(holder.ask('h'), 'k');
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    try {
+        TSession session("Posting");
+        SessionTransaction tx(session, atomicFiles());
+        post(session, 10);
+        tx.Commit();
+    } catch (const EDatabaseError& e) {
+        error = e.message();
+    }
+    const qint64 waited = clock.elapsed();
+    ASSERT_EQ(holder.ask('r'), 'k');
+    SqliteConnection::setBusyTimeout(saved);
+    EXPECT_TRUE(error.startsWith("Table is busy")) << error.toStdString();
+    EXPECT_LT(waited, timeout * 3 / 2) << "more than one busy wait";
+    EXPECT_EQ(contents(), before);
 }
 
 TEST(CommitGroupSql, OnlyOurTableNamesAndPragmasAreQualified)

@@ -2,13 +2,17 @@
 #include <optional>
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "child_process.h"
+#include "platform/system/scope_exit.h"
 #include "platform/table/errors.h"
 #include "platform/table/session.h"
 #include "platform/table/sqlite_connection.h"
@@ -273,6 +277,135 @@ TEST_F(SharingTest, WithoutANetworkDirectoryLocksLieInTheDataFolderForEveryUser)
     emp.Cancel();
 }
 
+// Runs a system command of the test's own setup; false when it fails.
+bool runCommand(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void addRow(TTable& t, int number, const QString& name)
+{
+    t.Append();
+    t.FieldByName("Nommer").SetAsInteger(number);
+    t.FieldByName("Naam").SetAsString(name);
+    t.Post();
+}
+
+void sendText(int fd, const QByteArray& text)
+{
+    for (char c : text + '\n')
+        writeByte(fd, c);
+}
+
+QByteArray receiveText(Child& child)
+{
+    QByteArray text;
+    for (char c = child.receive(); c && c != '\n'; c = child.receive())
+        text += c;
+    return text;
+}
+
+// As the OS user `name` (with his groups) and the usual umask, from here on in this process.
+bool becomeUser(const QByteArray& name)
+{
+    const passwd* pw = getpwnam(name.constData());
+    if (!pw || initgroups(name.constData(), pw->pw_gid) != 0 || setgid(pw->pw_gid) != 0 || setuid(pw->pw_uid) != 0)
+        return false;
+    umask(022);
+    return true;
+}
+
+// Two clerks made for the test, both in the group that may write the data folder: the second
+// edits the table the first created, and the lock file the first made, though neither shares
+// the other's own group and both keep the usual umask.
+TEST_F(SharingTest, ASecondClerkEditsTheTableTheFirstCreated)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making two OS users for the test needs root";
+    const QByteArray tag = QByteArray::number(getpid());
+    const QByteArray groupName = "vlclk" + tag, first = "vlca" + tag, second = "vlcb" + tag;
+    if (!runCommand("groupadd", {groupName}))
+        GTEST_SKIP() << "groupadd is not available";
+    const sys::ScopeExit removeUsers([&] {
+        runCommand("userdel", {first});
+        runCommand("userdel", {second});
+        runCommand("groupdel", {groupName});
+    });
+    for (const QByteArray& user : {first, second})
+        ASSERT_TRUE(runCommand("useradd", {"-M", "-U", "-G", groupName, "-s", "/usr/sbin/nologin", user})) << user.toStdString();
+    const struct group* clerks = getgrnam(groupName.constData());
+    ASSERT_NE(clerks, nullptr);
+    const gid_t clerksGid = clerks->gr_gid;
+
+    const QString data = QDir(folder()).filePath("clerks");
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_EQ(chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_EQ(chown(QFile::encodeName(data).constData(), 0, clerksGid), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(data).constData(), 0770), 0);
+    TSession::SetDefaultLockFolder(data);
+
+    // Forked before this process opens anything more: SQLite's files must not cross a fork.
+    const auto asClerk = [&](const QByteArray& user, auto work) {
+        return Child([=](int fd) {
+            if (readByte(fd) != 'g')
+                return;
+            if (!becomeUser(user)) {
+                sendText(fd, "cannot become " + user);
+                return;
+            }
+            try {
+                TSession s("Clerk");
+                TTable t;
+                t.SetSessionName("Clerk");
+                t.SetDatabaseName(data);
+                t.SetTableName("LEAVE.DB");
+                work(t);
+                sendText(fd, "ok");
+            } catch (const std::exception& e) {
+                sendText(fd, e.what());
+            }
+        });
+    };
+    Child creator = asClerk(first, [](TTable& t) {
+        t.FieldDefs = {fd("Nommer", TFieldType::SmallInt), fd("Naam", TFieldType::String, 30)};
+        t.IndexDefinitions = {key({"Nommer"})};
+        t.CreateTable();
+        t.Open();
+        addRow(t, 1, "Een");
+    });
+    Child editor = asClerk(second, [](TTable& t) {
+        t.Open();
+        addRow(t, 2, "Twee");
+        t.First();
+        t.Edit();
+        t.FieldByName("Naam").SetAsString("Een, verander");
+        t.Post();
+    });
+    ASSERT_TRUE(creator.send('g'));
+    ASSERT_EQ(receiveText(creator).toStdString(), "ok");
+    ASSERT_TRUE(editor.send('g'));
+    EXPECT_EQ(receiveText(editor).toStdString(), "ok") << "the second clerk cannot edit";
+
+    for (const char* name : {"LEAVE.DB", "_locks.db"}) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(stat(QFile::encodeName(QDir(data).filePath(name)).constData(), &st), 0) << name;
+        EXPECT_EQ(st.st_gid, clerksGid) << name;
+        EXPECT_EQ(st.st_mode & 0660, 0660u) << name;
+    }
+    TTable t;
+    t.SetDatabaseName(data);
+    t.SetTableName("LEAVE.DB");
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 2);
+    t.First();
+    EXPECT_EQ(t.FieldByName("Naam").AsString(), "Een, verander");
+}
+
 // A table held by another program's write says so in our words, after the busy timeout, and
 // the row waiting to be posted is still there to post.
 TEST_F(SharingTest, ATableHeldByAnotherProgramIsBusy)
@@ -311,6 +444,40 @@ TEST_F(SharingTest, ATableHeldByAnotherProgramIsBusy)
         EXPECT_EQ(emp.RecordCount(), 3);
         emp.Delete();
     }
+}
+
+// Opening and reading a table another program holds exclusively waits one busy timeout, not one
+// for each step of the way.
+TEST_F(SharingTest, AReadOfAnExclusivelyHeldTableWaitsOneBusyTimeout)
+{
+    constexpr int timeout = 600;
+    SqliteConnection::setBusyTimeout(timeout);
+    const QString path = QFileInfo(QDir(folder()).filePath("AANSTEL.DB")).canonicalFilePath();
+    Child writer([&](int fd) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return;
+        for (char c = readByte(fd); c; c = readByte(fd)) {
+            // An exclusive lock is taken at the first write.
+            const char* sql = c == 'h' ? "BEGIN EXCLUSIVE; DELETE FROM t WHERE 0" : "ROLLBACK";
+            writeByte(fd, sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 'k' : 'x');
+        }
+        sqlite3_close(db);
+    });
+    ASSERT_EQ(writer.ask('h'), 'k');
+    QElapsedTimer clock;
+    clock.start();
+    const QString error = errorOf([&] {
+        TTable emp;
+        open(emp, "AANSTEL.DB");
+        emp.First();
+        (void)emp.RecordCount();
+    });
+    const qint64 waited = clock.elapsed();
+    EXPECT_TRUE(error.startsWith("Table is busy")) << error.toStdString();
+    EXPECT_GE(waited, timeout - 50);
+    EXPECT_LT(waited, timeout * 3 / 2) << "more than one busy wait";
+    ASSERT_EQ(writer.ask('r'), 'k');
 }
 
 } // namespace
