@@ -240,6 +240,8 @@ TEST_F(CompanySetupFormsTest, TheCompanyNameIsTypedHereAndDoneAsksToStoreUnsaved
         d->DBEditFirmaNaam->setFocus();
         d->DBEditFirmaNaam->selectAll();
         QTest::keyClicks(d->DBEditFirmaNaam, "Velder Boerdery (Edms) Bpk");
+        if (c.answer == Dialogs::Answer::Yes)
+            renderToPng(*d, "company_setup_name_typed.png");
         dlg.expect(Dialogs::Kind::Confirmation, question, c.answer);
         QTest::mouseClick(d->DoneBtn, Qt::LeftButton);
         EXPECT_EQ(d->isVisible(), c.open);

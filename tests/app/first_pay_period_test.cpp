@@ -262,6 +262,20 @@ TEST_F(FirstPayPeriod, ANewPayrollPaysRightFromItsFirstPeriodAndTheNextStartsWit
     };
     steps.warn = [](const std::function<void()>& proceed) { proceed(); };
     ASSERT_TRUE(payrun::closePeriod(fd, dialogs, false, steps));
+    // The posted history carries the source codes the certificates read.
+    {
+        TTable history;
+        history.SetDatabaseName(payroll());
+        history.SetTableName(QStringLiteral("TRSAKSIE.DB"));
+        history.Open();
+        QStringList codes;
+        for (history.First(); !history.Eof(); history.Next())
+            if (history.FieldByName("Klok").AsInteger() == 2)
+                codes << history.FieldByName("Rekening").AsString() + ":" + history.FieldByName("Kode").AsString();
+        EXPECT_TRUE(codes.contains("1:3601")) << codes.join(' ').toStdString();
+        EXPECT_TRUE(codes.contains("2:3607")) << codes.join(' ').toStdString();
+        EXPECT_TRUE(codes.contains("12:4141")) << codes.join(' ').toStdString();
+    }
     openPaysheets();
     fd.Table16.Refresh();
     EXPECT_EQ(qRound(money(1, "Tarief1")), 25000);
