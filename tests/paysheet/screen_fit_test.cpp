@@ -78,7 +78,8 @@ class ScreenFit : public RunScreenForm
 // the screen, and each of their buttons is on it or can be scrolled to; the exits always show.
 TEST_F(ScreenFit, TheRunScreenAndThePayItemDialogFitTheScreenWithEveryButtonReachable)
 {
-    for (const QRect area : {QRect(0, 0, 1280, 1024), QRect(0, 0, 1366, 768)}) {
+    // The last is smaller than the screen needs in any font: there the content scrolls.
+    for (const QRect area : {QRect(0, 0, 1280, 1024), QRect(0, 0, 1366, 768), QRect(0, 0, 1024, 600)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(area.width()).arg(area.height()).toStdString());
         const QString size = QStringLiteral("%1x%2").arg(area.width()).arg(area.height());
         TFormbstaat& form = create();
