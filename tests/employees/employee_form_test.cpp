@@ -381,10 +381,17 @@ TEST_F(EmployeeForm, ABankTypedAfterPlusIsStoredAsTyped)
         auto* nav = childOfType<TDBNavigator>(page);
         auto* grid = childOfType<TDBGrid>(page);
         ASSERT_TRUE(nav && grid);
-        for (const QString& bank : {QStringLiteral("Nedbank"), QStringLiteral("Capitec Bank")}) {
+        int added = 0;
+        for (const QString& bank : {QStringLiteral("Nedbank"), QStringLiteral("Capitec Bank"), QStringLiteral("Investec Bank")}) {
             QTest::mouseClick(nav->button(TDBNavigator::nbInsert), Qt::LeftButton);
             QApplication::processEvents();
             grid->setFocus();
+            if (added++ == 2) {
+                // Into the new row with the mouse first.
+                const QModelIndex row = grid->currentIndex();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row).center());
+                QApplication::processEvents();
+            }
             for (const QChar c : bank)
                 QTest::keyClicks(QApplication::focusWidget(), QString(c));
             QTest::mouseClick(nav->button(TDBNavigator::nbPost), Qt::LeftButton);
@@ -399,4 +406,6 @@ TEST_F(EmployeeForm, ABankTypedAfterPlusIsStoredAsTyped)
         stored << banks.FieldByName("Bank").AsString();
     EXPECT_TRUE(stored.contains("Nedbank")) << stored.join(",").toStdString();
     EXPECT_TRUE(stored.contains("Capitec Bank")) << stored.join(",").toStdString();
+    EXPECT_TRUE(stored.contains("Investec Bank")) << stored.join(",").toStdString();
+    EXPECT_FALSE(stored.contains("")) << "no empty bank";
 }

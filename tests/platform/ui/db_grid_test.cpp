@@ -325,6 +325,19 @@ TEST_F(DBGridTest, ARowTypedAfterPlusKeepsWhatWasTyped)
         list.setFocus();
         QTest::mouseClick(nav.button(TDBNavigator::nbInsert), Qt::LeftButton);
         QApplication::processEvents();
+        if (end == End::ClickedRowThenPost || end == End::DoubleClickedRowThenPost) {
+            // The clerk clicks into the new row, the current one, before typing: a click into
+            // the selected cell, which Qt would open only once no double click can follow.
+            EXPECT_EQ(list.currentIndex().row(), 1) << "the new row is the current one";
+            const QPoint at = list.visualRect(list.currentIndex()).center();
+            if (end == End::DoubleClickedRowThenPost) {
+                QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+            } else {
+                list.selectionModel()->select(list.currentIndex(), QItemSelectionModel::ClearAndSelect);
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+            }
+            QApplication::processEvents();
+        }
         // Each key goes where the keyboard's focus is, as the window system sends it.
         for (const QChar c : QStringLiteral("Nedbank"))
             QTest::keyClicks(QApplication::focusWidget(), QString(c));
