@@ -9,6 +9,7 @@
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/language.h"
+#include "payrun/paye.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/table_files.h"
 #include "platform/table/query.h"
@@ -133,8 +134,34 @@ void writeCompany(const QString& folder, const NewPayroll& v)
     TField& tables = firma.FieldByName(QStringLiteral("BelastingTabelle"));
     if (tables.AsString().isEmpty())
         tables.SetAsString(QStringLiteral("R.S.A."));
+    // PAYE is asked for the tax year the first period falls in, never for a year 0.
+    firma.FieldByName(QStringLiteral("Belastingjaar")).SetAsFloat(TaxYearOfDate(v.periodEnd, tables.AsString()));
+    // The cash rounding starts at the cent, rounded up.
+    if (firma.FieldByName(QStringLiteral("Afronding")).AsString().isEmpty())
+        firma.FieldByName(QStringLiteral("Afronding")).SetAsString(QStringLiteral("01c"));
+    if (firma.FieldByName(QStringLiteral("Afronding1")).AsString().isEmpty())
+        firma.FieldByName(QStringLiteral("Afronding1")).SetAsString(QStringLiteral("Na Bo"));
     firma.Post();
     firma.Close();
+}
+
+// Adding an employee needs a position and a work group: a new payroll has one of each, which the
+// clerk renames or adds to. A template that holds its own keeps them.
+void writeFirstPositionAndWorkGroup(const QString& folder)
+{
+    const std::pair<const char*, const char*> first[] = {{"POSNAAM.DB", "Posbenaming"}, {"WSPAN.DB", "Werkspan"}};
+    for (const auto& [file, field] : first) {
+        TTable t;
+        t.SetDatabaseName(folder);
+        t.SetTableName(QLatin1String(file));
+        t.Open();
+        if (t.IsEmpty()) {
+            t.Append();
+            t.FieldByName(QLatin1String(field)).SetAsString(QStringLiteral("Algemeen"));
+            t.Post();
+        }
+        t.Close();
+    }
 }
 
 void writeFirstPeriod(const QString& folder, const NewPayroll& v)
@@ -191,6 +218,7 @@ void buildPayroll(const QString& programFolder, const QString& folder, const New
     writeFirstUser(folder, v);
     writeCompany(folder, v);
     writeFirstPeriod(folder, v);
+    writeFirstPositionAndWorkGroup(folder);
 }
 
 // Deletes the files of `folder` not beginning with "."; a subfolder counts as a file that

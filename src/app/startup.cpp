@@ -17,6 +17,7 @@
 #include "platform/system/file_lookup.h"
 #include "platform/system/text_file.h"
 #include "platform/table/session.h"
+#include "data/source_codes.h"
 #include "platform/ui/dialogs.h"
 
 namespace startup {
@@ -39,6 +40,9 @@ void writeTemplates(const QString& programFolder, Dialogs& dialogs)
 {
     try {
         catalogue::writeMissingTemplates(programFolder);
+        // An empty code list (of an earlier start) gets the source codes, so the code lookups
+        // and the certificates find them.
+        catalogue::fillEmptySourceCodes(programFolder);
     } catch (const std::exception& e) {
         showError(dialogs, e);
     }

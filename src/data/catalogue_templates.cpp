@@ -7,6 +7,7 @@
 #include <QMap>
 
 #include "catalogue.h"
+#include "source_codes.h"
 #include "platform/system/errors.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/table_files.h"
@@ -40,27 +41,34 @@ void writeAccessLevels(TTable& levels)
 }
 
 // The twenty pay items, the reserved ones named so a first paysheet has its wage, overtime,
-// bonus, tax and UIF lines. `WVF` is the UIF percentage of an earning; item 12 holds the rate and
-// the monthly earnings ceiling.
+// bonus, tax and UIF lines. Every item is paid in money, so the deductions come off the net pay;
+// the wage line keeps its quantity and tariff from period to period; the earnings and the UIF carry
+// the source codes the certificates read. `WVF` is the UIF percentage of an earning; item 12 holds
+// the rate and the monthly earnings ceiling.
 void writePayItems(TTable& items)
 {
     const QMap<int, QString> reserved = {
         {1, QStringLiteral("Basiese Loon")},  {2, QStringLiteral("Normale Oortyd")},
         {3, QStringLiteral("Sondag Oortyd")}, {4, QStringLiteral("Bonus")},
         {11, QStringLiteral("Belasting")},    {12, QStringLiteral("WVF")}};
+    const QMap<int, QString> codes = {{1, QStringLiteral("3601")},  {2, QStringLiteral("3607")},
+                                      {3, QStringLiteral("3607")},  {4, QStringLiteral("3605")},
+                                      {11, QStringLiteral("4101")}, {12, QStringLiteral("4141")}};
     for (int no = 1; no <= 20; ++no) {
         items.Append();
         items.FieldByName(QStringLiteral("No")).SetAsInteger(no);
         items.FieldByName(QStringLiteral("Beskrywing")).SetAsString(reserved.value(no));
-        items.FieldByName(QStringLiteral("Vaste")).SetAsInteger(no == 11 || no == 12 ? 2 : 0);
-        if (no <= 10)
-            items.FieldByName(QStringLiteral("Natura")).SetAsInteger(1); // paid in money
+        const int reset = no == 1 ? 1 : no == 11 || no == 12 ? 2 : 0; // 1: as the previous period
+        items.FieldByName(QStringLiteral("Vaste")).SetAsInteger(reset);
+        items.FieldByName(QStringLiteral("Natura")).SetAsInteger(1); // paid in money
         if (no <= 4) {
             items.FieldByName(QStringLiteral("Bel")).SetAsFloat(100);
             items.FieldByName(QStringLiteral("WVF")).SetAsFloat(1);
         }
-        if (no == 11)
-            items.FieldByName(QStringLiteral("Kode")).SetAsString(QStringLiteral("4101"));
+        if (const QString code = codes.value(no); !code.isEmpty()) {
+            items.FieldByName(QStringLiteral("Kode")).SetAsString(code);
+            items.FieldByName(QStringLiteral("KodeBeskrywing")).SetAsString(sourceCodeDescription(code));
+        }
         if (no == 12) {
             items.FieldByName(QStringLiteral("WVF")).SetAsFloat(1);
             items.FieldByName(QStringLiteral("Plafon")).SetAsFloat(17712);
@@ -87,7 +95,8 @@ void writeDefaultRows(const QString& folder, const QString& fileName, const Tabl
 {
     using Writer = void (*)(TTable&);
     const std::pair<const char*, Writer> defaults[] = {
-        {"TOEGANG", writeAccessLevels}, {"REKENING", writePayItems}, {"BSUre", writeDayCodes}};
+        {"TOEGANG", writeAccessLevels}, {"REKENING", writePayItems}, {"BSUre", writeDayCodes},
+        {"KODES", catalogue::writeSourceCodes}};
     for (const auto& [base, write] : defaults) {
         if (d.BaseName().compare(QLatin1String(base), Qt::CaseInsensitive) == 0) {
             TTable t;

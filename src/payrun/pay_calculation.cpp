@@ -313,11 +313,27 @@ void CalcLeaveBalances(TFormdata& d)
     sheet.Post();
 }
 
+int RunTaxYear(TFormdata& d, const PayRunChoices& choices)
+{
+    if (choices.taxYear != 0)
+        return choices.taxYear;
+    if (!d.Tablemagt.Active())
+        d.Tablemagt.Open();
+    return qRound(d.Tablemagt.FieldByName(QStringLiteral("Belastingjaar")).AsFloat());
+}
+
 void RunPayCalculation(TFormdata& d, const PayRunChoices& c, const PayRunProgress& progress)
 {
     const QString refused = PayRunChoicesError(c, MainForm()->Eng);
     if (!refused.isEmpty())
         throw sys::SysError(refused);
+    const int taxYear = c.paye ? RunTaxYear(d, c) : 0;
+    if (c.paye) {
+        const int first = TaxTablesFirstYear(ProgramFolder);
+        const int last = TaxTablesLastYear(ProgramFolder);
+        if (taxYear < first || taxYear > last)
+            throw sys::SysError(MissingTaxYearError(taxYear, first, last, MainForm()->Eng));
+    }
 
     TTable& sheet = d.Table16;
     for (TTable* t : {&d.Tablemagt, &d.Table1, &d.Table12, &d.Table34, &sheet})
@@ -355,7 +371,7 @@ void RunPayCalculation(TFormdata& d, const PayRunChoices& c, const PayRunProgres
             }
             if (c.paye) {
                 const StepEnds ends(progress, PayRunStep::Paye);
-                CalcPaye();
+                CalcPaye(taxYear);
             }
             // The levy's bar counts the paysheets whose levy it computes.
             if (CalcSdl(d, c) && progress.step)

@@ -35,6 +35,8 @@ struct PayRunChoices
     QString leaveFactor = QStringLiteral("17"); // hours worked per hour of leave
 
     SdlSettings sdl; // the Skills page: 20 rows and the percentage
+
+    int taxYear = 0; // the tax year of the PAYE; 0: the company's Belastingjaar
 };
 
 // The progress bars of the run's steps, in the order of the wizard's "Verwerk" page.
@@ -55,9 +57,13 @@ QString BonusChoicesError(const PayRunChoices& choices, bool eng);
 // leave factor of 0, as the message to show; empty when all can be read.
 QString PayRunChoicesError(const PayRunChoices& choices, bool eng);
 
+// The tax year the PAYE of a run with `choices` takes: the chosen one, else the company's.
+int RunTaxYear(TFormdata& d, const PayRunChoices& choices);
+
 // The run: every paysheet of Table16 from the first to the last in its order, the chosen steps on
 // each, then its ten deduction amounts rounded to the cent (half to even) and saved. Refuses bad
-// number boxes (sys::SysError with PayRunChoicesError) before any paysheet changes. Runs in one
+// number boxes (sys::SysError with PayRunChoicesError), and a PAYE run whose tax year the library
+// does not hold (MissingTaxYearError), before any paysheet changes. Runs in one
 // transaction of d.Session1, committed also when a step fails, so the paysheets before keep their
 // new lines; the error then goes to the caller. PAYE asks the tax-table library, so Formdata()
 // must be `d`.

@@ -97,12 +97,60 @@ QString TaxTablesLibraryPath(const QString& dataFolder)
                          QStringLiteral("libtaxtables.so"));
 }
 
-int TaxTablesLastYear(const QString& dataFolder)
+namespace {
+int toolsYear(const QString& dataFolder, const QString& key, int fallback)
 {
     const QString tools = sys::findNoCase(dataFolder, QStringLiteral("Tools.ini"));
-    const int year = tools.isEmpty() ? 2026
-                                     : TIniFile(tools).ReadInteger(QStringLiteral("TaxTables"), QStringLiteral("LastYear"), 2026);
-    return std::max(year, 2016);
+    return tools.isEmpty() ? fallback : TIniFile(tools).ReadInteger(QStringLiteral("TaxTables"), key, fallback);
+}
+} // namespace
+
+int TaxTablesFirstYear(const QString& dataFolder) { return toolsYear(dataFolder, QStringLiteral("FirstYear"), 2022); }
+
+int TaxTablesLastYear(const QString& dataFolder)
+{
+    return std::max(toolsYear(dataFolder, QStringLiteral("LastYear"), 2026), TaxTablesFirstYear(dataFolder));
+}
+
+int TaxYearOfDate(const QDate& date, const QString& belastingTabelle)
+{
+    if (!date.isValid())
+        return 0;
+    const int firstMonth = belastingTabelle == QLatin1String("Swaziland") ? 7 : 3;
+    return date.month() >= firstMonth ? date.year() + 1 : date.year();
+}
+
+namespace {
+QString heldYears(int firstHeld, int lastHeld)
+{
+    return firstHeld == lastHeld ? QString::number(firstHeld)
+                                 : QStringLiteral("%1 - %2").arg(firstHeld).arg(lastHeld);
+}
+} // namespace
+
+QString MissingTaxYearError(int taxYear, int firstHeld, int lastHeld, bool eng)
+{
+    if (taxYear == 0)
+        return eng ? QStringLiteral("No tax year is set for this payroll (\"Belasting Jaar\"). The tax tables "
+                                    "hold the tax years %1.")
+                         .arg(heldYears(firstHeld, lastHeld))
+                   : QStringLiteral("Geen belastingjaar is vir hierdie loonstelsel gestel nie (\"Belasting Jaar\"). "
+                                    "Die belastingtabelle het die belastingjare %1.")
+                         .arg(heldYears(firstHeld, lastHeld));
+    return eng ? QStringLiteral("The tax tables do not hold the tax year %1; they hold the tax years %2.")
+                     .arg(taxYear)
+                     .arg(heldYears(firstHeld, lastHeld))
+               : QStringLiteral("Die belastingtabelle het nie die belastingjaar %1 nie; hulle het die belastingjare %2.")
+                     .arg(taxYear)
+                     .arg(heldYears(firstHeld, lastHeld));
+}
+
+QString MissingTaxYearQuestion(int taxYear, int firstHeld, int lastHeld, bool eng)
+{
+    const QString fact = MissingTaxYearError(taxYear, firstHeld, lastHeld, eng);
+    return fact + QStringLiteral("\n\n") +
+           (eng ? QStringLiteral("Calculate the PAYE of this pay run with the tables of %1?").arg(lastHeld)
+                : QStringLiteral("Bereken die LBS van hierdie verwerking met die tabelle van %1?").arg(lastHeld));
 }
 
 struct TaxTablesFile::Handle
@@ -199,6 +247,10 @@ double AskTaxTables(double amount, double age, double periodsPerYear, int taxYea
     }
     if (!ok)
         throw sys::SysError(QStringLiteral("'%1' is not a valid floating point value").arg(first));
+    // The library notes an answer it could not give from the tables asked for (another year's
+    // tables, no periods): such a figure is never taken as the tax.
+    if (const QString note = lines.value(1).trimmed(); !note.isEmpty())
+        throw sys::SysError(QStringLiteral("The tax-table library: %1").arg(note));
     return RoundToCents(tax);
 }
 
@@ -209,7 +261,7 @@ MedicalAidTreatment medicalAidTreatment(int taxYear, double age)
     return MedicalAidTreatment::OffTaxableAmount;
 }
 
-void CalcPaye()
+void CalcPaye(int runTaxYear)
 {
     TFormdata* d = Formdata();
     TTable& sheet = d->Table16;
@@ -225,7 +277,8 @@ void CalcPaye()
     TTable& company = d->Tablemagt;
     const double periods = PeriodsPerYear(company.FieldByName(QStringLiteral("BetaalPeriode")).AsString());
     const double age = d->Table12.FieldByName(QStringLiteral("Ouderdom1")).AsFloat();
-    const int taxYear = qRound(company.FieldByName(QStringLiteral("Belastingjaar")).AsFloat());
+    const int taxYear =
+        runTaxYear != 0 ? runTaxYear : qRound(company.FieldByName(QStringLiteral("Belastingjaar")).AsFloat());
     const MedicalAidTreatment medical = medicalAidTreatment(taxYear, age);
 
     // The numbered fields, named once: index k is line or item k.

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -30,8 +31,20 @@ class TaxTablesLibrary
 QString TaxTablesLibraryPath(const QString& dataFolder);
 
 // The latest tax year the installed library holds: "Tools.ini" of `dataFolder`, [TaxTables]
-// LastYear, default 2026; never before 2016.
+// LastYear, default 2026 (the latest published tables it carries); never before its first year.
 int TaxTablesLastYear(const QString& dataFolder);
+// The first tax year it holds: [TaxTables] FirstYear, default 2022.
+int TaxTablesFirstYear(const QString& dataFolder);
+
+// The tax year a period falls in: South Africa and Namibia count the year by the February it ends
+// in (1 March to the end of February), Swaziland by the June (1 July to 30 June).
+int TaxYearOfDate(const QDate& date, const QString& belastingTabelle);
+
+// A payroll's tax year that the library does not hold (0 when none is set): the message that names
+// it and the years held, ending in the question whether this run may use the latest held year.
+QString MissingTaxYearQuestion(int taxYear, int firstHeld, int lastHeld, bool eng);
+// The same fact as an error, for a run that was not given another year.
+QString MissingTaxYearError(int taxYear, int firstHeld, int lastHeld, bool eng);
 
 // The library loaded from a file. An empty path means TaxTablesLibraryPath of the running program,
 // read afresh at every load.
@@ -71,7 +84,8 @@ class ScopedTaxTables
 
 // One question: the tax of one period on `amount`, rounded by RoundToCents, from the tables that
 // FIRMA.BelastingTabelle chooses. Throws sys::SysError when the library cannot be loaded, a file
-// cannot be written or read, or the answer is not a number.
+// cannot be written or read, the answer is not a number, or the library notes that it answered
+// from other tables than those asked for.
 double AskTaxTables(double amount, double age, double periodsPerYear, int taxYear);
 
 // How a medical aid line (code "4005") counts towards PAYE. From the 2015 tax year contributions
@@ -83,8 +97,9 @@ enum class MedicalAidTreatment { Credit, OffTaxableAmount };
 MedicalAidTreatment medicalAidTreatment(int taxYear, double age);
 
 // The PAYE step of the pay calculation on the current paysheet row (Table16), with the employee
-// record (Table12) following it, the pay items (Table1) and the company (Tablemagt).
-void CalcPaye();
+// record (Table12) following it, the pay items (Table1) and the company (Tablemagt). `taxYear` 0
+// is the company's Belastingjaar; another is the year the clerk chose for this run.
+void CalcPaye(int taxYear = 0);
 
 // Employees whose PAYE was skipped because the library could not be loaded, since the last report.
 struct SkippedPaye

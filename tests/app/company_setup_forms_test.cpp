@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -205,7 +206,7 @@ TEST_F(CompanySetupFormsTest, BoxesShowTheCompanyAndTheCreatorsAddressAndTablesC
             EXPECT_EQ(c.box->text(), c.shown) << c.box->DataField().toStdString();
         EXPECT_EQ(d->DBComboDiplomatic->currentText(), "N");
         EXPECT_EQ(d->DBComboBankier->currentText(), "Nedbank");
-        EXPECT_TRUE(d->DBEditFirmaNaam->isReadOnly()) << "the company name is changed elsewhere";
+        EXPECT_FALSE(d->DBEditFirmaNaam->isReadOnly()) << "the company name is typed here";
         for (TTable* t :
              {&data.Tablemagt, &data.Table18, &data.Table43, &data.Table45, &data.Table12, &data.Table16,
               &data.Table7, &data.Table50, &data.Table51, &data.Table1, &data.Table6})
@@ -216,6 +217,46 @@ TEST_F(CompanySetupFormsTest, BoxesShowTheCompanyAndTheCreatorsAddressAndTablesC
     EXPECT_FALSE(data.Table43.Active());
     EXPECT_EQ(data.Table43.DatabaseName(), payroll);
     EXPECT_TRUE(dlg.messages().isEmpty()) << dlg.texts().join('\n').toStdString();
+}
+
+// The employer's name is typed in "Company Information" with the keyboard; "Done" with the edit
+// not yet stored asks: Yes stores it, No drops it, Cancel keeps the dialog open on the edit.
+TEST_F(CompanySetupFormsTest, TheCompanyNameIsTypedHereAndDoneAsksToStoreUnsavedEdits)
+{
+    const QString question = "The changes have not been stored. Store them?";
+    const struct
+    {
+        Dialogs::Answer answer;
+        const char* stored;
+        bool open; // the dialog after "Done"
+    } cases[] = {{Dialogs::Answer::Cancel, "Plaas Boerdery", true},
+                 {Dialogs::Answer::No, "Plaas Boerdery", false},
+                 {Dialogs::Answer::Yes, "Velder Boerdery (Edms) Bpk", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Dialogs::answerName(c.answer).toStdString());
+        auto d = openDialog();
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        d->DBEditFirmaNaam->setFocus();
+        d->DBEditFirmaNaam->selectAll();
+        QTest::keyClicks(d->DBEditFirmaNaam, "Velder Boerdery (Edms) Bpk");
+        if (c.answer == Dialogs::Answer::Yes)
+            renderToPng(*d, "company_setup_name_typed.png");
+        dlg.expect(Dialogs::Kind::Confirmation, question, c.answer);
+        QTest::mouseClick(d->DoneBtn, Qt::LeftButton);
+        EXPECT_EQ(d->isVisible(), c.open);
+        EXPECT_EQ(firma("FirmaNaam"), c.stored);
+        if (c.open) {
+            dlg.expect(Dialogs::Kind::Confirmation, question, Dialogs::Answer::No);
+            d->DoneBtn->click();
+            EXPECT_FALSE(d->isVisible());
+        }
+    }
+    // Nothing typed: "Done" closes without a question.
+    auto d = openDialog();
+    d->show();
+    d->DoneBtn->click();
+    EXPECT_FALSE(d->isVisible());
 }
 
 TEST_F(CompanySetupFormsTest, TheLogoIsLoadedFromAPictureAndClearedAfterAYes)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "data/catalogue.h"
+#include "data/source_codes.h"
 #include "platform/table/table.h"
 
 // Every declared table can be made, opened in each of its orders, and takes a row.
@@ -81,16 +82,17 @@ TEST(Catalogue, NewTemplatesHoldTheLevelsPayItemsAndDayCodesAndAreNeverRewritten
         const char* kode;
     };
     const Item expected[] = {
-        {1, "Basiese Loon", 0, 1, 100, 1, 0, ""},
-        {2, "Normale Oortyd", 0, 1, 100, 1, 0, ""},
-        {3, "Sondag Oortyd", 0, 1, 100, 1, 0, ""},
-        {4, "Bonus", 0, 1, 100, 1, 0, ""},
+        {1, "Basiese Loon", 1, 1, 100, 1, 0, "3601"}, // kept from period to period
+        {2, "Normale Oortyd", 0, 1, 100, 1, 0, "3607"},
+        {3, "Sondag Oortyd", 0, 1, 100, 1, 0, "3607"},
+        {4, "Bonus", 0, 1, 100, 1, 0, "3605"},
         {5, "", 0, 1, 0, 0, 0, ""},
         {10, "", 0, 1, 0, 0, 0, ""},
-        {11, "Belasting", 2, 0, 0, 0, 0, "4101"},
-        {12, "WVF", 2, 0, 0, 1, 17712, ""},
-        {13, "", 0, 0, 0, 0, 0, ""},
-        {20, "", 0, 0, 0, 0, 0, ""},
+        // Every item is paid in money, so the tax, UIF and other deductions lower the net pay.
+        {11, "Belasting", 2, 1, 0, 0, 0, "4101"},
+        {12, "WVF", 2, 1, 0, 1, 17712, "4141"},
+        {13, "", 0, 1, 0, 0, 0, ""},
+        {20, "", 0, 1, 0, 0, 0, ""},
     };
     for (const Item& e : expected) {
         SCOPED_TRACE(e.no);
@@ -102,8 +104,38 @@ TEST(Catalogue, NewTemplatesHoldTheLevelsPayItemsAndDayCodesAndAreNeverRewritten
         EXPECT_EQ(items.FieldByName("WVF").AsFloat(), e.wvf);
         EXPECT_EQ(items.FieldByName("Plafon").AsFloat(), e.plafon);
         EXPECT_EQ(items.FieldByName("Kode").AsString(), e.kode);
+        if (*e.kode)
+            EXPECT_FALSE(items.FieldByName("KodeBeskrywing").AsString().isEmpty());
     }
     items.Close();
+
+    // The source codes of the certificates, each with its description and group.
+    TTable kodes;
+    open(kodes, "KODES.DB");
+    QStringList some;
+    for (kodes.First(); !kodes.Eof(); kodes.Next()) {
+        EXPECT_FALSE(kodes.FieldByName("Beskrywing").AsString().isEmpty());
+        EXPECT_FALSE(kodes.FieldByName("GrpBeskrywing").AsString().isEmpty());
+        const QString kode = kodes.FieldByName("Kode").AsString();
+        if (QStringList{"3601", "3605", "3607", "4005", "4101", "4102", "4116", "4141", "4142"}.contains(kode))
+            some << QStringLiteral("%1 %2 %3").arg(kodes.FieldByName("Grp").AsInteger()).arg(kode,
+                                                   kodes.FieldByName("Beskrywing").AsString());
+    }
+    some.sort();
+    EXPECT_EQ(some, QStringList({"1 3601 Income (PAYE)", "1 3605 Annual payment (PAYE)", "1 3607 Overtime (PAYE)",
+                                 "6 4005 Medical scheme contributions", "7 4101 SITE", "7 4102 PAYE",
+                                 "7 4141 Employee & Employer UIF Contribution", "7 4142 Employer SDL Contribution",
+                                 "8 4116 Medical scheme fees tax credit"}));
+    kodes.Close();
+    // An empty list of an earlier start is filled; one with rows is left alone.
+    kodes.Open();
+    kodes.EmptyTable();
+    kodes.Close();
+    EXPECT_TRUE(catalogue::fillEmptySourceCodes(dir.path()));
+    EXPECT_FALSE(catalogue::fillEmptySourceCodes(dir.path()));
+    kodes.Open();
+    EXPECT_EQ(kodes.RecordCount(), sourceCodes().size());
+    kodes.Close();
 
     // A template in any spelling stays as it is, whatever it holds.
     QFile::rename(dir.path() + "/REKENING.DB", dir.path() + "/rekening.db");

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "data/globals.h"
 #include "employees/employee_rules.h"
@@ -19,6 +20,9 @@
 #include "payroll_folder_fixture.h"
 #include "platform/system/ini_file.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/render.h"
 #include "platform/system/scope_exit.h"
 #include "test_files.h"
@@ -363,3 +367,45 @@ TEST_F(EmployeeForm, TheFormInBothLanguages)
 }
 
 } // namespace
+
+// The clerk adds a bank on the setup page with "+" and types its name with the keyboard, then
+// stores it with the navigator's tick: the name typed is stored, with no message.
+TEST_F(EmployeeForm, ABankTypedAfterPlusIsStoredAsTyped)
+{
+    addEmployee(7, "Smith J");
+    withForm([&](TFormIndiens& form) {
+        form.PageControl1->setCurrentWidget(form.SetupPages);
+        form.SetupPages->setCurrentIndex(0);
+        QWidget* page = form.SetupPages->widget(0);
+        form.activateWindow();
+        auto* nav = childOfType<TDBNavigator>(page);
+        auto* grid = childOfType<TDBGrid>(page);
+        ASSERT_TRUE(nav && grid);
+        int added = 0;
+        for (const QString& bank : {QStringLiteral("Nedbank"), QStringLiteral("Capitec Bank"), QStringLiteral("Investec Bank")}) {
+            QTest::mouseClick(nav->button(TDBNavigator::nbInsert), Qt::LeftButton);
+            QApplication::processEvents();
+            grid->setFocus();
+            if (added++ == 2) {
+                // Into the new row with the mouse first.
+                const QModelIndex row = grid->currentIndex();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row).center());
+                QApplication::processEvents();
+            }
+            for (const QChar c : bank)
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QTest::mouseClick(nav->button(TDBNavigator::nbPost), Qt::LeftButton);
+            QApplication::processEvents();
+        }
+    });
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+    TTable banks;
+    open(banks, "BANK.DB");
+    QStringList stored;
+    for (banks.First(); !banks.Eof(); banks.Next())
+        stored << banks.FieldByName("Bank").AsString();
+    EXPECT_TRUE(stored.contains("Nedbank")) << stored.join(",").toStdString();
+    EXPECT_TRUE(stored.contains("Capitec Bank")) << stored.join(",").toStdString();
+    EXPECT_TRUE(stored.contains("Investec Bank")) << stored.join(",").toStdString();
+    EXPECT_FALSE(stored.contains("")) << "no empty bank";
+}

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QLabel>
+#include <tuple>
 
 #include "pay_run_fixture.h"
 #include "data/globals.h"
@@ -212,10 +214,12 @@ TEST_F(Wizard, TheSettingsComeBackAtTheNextOpening)
     EXPECT_TRUE(w.KleingeldCheck->isChecked());
 }
 
-TEST_F(Wizard, TheTaxYearsRunToTheLatestTheLibraryHolds)
+TEST_F(Wizard, TheTaxYearsRunFromTheFirstToTheLatestTheLibraryHolds)
 {
-    for (const auto& [tools, last] : {std::pair<QByteArray, QString>{"", "2026"},
-                                      {"[TaxTables]\r\nLastYear=2028\r\n", "2028"}}) {
+    for (const auto& [tools, first, last] :
+         {std::tuple<QByteArray, QString, QString>{"", "2022", "2026"},
+          {"[TaxTables]\r\nLastYear=2028\r\n", "2022", "2028"},
+          {"[TaxTables]\r\nFirstYear=2024\r\nLastYear=2027\r\n", "2024", "2027"}}) {
         if (!tools.isEmpty()) {
             QFile f(QDir(folder).filePath("Tools.ini"));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -223,10 +227,49 @@ TEST_F(Wizard, TheTaxYearsRunToTheLatestTheLibraryHolds)
         }
         TVerwerkWizForm& w = open();
         const QStringList years = w.TaxYearCombo->Items();
-        EXPECT_EQ(years.first(), "2016");
+        EXPECT_EQ(years.first(), first);
         EXPECT_EQ(years.last(), last);
         wizard.reset();
     }
+}
+
+// A stored year the library does not hold shows as such beside the list; the run asks whether
+// to use the latest held year for this run and computes nothing without a Yes.
+TEST_F(Wizard, AYearTheLibraryDoesNotHoldIsNamedAndUsedOnlyWhenTheClerkChoosesTheLatest)
+{
+    MainForm()->Eng = true;
+    setField(fd.Tablemagt, "Belastingjaar", 2027);
+    paysheet(7, {{"LBS", "Geregistreer"}, {"A_Vas1", 2}});
+    TVerwerkWizForm& w = open();
+    EXPECT_FALSE(w.TaxYearNote->isHidden());
+    EXPECT_EQ(w.TaxYearNote->text(), "The tax tables do not hold the tax year 2027; they hold the tax years 2022 - 2026.");
+    next();
+    next(); // Keuse, where the year is chosen
+    renderToPng(w, "verwerk_wizard_year_not_held.png");
+    back();
+    back();
+    const QString question = "Calculate the PAYE of this pay run with the tables of 2026?";
+    dialogs.expect(Dialogs::Kind::Warning, question, Dialogs::Answer::No);
+    next();
+    next();
+    next(); // Verwerk
+    EXPECT_EQ(w.runs(), 0);
+    EXPECT_TRUE(library.questions.isEmpty());
+    EXPECT_EQ(money(7, "Bedrag1"), 0);
+    back();
+    dialogs.expect(Dialogs::Kind::Warning, question, Dialogs::Answer::Yes);
+    next();
+    EXPECT_EQ(w.runs(), 1);
+    ASSERT_FALSE(library.questions.isEmpty());
+    EXPECT_EQ(library.questions[0].split('\n').value(3).trimmed(), "2026");
+    EXPECT_EQ(money(7, "Bedrag1"), 250);
+    EXPECT_EQ(qRound(fd.Tablemagt.FieldByName("Belastingjaar").AsFloat()), 2027) << "the payroll's year stays";
+
+    // A year held shows no note.
+    wizard.reset();
+    setField(fd.Tablemagt, "Belastingjaar", 2026);
+    TVerwerkWizForm& again = open();
+    EXPECT_TRUE(again.TaxYearNote->isHidden());
 }
 
 TEST_F(Wizard, CancelAsksFirst)

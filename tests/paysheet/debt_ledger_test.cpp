@@ -63,7 +63,7 @@ class DebtLedger : public PayrollFolderFixture
         PayrollBuilder(payroll()).table("SKULD1.DB", balances).table("SKULD2.DB", entries);
     }
     // Opens the data module's tables and appends the paysheet rows through its rules; an earning
-    // of 8 x 150.30 pays out 1203.00.
+    // of 8 x 150.30 pays out 1203.00 less the row's deductions (every pay item is paid in money).
     void paysheets(const QList<std::pair<int, QList<std::pair<QString, double>>>>& rows)
     {
         for (TTable* t : {&formdata.Tablemagt, &formdata.Table1, &formdata.Table16, &formdata.Table18,
@@ -270,9 +270,9 @@ TEST_F(DebtLedger, RecomputingAllBalancesWalksEveryItemOnce)
     EXPECT_EQ(balances(), (QStringList{"9/11 250.00", "2/11 0.00", "6/11 90.00", "2/13 300.00", "6/13 -20.00",
                                        "9/13 0.00", "5/20 40.00", "9/3 1.00"}));
     const QStringList fields{"Bal9", "Bal1", "Bal8", "Bedrag"};
-    EXPECT_EQ(paysheet(2, fields), (QStringList{"Bal9 0.00", "Bal1 200.00", "Bal8 0.00", "Bedrag 1203.00"}));
-    EXPECT_EQ(paysheet(5, fields), (QStringList{"Bal9 0.00", "Bal1 0.00", "Bal8 30.00", "Bedrag 1203.00"}));
-    EXPECT_EQ(paysheet(9, fields), (QStringList{"Bal9 200.00", "Bal1 0.00", "Bal8 0.00", "Bedrag 1203.00"}));
+    EXPECT_EQ(paysheet(2, fields), (QStringList{"Bal9 0.00", "Bal1 200.00", "Bal8 0.00", "Bedrag 1103.00"}));
+    EXPECT_EQ(paysheet(5, fields), (QStringList{"Bal9 0.00", "Bal1 0.00", "Bal8 30.00", "Bedrag 1193.00"}));
+    EXPECT_EQ(paysheet(9, fields), (QStringList{"Bal9 200.00", "Bal1 0.00", "Bal8 0.00", "Bedrag 1153.00"}));
     EXPECT_EQ(runningBalances(9, 11), (QStringList{"7.00", "7.00"}));
     EXPECT_EQ(shownItem(), 20);
     QStringList expected{"show 10"};
@@ -296,7 +296,7 @@ TEST_F(DebtLedger, RecomputingTheCurrentEmployeeTouchesNobodyElse)
 
     EXPECT_EQ(balances(), (QStringList{"2/11 1.00", "5/11 80.00", "2/14 1.00", "5/14 25.00"}));
     const QStringList fields{"Bal9", "Bal2", "Bedrag"};
-    EXPECT_EQ(paysheet(5, fields), (QStringList{"Bal9 50.00", "Bal2 20.00", "Bedrag 1203.00"}));
+    EXPECT_EQ(paysheet(5, fields), (QStringList{"Bal9 50.00", "Bal2 20.00", "Bedrag 1168.00"}));
     EXPECT_EQ(paysheet(2, fields), (QStringList{"Bal9 11.00", "Bal2 0.00", "Bedrag 1.00"}));
     EXPECT_EQ(formdata.Table16.FieldByName("Nommer").AsInteger(), 5);
     EXPECT_EQ(progress.size(), 12);

@@ -112,7 +112,6 @@ TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& dataFolder,
     DbEditRows identityRows(identity, firma, mandatory);
     DBEditFirmaNaam =
         identityRows.add(QStringLiteral("2010:Naam van onderneming"), "FirmaNaam", &LabelFirmaNaam);
-    DBEditFirmaNaam->SetReadOnly(true);
     DBEditComplexNo = identityRows.add(QStringLiteral("2061:Complex Nr"), "ComplexNo");
     DBEditComplex = identityRows.add(QStringLiteral("2062:Complex Name"), "Complex");
     DBEditAdreslyn1 = identityRows.add(QStringLiteral("2063:Streetnr"), "Adreslyn1");
@@ -373,7 +372,7 @@ TTabbedOpstelDlg::TTabbedOpstelDlg(QWidget* parent, const QString& dataFolder,
     layout->addLayout(top);
     layout->addWidget(PageControl1, 1);
 
-    connect(DoneBtn, &QPushButton::clicked, this, [this] { accept(); });
+    connect(DoneBtn, &QPushButton::clicked, this, [this] { DoneBtnClick(); });
     connect(BrowseFotoBtn, &QPushButton::clicked, this, [this] { BrowseFotoClick(); });
     connect(ClearFotoBtn, &QPushButton::clicked, this, [this] { ClearFotoClick(); });
     connect(InfoBtn, &QPushButton::clicked, this, [this] { InfoBtnClick(); });
@@ -511,6 +510,36 @@ void TTabbedOpstelDlg::FormClose()
     closed = true;
     takeSettings();
     runShowingErrors([this] { saveSetupSettings(settings, secrets, folder); });
+}
+
+void TTabbedOpstelDlg::DoneBtnClick()
+{
+    // The box being typed in hands its text to its field first.
+    for (FieldControl* c : childrenOfType<FieldControl>(this))
+        if (c->Modified() && !c->UpdateRecord())
+            return;
+    TFormdata& data = *Formdata();
+    std::vector<TTable*> editing;
+    for (TTable* t : {&data.Tablemagt, &data.Table45})
+        if (t->Active() && t->Editing())
+            editing.push_back(t);
+    if (!editing.empty()) {
+        const QString question = byLanguage(QStringLiteral("The changes have not been stored. Store them?"),
+                                            QStringLiteral("Die veranderinge is nie gestoor nie. Stoor dit?"));
+        const Dialogs::Answer answer =
+            dialogs().message(Dialogs::Kind::Confirmation, question, Dialogs::Buttons::YesNoCancel);
+        if (answer == Dialogs::Answer::Cancel)
+            return;
+        for (TTable* t : editing) {
+            if (answer == Dialogs::Answer::Yes) {
+                if (!runShowingErrors([t] { t->Post(); }))
+                    return; // refused: the dialog stays open on the edit
+            } else {
+                t->Cancel();
+            }
+        }
+    }
+    accept();
 }
 
 void TTabbedOpstelDlg::FormDestroy()

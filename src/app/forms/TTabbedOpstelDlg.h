@@ -132,6 +132,8 @@ class TTabbedOpstelDlg : public QDialog
     void FormCreate();
     void ToEng();
     void FormClose();
+    // "Done": edits not yet stored are stored, dropped or kept open as the user answers.
+    void DoneBtnClick();
     void FormDestroy();
 
     void BrowseFotoClick();

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "platform/ui/form_kit.h"
+
 #include "app/forms/TFormUpgradeStatus.h"
 #include "app/forms/TLaai.h"
 #include "app/forms/TMainForm.h"
@@ -29,6 +31,7 @@ class ProgramApplication : public QApplication
 int runProgram(int argc, char* argv[])
 {
     ProgramApplication app(argc, argv);
+    installScreenFit();
     QtDialogs qtDialogs;
     ScopedDialogs installed(qtDialogs);
     try {

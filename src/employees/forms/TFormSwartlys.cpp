@@ -19,6 +19,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/date_edit.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ TFormSwartlys::TFormSwartlys(const QString& dataFolder, QWidget* parent) : QDial
     DatumEdit = new QDateEdit(sys::Clock::today(), company);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
     DatumEdit->setCalendarPopup(true);
+    installDateTyping(*DatumEdit);
     DatumEdit->setDisplayFormat(sys::shortDateFormat());
     colour(DatumEdit, Yellow);
     auto bound = [this](QWidget* parent, const char* name, const char* fieldName) {

@@ -207,15 +207,20 @@ void TVerwerkWizForm::build()
         auto* form = new QFormLayout(companyBox);
         TablesCombo = dbCombo(companySource.get(), "BelastingTabelle", {"R.S.A.", "Namibia", "Swaziland"}, companyBox);
         QStringList years;
-        for (int y = 2016; y <= TaxTablesLastYear(ProgramFolder); ++y)
+        for (int y = TaxTablesFirstYear(ProgramFolder); y <= TaxTablesLastYear(ProgramFolder); ++y)
             years << QString::number(y);
         TaxYearCombo = dbCombo(companySource.get(), "Belastingjaar", years, companyBox);
+        TaxYearNote = new QLabel(companyBox);
+        TaxYearNote->setObjectName(QStringLiteral("TaxYearNote"));
+        TaxYearNote->setWordWrap(true);
+        TaxYearNote->setStyleSheet(QStringLiteral("color: #b00000"));
         PeriodCombo = dbCombo(companySource.get(), "BetaalPeriode",
                               {"Jaarliks", "Maandeliks", "Vier Weekliks", "Drie Weekliks", "Twee Weekliks",
                                "Weekliks", "Daagliks"},
                               companyBox);
         form->addRow(QStringLiteral("Tabelle"), TablesCombo);
         form->addRow(QStringLiteral("Belasting Jaar"), TaxYearCombo);
+        form->addRow(TaxYearNote);
         form->addRow(QStringLiteral("Periode"), PeriodCombo);
         CompanyNavigator = new TDBNavigator(companyBox);
         CompanyNavigator->SetDataSource(companySource.get());
@@ -319,6 +324,7 @@ void TVerwerkWizForm::build()
     connect(FixedFormula, &QRadioButton::toggled, this, [this] { BonusGroupClick(); });
     connect(PercentageFormula, &QRadioButton::toggled, this, [this] { BonusGroupClick(); });
     connect(KleingeldCheck, &QCheckBox::clicked, this, [this] { KleingeldCheckClick(); });
+    connect(TaxYearCombo, &QComboBox::currentIndexChanged, this, [this] { showTaxYearNote(); });
     resize(760, 520);
 }
 
@@ -486,6 +492,7 @@ void TVerwerkWizForm::showEvent(QShowEvent* event)
 
 void TVerwerkWizForm::FormShow()
 {
+    showTaxYearNote();
     if (CheckBox1->isChecked()) {
         CheckBox4->setEnabled(false);
     } else if (CheckBox4->isChecked()) {
@@ -645,9 +652,33 @@ void TVerwerkWizForm::ApplyRunSelection()
     RoundingCheck->setChecked(c.roundingDown);
 }
 
+void TVerwerkWizForm::showTaxYearNote()
+{
+    TTable& company = Formdata()->Tablemagt;
+    const int year = TaxYearCombo->currentIndex() >= 0 ? TaxYearCombo->currentText().toInt()
+                     : company.Active() ? qRound(company.FieldByName(QStringLiteral("Belastingjaar")).AsFloat())
+                                        : 0;
+    const int first = TaxTablesFirstYear(ProgramFolder);
+    const int last = TaxTablesLastYear(ProgramFolder);
+    const bool held = year >= first && year <= last;
+    TaxYearNote->setText(held ? QString() : MissingTaxYearError(year, first, last, MainForm()->Eng));
+    TaxYearNote->setVisible(!held);
+}
+
 void TVerwerkWizForm::runCalculation()
 {
-    const PayRunChoices c = choices();
+    PayRunChoices c = choices();
+    if (c.paye) {
+        // A year the tables do not hold is never answered with another year's tables unasked.
+        const int year = RunTaxYear(*Formdata(), c);
+        const int first = TaxTablesFirstYear(ProgramFolder);
+        const int last = TaxTablesLastYear(ProgramFolder);
+        if (year < first || year > last) {
+            if (!dialogs().yesNo(MissingTaxYearQuestion(year, first, last, MainForm()->Eng), Dialogs::Kind::Warning))
+                return;
+            c.taxYear = last;
+        }
+    }
     const bool on[PayRunStepCount] = {c.attendanceBonus, true, c.uif, c.paye, true, c.roundingDown, c.leaveBalances};
     for (int s = 0; s < PayRunStepCount; ++s)
         StepCaptions[size_t(s)]->setEnabled(on[s]);

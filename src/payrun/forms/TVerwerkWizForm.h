@@ -62,6 +62,7 @@ class TVerwerkWizForm : public QDialog
     QCheckBox* LeaveBalancesCheck;
     TDBComboBox* TablesCombo;
     TDBComboBox* TaxYearCombo;
+    QLabel* TaxYearNote; // the stored tax year, when the tax tables do not hold it
     TDBComboBox* PeriodCombo;
     TDBNavigator* CompanyNavigator;
     // "Bonus"
@@ -125,6 +126,7 @@ class TVerwerkWizForm : public QDialog
     void build();
     void showPage(const payrun::WizardState& to);
     void runCalculation();
+    void showTaxYearNote();
     bool bonusChosen() const;
     void guarded(const std::function<void()>& action);
 

@@ -257,6 +257,7 @@ TFRekOpstel::TFRekOpstel(QWidget* parent) : QDialog(parent)
     buttons->addWidget(BitBtn1);
     grid->addLayout(buttons, 3, 0, 1, 3);
     grid->setRowStretch(1, 1);
+    setScreenFooter(*this, buttons); // the two exits stay in sight on a small screen
 
     // The code panel, in front of everything while shown
     Panel3 = new QFrame(this);

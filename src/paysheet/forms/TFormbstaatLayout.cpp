@@ -21,6 +21,8 @@
 #include "TFormbstaat.h"
 #include "data/formdata.h"
 #include "paysheet/paysheet_lines.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/form_kit.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
@@ -366,7 +368,9 @@ QWidget* TFormbstaat::buildTotals(QWidget* parent)
         {"Net Earning", "Netto"},         {"Pay out", "NKleing"},            {"Taxable amount", "BelasbareBedr"},
         {"SDL Contribution", "SDLAmount"}, {"SDL Calc Total", "SDLCalcTot"}, {"Med Tax Credit", "Medcapped"}};
     for (const auto& [caption, field] : totals) {
-        TDBEdit* e = bound(QLatin1String(field), box, QLatin1String("Total") + QLatin1String(field), true);
+        // The medical scheme fees credit is typed by the clerk; the other totals are worked out.
+        const bool typed = QLatin1String(field) == QLatin1String("Medcapped");
+        TDBEdit* e = bound(QLatin1String(field), box, QLatin1String("Total") + QLatin1String(field), !typed);
         e->setFixedWidth(100);
         e->setAlignment(Qt::AlignRight);
         form->addRow(QString::fromUtf8(caption), e);
@@ -702,8 +706,10 @@ void TFormbstaat::buildPageArea(QWidget* parent)
     addPage(PageControl1, statistics, QStringLiteral("Statistiek"), QStringLiteral("Statistics"));
 
     buildSetupPages();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         DateTimePickers[size_t(i)]->setObjectName(n("DateTimePicker", i + 1));
+        installDateTyping(*DateTimePickers[size_t(i)]);
+    }
     PageControl4->setParent(PageControl1);
     addPage(PageControl1, PageControl4, QStringLiteral("Opstelling"), QStringLiteral("Setup"));
     buildRepeatUpdatePage();
@@ -849,4 +855,5 @@ void TFormbstaat::buildLayout()
     BitBtn1->setAutoDefault(false);
     buttons->addWidget(BitBtn1);
     column->addLayout(buttons);
+    setScreenFooter(*this, buttons); // "CLOSE" stays in sight when the screen scrolls
 }

@@ -15,6 +15,7 @@
 #include "platform/system/clock.h"
 #include "platform/ui/data_errors.h"
 #include "platform/ui/db_lookup_combo_box.h"
+#include "platform/ui/date_edit.h"
 
 TSkuldUitwisForm::TSkuldUitwisForm(QWidget* parent)
     : QDialog(parent), work(std::make_unique<paysheet::LedgerConsolidation>(*Formdata()))
@@ -56,6 +57,7 @@ TSkuldUitwisForm::TSkuldUitwisForm(QWidget* parent)
     DatumCheck = new QCheckBox(QStringLiteral("Tot op datum"), this);
     DatumPicker = new QDateEdit(this);
     DatumPicker->setCalendarPopup(true);
+    installDateTyping(*DatumPicker);
     DatumPicker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     DatumPicker->setDate(sys::Clock::today());
     DatumPicker->setAutoFillBackground(true);

@@ -58,8 +58,14 @@ class DateTyping : public QObject
         const bool plain = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         const QChar c = text.size() == 1 && plain ? text.at(0) : QChar();
         if (c.isDigit()) {
-            if (!typed && !edit.isReadOnly() && wholeFirstSectionSelected())
+            // A whole date typed over the whole date selected replaces all of it, however it
+            // was selected and wherever the cursor stood.
+            if (!edit.isReadOnly() && wholeTextSelected()) {
+                finishFresh();
                 startFresh();
+            } else if (!typed && !edit.isReadOnly() && wholeFirstSectionSelected()) {
+                startFresh();
+            }
             typed = true;
             afterDigit = true;
             sectionOfDigit = edit.currentSectionIndex();
@@ -85,6 +91,12 @@ class DateTyping : public QObject
         const QLineEdit* line = edit.findChild<QLineEdit*>();
         return line && line->selectionStart() == 0 &&
                line->selectedText() == edit.sectionText(edit.sectionAt(0));
+    }
+
+    bool wholeTextSelected() const
+    {
+        const QLineEdit* line = edit.findChild<QLineEdit*>();
+        return line && line->hasSelectedText() && line->selectedText() == line->text();
     }
 
     bool showsEmpty() const
@@ -132,6 +144,11 @@ void setUpDateEdit(QDateTimeEdit& edit)
 {
     edit.setCalendarPopup(true);
     edit.setDisplayFormat(sys::shortDateFormat());
+    installDateTyping(edit);
+}
+
+void installDateTyping(QDateTimeEdit& edit)
+{
     if (!edit.findChild<QObject*>(DateTyping::Name, Qt::FindDirectChildrenOnly))
         new DateTyping(edit);
 }

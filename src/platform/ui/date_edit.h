@@ -11,3 +11,6 @@ class QDateTimeEdit;
 // separator right after a section filled itself is passed over. A format set later (a field's
 // own display format) keeps the typing.
 void setUpDateEdit(QDateTimeEdit& edit);
+
+// Only the typing of setUpDateEdit, for an edit that keeps a format of its own.
+void installDateTyping(QDateTimeEdit& edit);

@@ -382,6 +382,16 @@ void TDBGrid::mousePressEvent(QMouseEvent* event)
     QTableView::mousePressEvent(event);
 }
 
+void TDBGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QModelIndex before = currentIndex();
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && before.isValid() && indexAt(event->position().toPoint()) == before) {
+        clickedCell = before;
+        sinceCellClick.start();
+    }
+}
+
 void TDBGrid::keyPressEvent(QKeyEvent* event)
 {
     TDataSet* ds = gridModel->dataSet();
@@ -390,6 +400,26 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
         runShowingErrors([&] { ds->Cancel(); });
         event->accept();
         return;
+    }
+    // Right after a click into the current cell Qt waits for a possible double click and drops
+    // the keys typed meanwhile; the first key opens the editor at once and goes into it.
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString text = event->text();
+    const bool justClicked = sinceCellClick.isValid() && clickedCell == currentIndex() &&
+                             sinceCellClick.elapsed() <= QApplication::doubleClickInterval() + 50;
+    if (justClicked && plain && !text.isEmpty() && text.at(0).isPrint() && state() != QAbstractItemView::EditingState &&
+        (editTriggers() & QAbstractItemView::AnyKeyPressed) && (model()->flags(currentIndex()) & Qt::ItemIsEditable)) {
+        sinceCellClick.invalidate();
+        // The double-click trigger stops the pending click edit and opens the editor now.
+        if (edit(currentIndex(), QAbstractItemView::DoubleClicked, nullptr)) {
+            QWidget* editor = QApplication::focusWidget();
+            if (editor && editor != this && isAncestorOf(editor)) {
+                if (auto* line = qobject_cast<QLineEdit*>(editor))
+                    line->selectAll(); // typed over, as a key typed into a cell is
+                QCoreApplication::sendEvent(editor, event);
+                return;
+            }
+        }
     }
     QTableView::keyPressEvent(event);
 }

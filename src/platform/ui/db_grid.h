@@ -1,4 +1,6 @@
 #pragma once
+#include <QElapsedTimer>
+#include <QPersistentModelIndex>
 #include <functional>
 #include <memory>
 
@@ -94,6 +96,7 @@ public:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -132,6 +135,10 @@ private:
     QHash<QString, int> keptWidths; // by field: the widths in use before the model reset
     QList<Mark> marks;
     QSet<int> markedRows;
+    // A click into the current cell opens its editor only once no double click can follow;
+    // a key typed meanwhile starts the edit at once (with that key) instead of being lost.
+    QElapsedTimer sinceCellClick;
+    QPersistentModelIndex clickedCell;
     ViewKey marksKey;
     TBookmark lastBookmark = 0;
     int lastRow = -1;

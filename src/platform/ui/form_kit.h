@@ -1,9 +1,11 @@
 #pragma once
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 class QFormLayout;
+class QLayout;
 class QLabel;
 class QWidget;
 class TDataSource;
@@ -58,3 +60,15 @@ template <class T> T* childOfType(const QObject* parent, const QString& name = Q
     const QList<T*> found = childrenOfType<T>(parent, name);
     return found.isEmpty() ? nullptr : found.first();
 }
+
+// Windows fit the screen they open on. A window whose layout needs more room than `area` (the
+// screen's free area) gets its content in a scroll area, the `footer` given by setScreenFooter
+// (its row of buttons) staying below it, always in sight; every window is then sized and placed
+// within `area`.
+void fitToArea(QWidget& window, const QRect& area);
+// fitToArea with the available area of the screen the window is on.
+void fitToItsScreen(QWidget& window);
+// The part of `window`'s layout that stays out of the scroll area.
+void setScreenFooter(QWidget& window, QLayout* footer);
+// Fits every window of the program to its screen when it is first shown.
+void installScreenFit();

@@ -142,3 +142,61 @@ TEST_F(DBDateEditTest, ADateTypedIntoAFieldsEditGoesIntoTheField)
     QTest::keyClick(&edit, Qt::Key_Return);
     EXPECT_EQ(ds.FieldByName("Datum").AsDate(), QDate(2026, 7, 9));
 }
+
+// The clerk selects the whole date shown (mouse, Ctrl+A or a click into a section) and types a
+// whole date over it: that date, whatever was shown and however it was selected.
+TEST(DateEditTest, AWholeDateTypedOverASelectedDateIsTheDateTyped)
+{
+    enum class Selection { All, ByKeys, ClickInMonth, ClickInYear };
+    const struct
+    {
+        const char* format;
+        Selection selection;
+        QDate shown;
+        const char* typed;
+        QDate date;
+    } cases[] = {
+        {"yyyy/MM/dd", Selection::All, {2026, 12, 28}, "2019/03/01", {2019, 3, 1}},
+        {"yyyy/MM/dd", Selection::ByKeys, {2026, 12, 28}, "2019/03/01", {2019, 3, 1}},
+        {"yyyy/MM/dd", Selection::ClickInMonth, {2026, 12, 28}, "1959/07/15", {1959, 7, 15}},
+        {"yyyy/MM/dd", Selection::ClickInYear, {2026, 2, 10}, "2019/12/31", {2019, 12, 31}},
+        {"dd/MM/yyyy", Selection::All, {2026, 2, 10}, "31/03/2019", {2019, 3, 31}},
+        {"dd/MM/yyyy", Selection::ByKeys, {2026, 12, 28}, "01/03/2019", {2019, 3, 1}},
+        {"MM/dd/yyyy", Selection::All, {2026, 12, 28}, "02/29/2028", {2028, 2, 29}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.typed + " selection " + std::to_string(int(c.selection)));
+        sys::ScopedLocaleSettings locale;
+        sys::setShortDateFormat(c.format);
+        QDateEdit edit;
+        setUpDateEdit(edit);
+        edit.setDate(c.shown);
+        edit.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+        QLineEdit* line = edit.findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        switch (c.selection) {
+        case Selection::All:
+            edit.setFocus(Qt::MouseFocusReason);
+            line->selectAll();
+            break;
+        case Selection::ByKeys:
+            edit.setFocus(Qt::TabFocusReason);
+            QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+            break;
+        case Selection::ClickInMonth:
+        case Selection::ClickInYear: {
+            const QString text = line->text();
+            const int at = c.selection == Selection::ClickInYear ? int(text.indexOf(QString::number(c.shown.year()))) + 1
+                                                                 : int(text.indexOf(QLatin1Char('/'))) + 2;
+            QTest::mouseClick(line, Qt::LeftButton, {},
+                              QPoint(line->fontMetrics().horizontalAdvance(text.left(at)) + 3, line->height() / 2));
+            line->selectAll();
+            break;
+        }
+        }
+        QTest::keyClicks(&edit, c.typed);
+        QTest::keyClick(&edit, Qt::Key_Tab);
+        EXPECT_EQ(edit.date(), c.date);
+    }
+}

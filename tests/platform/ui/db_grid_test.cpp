@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "platform/table/errors.h"
 #include "platform/table/session.h"
@@ -290,4 +292,81 @@ TEST(DBGridLargeTest, AGridOverManyRowsReadsOnlyTheRowsItShows)
     EXPECT_GT(reads, 20);
     EXPECT_LE(reads, 300) << "rows read: " << reads;
     RecordProperty("RowsRead", reads);
+}
+
+// A row added with the navigator's "+" and typed into the grid with the keyboard, as the clerk
+// does on a setup list such as the banks: what was typed is what is stored, whether the row is
+// posted with the navigator, with Enter or by leaving it.
+TEST_F(DBGridTest, ARowTypedAfterPlusKeepsWhatWasTyped)
+{
+    enum class End { NavigatorPost, EnterThenPost, LeaveRow, ClickedRowThenPost, DoubleClickedRowThenPost };
+    for (End end : {End::NavigatorPost, End::EnterThenPost, End::LeaveRow, End::ClickedRowThenPost,
+                    End::DoubleClickedRowThenPost}) {
+        SCOPED_TRACE(int(end));
+        const QString file = QStringLiteral("BANK%1.DB").arg(int(end));
+        create(file, {fd("Bank", TFieldType::String, 30)}, {key({"Bank"})});
+        TTable banks;
+        open(banks, file);
+        banks.Append();
+        banks.FieldByName("Bank").SetAsString("ABSA Bank");
+        banks.Post();
+        TDataSource source(&banks);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto& nav = *new TDBNavigator(&window);
+        nav.SetDataSource(&source);
+        auto& list = *new TDBGrid(&window);
+        list.SetDataSource(&source);
+        column->addWidget(&nav);
+        column->addWidget(&list);
+        window.resize(400, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        list.setFocus();
+        QTest::mouseClick(nav.button(TDBNavigator::nbInsert), Qt::LeftButton);
+        QApplication::processEvents();
+        if (end == End::ClickedRowThenPost || end == End::DoubleClickedRowThenPost) {
+            // The clerk clicks into the new row, the current one, before typing: a click into
+            // the selected cell, which Qt would open only once no double click can follow.
+            EXPECT_EQ(list.currentIndex().row(), 1) << "the new row is the current one";
+            const QPoint at = list.visualRect(list.currentIndex()).center();
+            if (end == End::DoubleClickedRowThenPost) {
+                QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+            } else {
+                list.selectionModel()->select(list.currentIndex(), QItemSelectionModel::ClearAndSelect);
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+            }
+            QApplication::processEvents();
+        }
+        // Each key goes where the keyboard's focus is, as the window system sends it.
+        for (const QChar c : QStringLiteral("Nedbank"))
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QApplication::processEvents();
+        switch (end) {
+        case End::NavigatorPost:
+        case End::ClickedRowThenPost:
+        case End::DoubleClickedRowThenPost:
+            QTest::mouseClick(nav.button(TDBNavigator::nbPost), Qt::LeftButton);
+            break;
+        case End::EnterThenPost:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            QTest::mouseClick(nav.button(TDBNavigator::nbPost), Qt::LeftButton);
+            break;
+        case End::LeaveRow:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            QTest::keyClick(&list, Qt::Key_Up);
+            break;
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(dlg.texts().isEmpty()) << dlg.texts().join(" | ").toStdString();
+        EXPECT_EQ(banks.State(), TDataSetState::Browse);
+        TTable check;
+        open(check, file);
+        QStringList stored;
+        for (check.First(); !check.Eof(); check.Next())
+            stored << check.FieldByName("Bank").AsString();
+        EXPECT_EQ(stored, QStringList({"ABSA Bank", "Nedbank"}));
+    }
 }
