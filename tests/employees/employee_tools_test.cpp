@@ -580,8 +580,9 @@ TEST_F(HostileNames, TheIrp5ExportReadsBackUnchangedAndAnOlderFileDegradesNoName
     }
     for (auto match : {employees::Irp5Match::Number, employees::Irp5Match::NumberAndName}) {
         EXPECT_TRUE(employees::importIrp5Data(formdata, dialogs, payroll(), match));
-        if (match == employees::Irp5Match::Number)
+        if (match == employees::Irp5Match::Number) {
             EXPECT_EQ(irp5Fields(), before);
+        }
     }
     EXPECT_TRUE(dialogs.messages().isEmpty());
 
