@@ -104,8 +104,9 @@ TEST(Catalogue, NewTemplatesHoldTheLevelsPayItemsAndDayCodesAndAreNeverRewritten
         EXPECT_EQ(items.FieldByName("WVF").AsFloat(), e.wvf);
         EXPECT_EQ(items.FieldByName("Plafon").AsFloat(), e.plafon);
         EXPECT_EQ(items.FieldByName("Kode").AsString(), e.kode);
-        if (*e.kode)
+        if (*e.kode) {
             EXPECT_FALSE(items.FieldByName("KodeBeskrywing").AsString().isEmpty());
+        }
     }
     items.Close();
 
