@@ -188,20 +188,38 @@ TEST_F(RunScreenPeriods, TheRemovalDialogListsThePeriodsAndRemovesTheChosenOne)
                 removal.VerlofCheck->isChecked());
     renderToPng(removal, "period_removal.png");
 
+    auto historyNames = [this] {
+        TTable history;
+        open(history, "BSTAAT1.DB");
+        QStringList names;
+        for (history.First(); !history.Eof(); history.Next())
+            names << history.FieldByName("Naam").AsString();
+        return names;
+    };
+    auto periodNumbers = [this] {
+        TTable periods;
+        open(periods, "PERIODES.DB");
+        QStringList numbers;
+        for (periods.First(); !periods.Eof(); periods.Next())
+            numbers << periods.FieldByName("Periodenr").AsString();
+        return numbers;
+    };
+    const QStringList allHistory = historyNames();
+    ASSERT_EQ(allHistory.size(), 4);
+
+    // "No" keeps the period, its posted paysheets and the dialog.
+    removal.PeriodeCombo->setCurrentIndex(1);
     dialogs.expect(Dialogs::Kind::Warning, paysheet::RemovePeriodQuestion, Dialogs::Answer::No);
     removal.BitBtn1->click();
-    EXPECT_EQ(paysheetColumn("Naam").size(), 2);
+    EXPECT_EQ(historyNames(), allHistory);
+    EXPECT_EQ(periodNumbers(), (QStringList{"1", "2", "3"}));
+    EXPECT_NE(removal.result(), QDialog::Accepted);
 
-    removal.PeriodeCombo->setCurrentIndex(1);
     dialogs.expect(Dialogs::Kind::Warning, paysheet::RemovePeriodQuestion, Dialogs::Answer::Yes);
     removal.BitBtn1->click();
     EXPECT_EQ(removal.result(), QDialog::Accepted);
-    TTable history;
-    open(history, "BSTAAT1.DB");
-    QStringList left;
-    for (history.First(); !history.Eof(); history.Next())
-        left << history.FieldByName("Naam").AsString();
-    EXPECT_EQ(left, (QStringList{"A Botha (April)", "J Smith (April)"}));
+    EXPECT_EQ(historyNames(), (QStringList{"A Botha (April)", "J Smith (April)"}));
+    EXPECT_EQ(periodNumbers(), (QStringList{"1", "3"}));
     EXPECT_EQ(formdata.Table6.FieldByName("Periodenr").AsInteger(), 3);
 }
 
