@@ -12,6 +12,7 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/language.h"
+#include "paysheet/run_screen_rows.h"
 #include "platform/system/errors.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/ini_file.h"
@@ -224,7 +225,10 @@ void CalcPaye()
 
     TTable& company = d->Tablemagt;
     const double periods = PeriodsPerYear(company.FieldByName(QStringLiteral("BetaalPeriode")).AsString());
-    const double age = d->Table12.FieldByName(QStringLiteral("Ouderdom1")).AsFloat();
+    // The age of the paysheet's own employee, wherever the employee record stood.
+    TTable* employee =
+        paysheet::employeeRecordOf(d->Table12, sheet.FieldByName(QStringLiteral("Nommer")).AsInteger());
+    const double age = employee ? employee->FieldByName(QStringLiteral("Ouderdom1")).AsFloat() : 0;
     const int taxYear = qRound(company.FieldByName(QStringLiteral("Belastingjaar")).AsFloat());
     const MedicalAidTreatment medical = medicalAidTreatment(taxYear, age);
 

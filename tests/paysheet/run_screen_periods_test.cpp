@@ -6,8 +6,15 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "../payrun/fake_tax_tables.h"
+#include "data/globals.h"
 #include "paysheet/forms/TPeriodeVerwyderForm.h"
 #include "paysheet/period_removal.h"
+#include "platform/system/clock.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/render.h"
@@ -115,6 +122,94 @@ TEST_F(RunScreenPeriods, LeafingBackAndForthThroughThePostedPaysheets)
     EXPECT_EQ(shown(), "J Smith");
     EXPECT_EQ(formdata.Table6.FieldByName("Periodenr").AsInteger(), 3);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+}
+
+// While posted paysheets are shown only looking and moving are left: the pay run, the posting and
+// close, the wage functions and every other command that changes paysheets are unavailable from
+// the menu and by their keys; Escape leaves the mode, not the screen; and leaving gives back
+// exactly the commands the mode took.
+TEST_F(RunScreenPeriods, PostedPaysheetsOfferNothingThatChangesOrPostsThem)
+{
+    TFormbstaat& s = showScreen();
+    s.Laastewerknemer1Click();
+    auto action = [&](const QString& text) -> QAction* {
+        for (QAction* a : s.findChildren<QAction*>())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << "no command " << text.toStdString();
+        return nullptr;
+    };
+    const QStringList commands = {
+        "Verwerk en druk opsommings", "Pos = sluit periode af", "Pos aangepaste tariewe na personeel\u00eaer",
+        "Bereken oortyd tariewe", "Skakel ure om na dae", "Tarief aanpassing",
+        "Convert Hours dot minutes to decimal hours for account1", "&Ontslag - staan eers op die betrokke koevert",
+        "Vorige gewerkte ure oordra na betaallegger", "Tel ure by bestaande ure", "EXIT", "SETUP",
+        "SPOED/SPEED", "VERWERK/PROCESS", "Redigeer"};
+    for (const QString& c : commands)
+        ASSERT_TRUE(action(c) && action(c)->isEnabled()) << c.toStdString();
+    ASSERT_FALSE(action("Belasting kodes")->isEnabled()) << "disabled in the design";
+
+    s.SpeedButton36->click();
+    ASSERT_TRUE(ShowingPostedPaysheets);
+    for (const QString& c : commands) {
+        SCOPED_TRACE(c.toStdString());
+        QAction* a = action(c);
+        EXPECT_FALSE(a->isEnabled());
+        a->trigger(); // a disabled command runs nothing, by menu or by key
+    }
+    EXPECT_FALSE(s.MenuMenu->menuAction()->isEnabled());
+    for (QToolButton* b : s.DebtButtons)
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_TRUE(ShowingPostedPaysheets) << "nothing ran";
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+
+    // Escape goes back to the employee's paysheet; the screen stays.
+    QTest::keyClick(&s, Qt::Key_Escape);
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_FALSE(ShowingPostedPaysheets);
+    EXPECT_EQ(shown(), "J Smith");
+    EXPECT_EQ(formdata.Table6.FieldByName("Periodenr").AsInteger(), 3);
+    for (const QString& c : commands)
+        EXPECT_TRUE(action(c)->isEnabled()) << c.toStdString();
+    EXPECT_TRUE(s.MenuMenu->menuAction()->isEnabled());
+    EXPECT_FALSE(action("Belasting kodes")->isEnabled()) << "still as designed";
+    for (QToolButton* b : s.DebtButtons)
+        EXPECT_TRUE(b->isEnabled());
+
+    // On the paysheet Escape closes the screen.
+    QTest::keyClick(&s, Qt::Key_Escape);
+    EXPECT_FALSE(s.isVisible());
+}
+
+// The history row shown never moves the employee record a calculation reads: with employee 5
+// (77) shown from April, employee 7's PAYE is asked with his own age, 36.
+TEST_F(RunScreenPeriods, ACalculationReadsItsOwnEmployeesAgeWhateverHistoryRowIsShown)
+{
+    const QDate today = sys::Clock::today();
+    setTable("AANSTEL.DB", "Geboortedatum", today.addYears(-77).addMonths(-1), 5);
+    setTable("AANSTEL.DB", "Geboortedatum", today.addYears(-36).addMonths(-1), 7);
+    setTable("BSTAAT.DB", "LBS", "Geregistreer", 7);
+    TFormbstaat& s = showScreen();
+    s.Laastewerknemer1Click();
+    s.SpeedButton36->click();
+    s.SpeedButton36->click();
+    formdata.Table3.First();
+    ASSERT_EQ(shown(), "A Botha (April) [posted]");
+
+    // What a calculation over the paysheet does: it opens the paysheet and the employee record.
+    FakeTaxTables library;
+    const ScopedTaxTables use(library);
+    formdata.Table12.Open();
+    formdata.Table16.Open();
+    ASSERT_TRUE(formdata.Table16.Locate("Nommer", {7}));
+    CalcPaye();
+    ASSERT_EQ(library.questions.size(), 1);
+    const QStringList question = QString::fromLatin1(library.questions[0]).split(QRegularExpression("\\r?\\n"));
+    ASSERT_GE(question.size(), 2);
+    const double age = QString(question[1]).replace(',', '.').toDouble();
+    EXPECT_GE(age, 36);
+    EXPECT_LT(age, 37);
 }
 
 TEST_F(RunScreenPeriods, AnEmployeeWithoutAPostedRowSeesThePeriodsFirstRow)

@@ -20,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -60,6 +61,8 @@ inline std::function<void(TFormbstaat&)> ClockDownloadForm;
 inline std::function<void(TFormbstaat&)> TariffAdjustmentForm;
 // The dismissal dialog, over the employee of the current row.
 inline std::function<void(TFormbstaat&)> DismissalForm;
+// The quick-entry form, opened on the page QuickEntryStartPage names.
+inline std::function<void(TFormbstaat&)> QuickEntryForm;
 // Another pay-item setup than the screen's own (tests stand in for it); LedgerAccountType names
 // the item.
 inline std::function<void(TFormbstaat&)> PayItemSetupForm;
@@ -252,6 +255,9 @@ class TFormbstaat : public QDialog
     QLabel* Label97;            // the status text beside it, hidden when idle
     QAction* Verwerk1;          // "Verwerk en druk opsommings" / "Process and print summary"
     QAction* VERWERKPROCESS1;   // "VERWERK/PROCESS"
+    QAction* SPOEDSPEED1;       // "SPOED/SPEED"
+    QAction* SETUP1;            // "SETUP"
+    void Spoedinskrywing1Click();
     QAction* Ontslag1;          // "&Ontslag - staan eers op die betrokke koevert"
     // Letters, the small photo and the evaluation marks file.
     LetterPaper* LetterPaper1;
@@ -421,6 +427,8 @@ class TFormbstaat : public QDialog
 
   public:
     void done(int result) override;
+    // Escape: while posted paysheets are shown it goes back to the paysheet, else it closes.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // A text the English captions replace.
@@ -462,6 +470,8 @@ class TFormbstaat : public QDialog
     void wirePeriods();
     void lockPeriodGrid();
     void showHistoryMode(bool history);
+    // The commands the posted paysheets' mode took away, to give back when it ends.
+    QList<QAction*> historyDisabled;
     void buildMenus();
     void buildPayslipCommands();
     void printCurrentPayslips(output::CurrentLayout layout);

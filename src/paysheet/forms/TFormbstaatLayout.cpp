@@ -766,8 +766,10 @@ void TFormbstaat::buildMenus()
                           [this] { VorigePeriode1Click(); });
     VolgendePeriode1 = item(NavigasieMenu, QStringLiteral("Volgende periode"), QStringLiteral("Next period"),
                             [this] { VolgendePeriode1Click(); });
-    item(MainMenu->addMenu(QStringLiteral("SETUP")), QStringLiteral("SETUP"), QStringLiteral("SETUP"),
-         [this] { Setup1Click(); });
+    SETUP1 = item(MainMenu->addMenu(QStringLiteral("SETUP")), QStringLiteral("SETUP"), QStringLiteral("SETUP"),
+                  [this] { Setup1Click(); });
+    SPOEDSPEED1 = MainMenu->addAction(QStringLiteral("SPOED/SPEED"));
+    connect(SPOEDSPEED1, &QAction::triggered, this, [this] { guarded([this] { Spoedinskrywing1Click(); }); });
     VERWERKPROCESS1 = MainMenu->addAction(QStringLiteral("VERWERK/PROCESS"));
     connect(VERWERKPROCESS1, &QAction::triggered, this, [this] { guarded([this] { Verwerk1Click(); }); });
 }

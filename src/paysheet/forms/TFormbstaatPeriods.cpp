@@ -4,11 +4,13 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -292,6 +294,26 @@ void TFormbstaat::SpeedButton36Click()
         showHistoryMode(false); // the week-6 edits back
 }
 
+void TFormbstaat::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && ShowingPostedPaysheets) {
+        guarded([this] {
+            paysheet::returnToPaysheet(module());
+            showHistoryMode(false);
+        });
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormbstaat::Spoedinskrywing1Click()
+{
+    QuickEntryStartPage = 1;
+    if (paysheet::QuickEntryForm)
+        paysheet::QuickEntryForm(*this);
+}
+
 void TFormbstaat::SpeedButton35Click()
 {
     if (paysheet::stepForward(module()) == paysheet::BrowseStep::BackToPaysheet)
@@ -314,8 +336,39 @@ void TFormbstaat::showHistoryMode(bool history)
             if (pageCaptions.value(PageControl1->widget(i)) == caption)
                 PageControl1->setTabVisible(i, !history);
     }
-    for (QAction* a : {EXIT1, VERWERKPROCESS1})
-        a->setEnabled(!history);
+    // Only looking and moving stay: every command of "MENU" (the pay run, the posting and close,
+    // the wage functions and everything else that changes paysheets), "SETUP", "SPOED/SPEED" and
+    // "VERWERK/PROCESS", the name's "Redigeer" and the debt buttons are unavailable, their keys
+    // too. Leaving the mode gives back exactly what it took.
+    if (history) {
+        auto take = [this](QAction* a) {
+            if (a->isEnabled() && !a->isSeparator()) {
+                a->setEnabled(false);
+                historyDisabled << a;
+            }
+        };
+        std::function<void(QMenu*)> takeAll = [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->menu())
+                    takeAll(a->menu());
+                take(a);
+            }
+        };
+        for (QAction* top : MainMenu->actions()) {
+            if (top == NavigasieMenu->menuAction())
+                continue;
+            if (top->menu())
+                takeAll(top->menu());
+            take(top);
+        }
+        take(Redigeer1);
+    } else {
+        for (QAction* a : std::as_const(historyDisabled))
+            a->setEnabled(true);
+        historyDisabled.clear();
+    }
+    for (QToolButton* b : DebtButtons)
+        b->setEnabled(!history);
     BitBtn1->setEnabled(!history);
     BitBtn5->setEnabled(!history);
     BitBtn23->setEnabled(history);
