@@ -367,10 +367,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "25|Additional Med Tax Credit|4120|1|0|120|0||"},
                  {},
                  1},
-        LineCase{"LevyAndMedicalTaxCredit",
+        // A credit entered for an employee without PAYE was never given: no line 23.
+        LineCase{"LevyAndACreditWithoutPaye",
                  {{"SDLAmount", 15}, {"Medcapped", 332}},
                  40,
-                 {"21|Employer SDL contribution|4142|1|15|15|0||", "23|Medical Tax Credit|4116|1|0|332|0||"},
+                 {"21|Employer SDL contribution|4142|1|15|15|0||"},
                  {},
                  1},
         LineCase{"AllLinesZero", {}, 40, {}, {}, 1},
@@ -570,4 +571,56 @@ TEST_F(FirstPost, PostingAgainAfterARemovalGivesTheFiguresOfOnePosting)
     ASSERT_TRUE(post(dialogs));
     EXPECT_EQ(text(postedState(folder)), text(once));
     EXPECT_EQ(money(7, "Bal9"), 850);
+}
+
+// Line 23 holds the medical tax credit the PAYE took: the smaller of the credit and the tax before
+// it. With tax left after the credit it came off in full; with none left only the tax was given,
+// which the tax tables tell again.
+TEST_F(Posting, Line23HoldsTheCreditTheTaxTook)
+{
+    struct Case
+    {
+        const char* what;
+        Values sheet;
+        double age;
+        const char* taxBefore; // the tables' answer
+        QStringList line23;
+        int questions;
+    };
+    const Values medicalAid{{"Hoev1", 10}, {"Tarief1", 100}, {"LBS", "Geregistreer"}, {"Bedrag3", 500}, {"Kode13", "4005"}, {"Medcapped", 332}};
+    auto with = [&](Values more) {
+        Values v = medicalAid;
+        v += more;
+        return v;
+    };
+    const Case cases[] = {
+        {"tax above the credit", with({{"Bedrag1", 100}}), 40, "432", {"23|0|332"}, 0},
+        {"tax below the credit", with({{"Bedrag1", 0}}), 40, "120", {"23|0|120"}, 1},
+        {"no tax at 70", with({{"Bedrag1", 0}, {"Medcapped", 168}}), 70, "0", {}, 1},
+        {"not registered for PAYE", with({{"LBS", ""}, {"Bedrag1", 0}}), 40, "120", {}, 0},
+        {"no medical aid line", with({{"Kode13", "4001"}, {"Bedrag1", 100}}), 40, "432", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* file : {"TRSAKSIE.DB", "SKULD2.DB", "LEAVE.DB", "BSTAAT1.DB"}) {
+            TTable t;
+            t.SetDatabaseName(folder);
+            t.SetTableName(QLatin1String(file));
+            t.Open();
+            t.EmptyTable();
+        }
+        set(fd.Tablemagt, {{"Periode", 1}, {"Belastingjaar", 2025}});
+        ASSERT_TRUE(fd.Table6.FindKey({1}));
+        set(fd.Table6, {{"Opdateer", "NEE"}});
+        paysheet(7, c.sheet);
+        setAge(c.age);
+        library.answer = QByteArray(c.taxBefore);
+        library.questions.clear();
+        TestDialogs dialogs;
+        ASSERT_TRUE(post(dialogs));
+        QStringList line23 = rows("TRSAKSIE.DB", {"Rekening", "Krediet", "Debiet"});
+        line23.removeIf([](const QString& r) { return !r.startsWith("23|"); });
+        EXPECT_EQ(line23, c.line23);
+        EXPECT_EQ(library.questions.size(), c.questions);
+    }
 }
