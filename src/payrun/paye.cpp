@@ -77,8 +77,9 @@ double PeriodsPerYear(const QString& betaalPeriode)
         {QStringLiteral("Twee Weekliks"), 26}, {QStringLiteral("Weekliks"), 52},
         {QStringLiteral("Daagliks"), 365},
     };
+    const QString frequency = betaalPeriode.trimmed();
     for (const auto& [name, count] : periods)
-        if (name == betaalPeriode)
+        if (name == frequency)
             return count;
     return 0;
 }
