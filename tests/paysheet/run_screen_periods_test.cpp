@@ -15,6 +15,7 @@
 #include "paysheet/forms/TPeriodeVerwyderForm.h"
 #include "paysheet/period_removal.h"
 #include "platform/system/clock.h"
+#include "platform/table/errors.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/render.h"
@@ -210,6 +211,30 @@ TEST_F(RunScreenPeriods, ACalculationReadsItsOwnEmployeesAgeWhateverHistoryRowIs
     const double age = QString(question[1]).replace(',', '.').toDouble();
     EXPECT_GE(age, 36);
     EXPECT_LT(age, 37);
+}
+
+// A pending change the row rules refuse keeps the paysheet shown, its week-6 days still bound.
+TEST_F(RunScreenPeriods, ARefusedStepBackKeepsTheWeekSixDays)
+{
+    TFormbstaat& s = showScreen();
+    s.Laastewerknemer1Click();
+    ASSERT_EQ(s.Week6Edits[0]->text(), "8");
+    auto rule = formdata.Table16.BeforePost;
+    formdata.Table16.BeforePost = [rule](TDataSet& ds) {
+        if (rule)
+            rule(ds);
+        throw EDatabaseError(QStringLiteral("Ongeldige waarde"));
+    };
+    formdata.Table16.Edit();
+    formdata.Table16.FieldByName("Hoev1").SetAsFloat(3);
+    s.SpeedButton36->click();
+    formdata.Table16.BeforePost = rule;
+    EXPECT_FALSE(ShowingPostedPaysheets);
+    EXPECT_EQ(dialogs.texts(Dialogs::Kind::Error), QStringList{"Ongeldige waarde"});
+    EXPECT_EQ(s.Week6Edits[0]->DataField(), "6M");
+    EXPECT_TRUE(s.Week6Edits[0]->isEnabled());
+    formdata.Table16.Cancel();
+    EXPECT_EQ(s.Week6Edits[0]->text(), "8");
 }
 
 TEST_F(RunScreenPeriods, AnEmployeeWithoutAPostedRowSeesThePeriodsFirstRow)

@@ -287,7 +287,15 @@ void TFormbstaat::SpeedButton36Click()
         for (TDBEdit* e : Week6Edits)
             e->SetDataField(QString());
     }
-    const paysheet::BrowseStep step = paysheet::stepBack(module());
+    paysheet::BrowseStep step = paysheet::BrowseStep::Nothing;
+    try {
+        step = paysheet::stepBack(module());
+    } catch (...) {
+        // A row the rules refuse keeps the paysheet, and its week-6 days bound.
+        if (!wasHistory)
+            showHistoryMode(false);
+        throw;
+    }
     if (step == paysheet::BrowseStep::EnteredHistory)
         showHistoryMode(true);
     else if (!wasHistory)
