@@ -12,7 +12,10 @@
 
 #include "../payrun/fake_tax_tables.h"
 #include "data/globals.h"
+#include "data/support_code.h"
 #include "paysheet/forms/TPeriodeVerwyderForm.h"
+#include "paysheet/forms/TTabbedSkuldDlg.h"
+#include "platform/system/scope_exit.h"
 #include "paysheet/period_removal.h"
 #include "platform/system/clock.h"
 #include "platform/table/errors.h"
@@ -131,6 +134,13 @@ TEST_F(RunScreenPeriods, LeafingBackAndForthThroughThePostedPaysheets)
 // exactly the commands the mode took.
 TEST_F(RunScreenPeriods, PostedPaysheetsOfferNothingThatChangesOrPostsThem)
 {
+    // The debt buttons need the ledger dialog of the program's start.
+    const std::unique_ptr<TTabbedSkuldDlg> ledger = std::make_unique<TTabbedSkuldDlg>();
+    TabbedSkuldDlg = ledger.get();
+    const sys::ScopeExit noLedger([this] {
+        screen.reset();
+        TabbedSkuldDlg = nullptr;
+    });
     TFormbstaat& s = showScreen();
     s.Laastewerknemer1Click();
     auto action = [&](const QString& text) -> QAction* {
@@ -149,6 +159,8 @@ TEST_F(RunScreenPeriods, PostedPaysheetsOfferNothingThatChangesOrPostsThem)
     for (const QString& c : commands)
         ASSERT_TRUE(action(c) && action(c)->isEnabled()) << c.toStdString();
     ASSERT_FALSE(action("Belasting kodes")->isEnabled()) << "disabled in the design";
+    for (QToolButton* b : s.DebtButtons)
+        ASSERT_TRUE(b->isEnabled());
 
     s.SpeedButton36->click();
     ASSERT_TRUE(ShowingPostedPaysheets);
@@ -286,6 +298,41 @@ TEST_F(RunScreenPeriods, EditOpensTheDatesAndAnotherSetupPageLocksThemAgain)
     s.PageControl4->setCurrentIndex(2);
     EXPECT_FALSE(s.periodDatesEditable());
     EXPECT_EQ(formdata.Table6.FieldByName("Periodenr").AsInteger(), 3);
+}
+
+// "Wysig syfers reeds gepos" opens the whole grid to typing, white, only with the support access
+// code, until the page changes.
+TEST_F(RunScreenPeriods, PostedFiguresOpenOnlyWithTheSupportCodeUntilThePageChanges)
+{
+    TFormbstaat& s = showScreen();
+    s.Setup1Click();
+    QAction* command = nullptr;
+    for (QAction* a : s.PeriodGridMenu->actions())
+        if (a->text() == "Wysig syfers reeds gepos")
+            command = a;
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(s.DBGrid8->ReadOnly());
+
+    dialogs.expectPassword("Please submit authorization code", QStringLiteral("1234"));
+    command->trigger();
+    EXPECT_EQ(dialogs.texts(Dialogs::Kind::Error), QStringList{"Invalid code!"});
+    EXPECT_TRUE(s.DBGrid8->ReadOnly());
+    EXPECT_FALSE(s.periodFiguresEditable());
+
+    dialogs.expectPassword("Please submit authorization code", std::nullopt);
+    command->trigger();
+    EXPECT_TRUE(s.DBGrid8->ReadOnly());
+
+    dialogs.expectPassword("Please submit authorization code", QString::fromLatin1(ShippedSupportAccessCode));
+    command->trigger();
+    EXPECT_FALSE(s.DBGrid8->ReadOnly());
+    EXPECT_TRUE(s.periodFiguresEditable());
+    EXPECT_EQ(dialogs.texts(Dialogs::Kind::Error).size(), 1);
+    renderToPng(s, "run_screen_period_figures.png");
+
+    s.PageControl4->setCurrentIndex(2);
+    EXPECT_TRUE(s.DBGrid8->ReadOnly());
+    EXPECT_FALSE(s.periodFiguresEditable());
 }
 
 TEST_F(RunScreenPeriods, TheRepeatUpdatePageRefusesAPeriodThatIsNotTheCompanys)

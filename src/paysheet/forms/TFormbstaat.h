@@ -381,6 +381,8 @@ class TFormbstaat : public QDialog
     void Possluitperiodeaf1Click();
     void OnthouomterugsteunvoorPos1Click();
     void Wysigopdateerstatus1Click();
+    void Wysigsyfersreedsgepos1Click();
+    bool periodFiguresEditable() const { return periodFiguresOpen; }
     void LetterCornerClick(employees::LetterCorner corner);
     void PrintLetterClick();
     void ExcelClick();
@@ -472,6 +474,7 @@ class TFormbstaat : public QDialog
     void showHistoryMode(bool history);
     // The commands the posted paysheets' mode took away, to give back when it ends.
     QList<QAction*> historyDisabled;
+    QList<QWidget*> historyDisabledButtons;
     void buildMenus();
     void buildPayslipCommands();
     void printCurrentPayslips(output::CurrentLayout layout);
@@ -486,6 +489,7 @@ class TFormbstaat : public QDialog
     QList<paysheet::GridBox> gridOrder; // by watched box
     QString clockCardText; // KLOKKAART as read
     bool periodDatesOpen = false;
+    bool periodFiguresOpen = false; // "Wysig syfers reeds gepos" until the page changes
     int lastSetupPage = -1;
     bool shown = false;
     bool closed = false;

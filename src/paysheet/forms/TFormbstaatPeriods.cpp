@@ -20,6 +20,7 @@
 #include "TPeriodeVerwyderForm.h"
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "data/support_code.h"
 #include "paysheet/pay_period_commands.h"
 #include "paysheet/posted_browse.h"
 #include "platform/system/clock.h"
@@ -100,12 +101,14 @@ void TFormbstaat::buildPeriodsPage(QWidget* page)
             [this] { guarded([this] { Einddatumisvandag1Click(); }); });
     connect(PeriodGridMenu->addAction(QStringLiteral("Wysig \"opdateer\" status.")), &QAction::triggered, this,
             [this] { guarded([this] { Wysigopdateerstatus1Click(); }); });
+    connect(PeriodGridMenu->addAction(QStringLiteral("Wysig syfers reeds gepos")), &QAction::triggered, this,
+            [this] { guarded([this] { Wysigsyfersreedsgepos1Click(); }); });
     connect(DBGrid8, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PeriodGridMenu->popup(DBGrid8->viewport()->mapToGlobal(at)); });
     DBGrid8->OnDrawColumnCell = [this](TDBGrid&, TDrawCellArgs& cell) {
-        const bool open = periodDatesOpen && cell.Column &&
-                          (cell.Column->FieldName == QLatin1String("Begindatum") ||
-                           cell.Column->FieldName == QLatin1String("Einddatum"));
+        const bool open = periodFiguresOpen || (periodDatesOpen && cell.Column &&
+                                                (cell.Column->FieldName == QLatin1String("Begindatum") ||
+                                                 cell.Column->FieldName == QLatin1String("Einddatum")));
         cell.Option.backgroundBrush = open ? QColor(Qt::white) : Silver;
         cell.DefaultDrawColumnCell();
     };
@@ -205,11 +208,30 @@ void TFormbstaat::wirePeriods()
 void TFormbstaat::lockPeriodGrid()
 {
     periodDatesOpen = false;
+    periodFiguresOpen = false;
     DBGrid8->SetReadOnly(true);
     for (int c = 0; c < DBGrid8->ColumnCount(); ++c)
         DBGrid8->SetColumnReadOnly(c, true);
     DBComboBox11->SetReadOnly(true);
     DBLookupComboBox2->SetReadOnly(true);
+    DBGrid8->viewport()->update();
+}
+
+// The posted figures can be typed over, only with the support access code, until the page changes.
+void TFormbstaat::Wysigsyfersreedsgepos1Click()
+{
+    QString typed;
+    if (!dialogs().passwordQuery(QStringLiteral("Authorization Code to edit values of Period table"),
+                                 QStringLiteral("Please submit authorization code"), typed))
+        return;
+    if (!isSupportAccessCode(typed)) {
+        dialogs().error(QStringLiteral("Invalid code!"));
+        return;
+    }
+    periodFiguresOpen = true;
+    DBGrid8->SetReadOnly(false);
+    for (int c = 0; c < DBGrid8->ColumnCount(); ++c)
+        DBGrid8->SetColumnReadOnly(c, false);
     DBGrid8->viewport()->update();
 }
 
@@ -374,9 +396,16 @@ void TFormbstaat::showHistoryMode(bool history)
         for (QAction* a : std::as_const(historyDisabled))
             a->setEnabled(true);
         historyDisabled.clear();
+        for (QWidget* b : std::as_const(historyDisabledButtons))
+            b->setEnabled(true);
+        historyDisabledButtons.clear();
     }
-    for (QToolButton* b : DebtButtons)
-        b->setEnabled(!history);
+    if (history)
+        for (QToolButton* b : DebtButtons)
+            if (b->isEnabled()) {
+                b->setEnabled(false);
+                historyDisabledButtons << b;
+            }
     BitBtn1->setEnabled(!history);
     BitBtn5->setEnabled(!history);
     BitBtn23->setEnabled(history);
