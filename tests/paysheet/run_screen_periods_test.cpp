@@ -99,6 +99,7 @@ TEST_F(RunScreenPeriods, LeafingBackAndForthThroughThePostedPaysheets)
     EXPECT_FALSE(s.BitBtn1->isEnabled());
     EXPECT_FALSE(s.BP->isEnabled());
     EXPECT_FALSE(s.EXIT1->isEnabled());
+    EXPECT_FALSE(s.DBText2->isVisible()) << "the difference from the personnel file is the paysheet's";
     EXPECT_FALSE(s.Week6Edits[0]->isEnabled());
     EXPECT_EQ(s.Week6Edits[0]->DataField(), "");
     EXPECT_EQ(s.RegistrationBoxes[0]->DataSource(), &formdata.DataSource16);
@@ -118,6 +119,8 @@ TEST_F(RunScreenPeriods, LeafingBackAndForthThroughThePostedPaysheets)
     EXPECT_EQ(formdata.Table12.FieldByName("Nommer").AsInteger(), 7);
     EXPECT_TRUE(pageVisible("Funksies"));
     EXPECT_TRUE(s.BitBtn1->isEnabled());
+    EXPECT_TRUE(s.DBText2->isVisible());
+    EXPECT_EQ(s.DBText2->DataField(), "Totaal");
     EXPECT_EQ(s.Week6Edits[0]->DataField(), "6M");
     EXPECT_EQ(s.Week6Edits[0]->text(), "8");
     EXPECT_EQ(s.RegistrationBoxes[0]->DataSource(), &formdata.DataSource12);

@@ -256,6 +256,7 @@ class TFormbstaat : public QDialog
     QAction* Verwerk1;          // "Verwerk en druk opsommings" / "Process and print summary"
     QAction* VERWERKPROCESS1;   // "VERWERK/PROCESS"
     QAction* SPOEDSPEED1;       // "SPOED/SPEED"
+    TDBEdit* DBText2 = nullptr; // the difference from the personnel file (AANSTEL.DB Totaal)
     QAction* SETUP1;            // "SETUP"
     void Spoedinskrywing1Click();
     QAction* Ontslag1;          // "&Ontslag - staan eers op die betrokke koevert"

@@ -203,10 +203,27 @@ void TFormbstaat::buildEmployeeBar(QWidget* parent)
     DBImage1->Proportional = true;
     DBImage1->setFixedSize(48, 56);
     DBImage1->setFocusPolicy(Qt::StrongFocus);
+    // What the paysheet's earnings differ from the personnel file's salary (the employee record's
+    // Totaal); only the text, no box.
+    DBText2 = new TDBEdit(parent);
+    DBText2->setObjectName(QStringLiteral("DBText2"));
+    DBText2->SetDataSource(&Formdata()->DataSource12);
+    DBText2->SetDataField(QStringLiteral("Totaal"));
+    DBText2->SetReadOnly(true);
+    DBText2->setFrame(false);
+    DBText2->setFocusPolicy(Qt::NoFocus);
+    DBText2->setFixedWidth(90);
+    DBText2->setAlignment(Qt::AlignRight);
+    {
+        QPalette plain = DBText2->palette();
+        plain.setColor(QPalette::Base, parent->palette().color(QPalette::Window));
+        DBText2->setPalette(plain);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{DBEditNommer, DBEditNaam, DBNavigator1, NommerLabel,
                                                       NommerEdit, NaamLabel, NaamEdit, BP})
         bar->addWidget(w);
     bar->addStretch(1);
+    bar->addWidget(DBText2);
     bar->addWidget(DBImage1);
     static_cast<QVBoxLayout*>(parent->layout())->addLayout(bar);
 }

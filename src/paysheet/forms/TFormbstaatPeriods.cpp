@@ -408,6 +408,7 @@ void TFormbstaat::showHistoryMode(bool history)
             }
     BitBtn1->setEnabled(!history);
     BitBtn5->setEnabled(!history);
+    DBText2->setVisible(!history);
     BitBtn23->setEnabled(history);
     BP->setEnabled(!history);
     const char* week6[11] = {"6M", "6T", "6W", "6Th", "6F", "6S", "6Su", "W6TOT", "W6N", "W6O1", "W6O2"};
