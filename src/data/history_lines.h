@@ -55,4 +55,7 @@ inline const QString TaxAdjustedReference = QStringLiteral("BELASTING AANGEPAS")
 inline const QString RebuiltReference = QStringLiteral("Generated from posted paysheets");
 QString storedReference(const QString& mark);
 
+// The reason of the leave accrual row the posting writes for each paid employee.
+inline const QString PostedLeaveReason = QStringLiteral("Normale verlof inkrement");
+
 } // namespace history

@@ -9,6 +9,16 @@ bool countsDays(const QString& betaalPeriode)
 {
     return betaalPeriode != Monthly && betaalPeriode != Yearly && PeriodLength(betaalPeriode) > 0;
 }
+
+// Day `day` of the month `months` on from `from`'s month; a month too short for it gives the 1st
+// of the month after, so that a period from the 31st never ends early and the next does not drift.
+QDate sameDayLater(const QDate& from, int months, int day)
+{
+    const QDate first = QDate(from.year(), from.month(), 1).addMonths(months);
+    if (day <= first.daysInMonth())
+        return QDate(first.year(), first.month(), day);
+    return first.addMonths(1);
+}
 } // namespace
 
 int PeriodLength(const QString& betaalPeriode)
@@ -28,9 +38,9 @@ int PeriodLength(const QString& betaalPeriode)
 QDate PeriodEnd(const QDate& begin, const QString& betaalPeriode)
 {
     if (betaalPeriode == Monthly)
-        return begin.addMonths(1).addDays(-1);
+        return sameDayLater(begin, 1, begin.day()).addDays(-1);
     if (betaalPeriode == Yearly)
-        return begin.addYears(1).addDays(-1);
+        return sameDayLater(begin, 12, begin.day()).addDays(-1);
     if (countsDays(betaalPeriode))
         return begin.addDays(PeriodLength(betaalPeriode) - 1);
     return begin.addDays(-1);

@@ -10,10 +10,10 @@
 int PeriodLength(const QString& betaalPeriode);
 
 // The last day of the period that begins on `begin`. The day-count intervals end after their
-// days; "Maandeliks" ends the day before the same day of the next month (a month added keeps the
-// day and clamps to the month's end, so a period from the 1st ends on the month's last day);
-// "Jaarliks" the day before the same date a year later; any other interval the day before
-// `begin` (length 0).
+// days; "Maandeliks" ends the day before the same day of the next month, where a day that month
+// lacks counts as the 1st of the month after it (from 31 January to 28 or 29 February);
+// "Jaarliks" likewise a year later (from 29 February 2024 to 28 February 2025); any other
+// interval the day before `begin` (length 0).
 QDate PeriodEnd(const QDate& begin, const QString& betaalPeriode);
 
 // The first day of the period that ends on `end`, the reverse of PeriodEnd: the day after the

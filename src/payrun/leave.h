@@ -1,11 +1,13 @@
 #pragma once
 #include <QString>
 
+#include "data/history_lines.h"
+
 class TDataSet;
 class TFormdata;
 
 // LEAVE.DB: a ledger of leave rows per employee (KlokNr). What a row is, is told by VerlofRede.
-inline const QString LeaveIncrementReason = QStringLiteral("Normale verlof inkrement"); // one per posted period
+inline const QString LeaveIncrementReason = history::PostedLeaveReason; // one per posted period
 inline const QString LeaveConsolidatedReasonEnglish = QStringLiteral("Consolidated");
 inline const QString LeaveConsolidatedReasonAfrikaans = QStringLiteral("Gekonsolideer");
 inline const QString LeavePaidOutReason = QStringLiteral("Leave has been paid out");

@@ -341,6 +341,11 @@ void RunPayCalculation(TFormdata& d, const PayRunChoices& c, const PayRunProgres
             t->Open();
     if (sheet.Editing())
         sheet.Post();
+    if (c.uif) {
+        const QString noCeiling = UifCeilingMissing(d, MainForm()->Eng);
+        if (!noCeiling.isEmpty())
+            throw sys::SysError(noCeiling);
+    }
 
     const int count = sheet.RecordCount();
     if (progress.start)
@@ -419,10 +424,40 @@ double UifCeilingFactor(const QString& betaalPeriode)
         {QStringLiteral("Twee Weekliks"), 6.0 / 13},  {QStringLiteral("Weekliks"), 3.0 / 13},
         {QStringLiteral("Daagliks"), 12.0 / 364},
     };
+    const QString frequency = betaalPeriode.trimmed();
     for (const auto& [name, factor] : factors)
-        if (name == betaalPeriode)
+        if (name == frequency)
             return factor;
     return 0;
+}
+
+QString UifCeilingMissing(TFormdata& d, bool eng)
+{
+    TTable& items = d.Table1;
+    bool percentage = false;
+    double ceiling = 0;
+    for (items.First(); !items.Eof(); items.Next()) {
+        const int no = items.FieldByName(QStringLiteral("No")).AsInteger();
+        if ((no >= 1 && no <= 10) || no == 12)
+            percentage = percentage || items.FieldByName(QStringLiteral("WVF")).AsFloat() != 0;
+        if (no == 12)
+            ceiling = items.FieldByName(QStringLiteral("Plafon")).AsFloat();
+    }
+    if (!percentage || ceiling != 0)
+        return QString();
+    TTable& sheet = d.Table16;
+    bool contributor = false;
+    for (sheet.First(); !sheet.Eof() && !contributor; sheet.Next())
+        contributor = sheet.FieldByName(QStringLiteral("Betaal")).AsString() == QLatin1String("Betaal") &&
+                      sheet.FieldByName(QStringLiteral("WVF")).AsString() == Registered;
+    if (!contributor)
+        return QString();
+    return eng ? QStringLiteral("Pay item 12 (UIF) has a UIF percentage but no ceiling (\"Plafon\"): UIF would be "
+                                "0.00 for every employee. Enter the monthly UIF earnings ceiling on pay item 12 "
+                                "first.")
+               : QStringLiteral("Rekening 12 (WVF) het 'n WVF-persentasie maar geen plafon (\"Plafon\") nie: WVF sou "
+                                "vir elke werknemer 0.00 wees. Vul eers die maandelikse WVF-verdienste plafon by "
+                                "rekening 12 in.");
 }
 
 void CalcUifAndFormulas(TFormdata& d)

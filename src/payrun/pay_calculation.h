@@ -60,10 +60,16 @@ QString PayRunChoicesError(const PayRunChoices& choices, bool eng);
 // The tax year the PAYE of a run with `choices` takes: the chosen one, else the company's.
 int RunTaxYear(TFormdata& d, const PayRunChoices& choices);
 
+// The refusal of a run with UIF when a paid paysheet of Table16 is registered for UIF and the pay
+// items give a UIF percentage (an earning item's or item 12's WVF) while item 12 has no ceiling,
+// which would make everyone's UIF 0; empty when the run may go.
+QString UifCeilingMissing(TFormdata& d, bool eng);
+
 // The run: every paysheet of Table16 from the first to the last in its order, the chosen steps on
 // each, then its ten deduction amounts rounded to the cent (half to even) and saved. Refuses bad
-// number boxes (sys::SysError with PayRunChoicesError), and a PAYE run whose tax year the library
-// does not hold (MissingTaxYearError), before any paysheet changes. Runs in one
+// number boxes (sys::SysError with PayRunChoicesError), with UIF chosen a missing UIF ceiling
+// (UifCeilingMissing), and a PAYE run whose tax year the library does not hold
+// (MissingTaxYearError), before any paysheet changes. Runs in one
 // transaction of d.Session1, committed also when a step fails, so the paysheets before keep their
 // new lines; the error then goes to the caller. PAYE asks the tax-table library, so Formdata()
 // must be `d`.

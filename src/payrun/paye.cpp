@@ -12,6 +12,7 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/language.h"
+#include "paysheet/run_screen_rows.h"
 #include "platform/system/errors.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/ini_file.h"
@@ -76,8 +77,9 @@ double PeriodsPerYear(const QString& betaalPeriode)
         {QStringLiteral("Twee Weekliks"), 26}, {QStringLiteral("Weekliks"), 52},
         {QStringLiteral("Daagliks"), 365},
     };
+    const QString frequency = betaalPeriode.trimmed();
     for (const auto& [name, count] : periods)
-        if (name == betaalPeriode)
+        if (name == frequency)
             return count;
     return 0;
 }
@@ -261,6 +263,55 @@ MedicalAidTreatment medicalAidTreatment(int taxYear, double age)
     return MedicalAidTreatment::OffTaxableAmount;
 }
 
+PayeBasis payeBasis(TFormdata& d, double age, int taxYear)
+{
+    TTable& sheet = d.Table16;
+    const MedicalAidTreatment medical = medicalAidTreatment(taxYear, age);
+    // The numbered fields, named once: index k is line or item k.
+    static const auto names = [] {
+        struct
+        {
+            std::array<QString, 21> bedr, bedrag, kode;
+        } n;
+        for (int k = 1; k <= 20; ++k) {
+            n.bedr[size_t(k)] = QStringLiteral("Bedr%1").arg(k);
+            n.bedrag[size_t(k)] = QStringLiteral("Bedrag%1").arg(k);
+            n.kode[size_t(k)] = QStringLiteral("Kode%1").arg(k);
+        }
+        return n;
+    }();
+    PayeBasis basis;
+    TTable& items = d.Table1;
+    items.First();
+    TField& itemNo = items.FieldByName(QStringLiteral("No"));
+    TField& itemTaxable = items.FieldByName(QStringLiteral("Bel"));
+    for (; !items.Eof(); items.Next()) {
+        const int no = itemNo.AsInteger();
+        const double bel = itemTaxable.AsFloat();
+        if (no >= 1 && no <= 10) {
+            basis.taxable += bel * sheet.FieldByName(names.bedr[size_t(no)]).AsFloat() / 100;
+        } else if (no >= 11 && no <= 20) {
+            const double amount = sheet.FieldByName(names.bedrag[size_t(no - 10)]).AsFloat();
+            if (sheet.FieldByName(names.kode[size_t(no)]).AsString() != QLatin1String("4005"))
+                basis.taxable -= bel * amount / 100;
+            else if (medical == MedicalAidTreatment::OffTaxableAmount)
+                basis.taxable -= amount;
+            else
+                basis.credit = sheet.FieldByName(QStringLiteral("Medcapped")).AsFloat();
+        }
+    }
+    return basis;
+}
+
+namespace {
+
+int companyTaxYear(TFormdata& d)
+{
+    return qRound(d.Tablemagt.FieldByName(QStringLiteral("Belastingjaar")).AsFloat());
+}
+
+} // namespace
+
 void CalcPaye(int runTaxYear)
 {
     TFormdata* d = Formdata();
@@ -276,45 +327,12 @@ void CalcPaye(int runTaxYear)
 
     TTable& company = d->Tablemagt;
     const double periods = PeriodsPerYear(company.FieldByName(QStringLiteral("BetaalPeriode")).AsString());
-    const double age = d->Table12.FieldByName(QStringLiteral("Ouderdom1")).AsFloat();
-    const int taxYear =
-        runTaxYear != 0 ? runTaxYear : qRound(company.FieldByName(QStringLiteral("Belastingjaar")).AsFloat());
-    const MedicalAidTreatment medical = medicalAidTreatment(taxYear, age);
-
-    // The numbered fields, named once: index k is line or item k.
-    static const auto names = [] {
-        struct
-        {
-            std::array<QString, 21> bedr, bedrag, kode;
-        } n;
-        for (int k = 1; k <= 20; ++k) {
-            n.bedr[size_t(k)] = QStringLiteral("Bedr%1").arg(k);
-            n.bedrag[size_t(k)] = QStringLiteral("Bedrag%1").arg(k);
-            n.kode[size_t(k)] = QStringLiteral("Kode%1").arg(k);
-        }
-        return n;
-    }();
-    double taxable = 0;
-    double medicalCredit = 0;
-    TTable& items = d->Table1;
-    items.First();
-    TField& itemNo = items.FieldByName(QStringLiteral("No"));
-    TField& itemTaxable = items.FieldByName(QStringLiteral("Bel"));
-    for (; !items.Eof(); items.Next()) {
-        const int no = itemNo.AsInteger();
-        const double bel = itemTaxable.AsFloat();
-        if (no >= 1 && no <= 10) {
-            taxable += bel * sheet.FieldByName(names.bedr[size_t(no)]).AsFloat() / 100;
-        } else if (no >= 11 && no <= 20) {
-            const double amount = sheet.FieldByName(names.bedrag[size_t(no - 10)]).AsFloat();
-            if (sheet.FieldByName(names.kode[size_t(no)]).AsString() != QLatin1String("4005"))
-                taxable -= bel * amount / 100;
-            else if (medical == MedicalAidTreatment::OffTaxableAmount)
-                taxable -= amount;
-            else
-                medicalCredit = sheet.FieldByName(QStringLiteral("Medcapped")).AsFloat();
-        }
-    }
+    // The age of the paysheet's own employee, wherever the employee record stood.
+    TTable* employee =
+        paysheet::employeeRecordOf(d->Table12, sheet.FieldByName(QStringLiteral("Nommer")).AsInteger());
+    const double age = employee ? employee->FieldByName(QStringLiteral("Ouderdom1")).AsFloat() : 0;
+    const int taxYear = runTaxYear != 0 ? runTaxYear : companyTaxYear(*d);
+    const PayeBasis basis = payeBasis(*d, age, taxYear);
 
     TaxTablesLibrary& lib = taxTables();
     if (!lib.load()) {
@@ -323,18 +341,44 @@ void CalcPaye(int runTaxYear)
         return;
     }
     LibraryInUse inUse(lib);
-    const double tax = AskTaxTables(taxable, age, periods, taxYear);
+    const double tax = AskTaxTables(basis.taxable, age, periods, taxYear);
 
     if (formulaLine) {
-        // The credit can take the tax down to nothing, never below.
         const TCalcFieldsAtPost figures(sheet);
         sheet.Edit();
-        sheet.FieldByName(QStringLiteral("Bedrag1")).SetAsCurrency(std::max(tax - medicalCredit, 0.0));
-        sheet.FieldByName(QStringLiteral("BelasbareBedr")).SetAsCurrency(RoundToCents(taxable));
+        sheet.FieldByName(QStringLiteral("Bedrag1")).SetAsCurrency(taxAfterMedicalCredit(tax, basis.credit));
+        sheet.FieldByName(QStringLiteral("BelasbareBedr")).SetAsCurrency(RoundToCents(basis.taxable));
         sheet.Post();
     } else {
         postMoney(sheet, "BelasbareBedr", 0);
     }
+}
+
+double MedicalCreditGiven(TFormdata& d, double age)
+{
+    TTable& sheet = d.Table16;
+    const double credit = sheet.FieldByName(QStringLiteral("Medcapped")).AsFloat();
+    if (credit <= 0 || sheet.FieldByName(QStringLiteral("LBS")).AsString() != QLatin1String("Geregistreer"))
+        return 0;
+    // A year the tables do not hold was run with the latest they hold, the only year the pay run
+    // goes on with then.
+    int taxYear = companyTaxYear(d);
+    if (taxYear < TaxTablesFirstYear(ProgramFolder) || taxYear > TaxTablesLastYear(ProgramFolder))
+        taxYear = TaxTablesLastYear(ProgramFolder);
+    const PayeBasis basis = payeBasis(d, age, taxYear);
+    if (basis.credit <= 0)
+        return 0;
+    // Tax left after the credit: the credit was smaller than the tax and came off in full.
+    if (sheet.FieldByName(QStringLiteral("Bedrag1")).AsFloat() > 0)
+        return basis.credit;
+    TaxTablesLibrary& lib = taxTables();
+    if (!lib.load())
+        throw sys::SysError(QStringLiteral("The medical tax credit given to employee %1 cannot be worked out: %2")
+                                .arg(sheet.FieldByName(QStringLiteral("Nommer")).AsInteger())
+                                .arg(lib.errorString()));
+    LibraryInUse inUse(lib);
+    const double periods = PeriodsPerYear(d.Tablemagt.FieldByName(QStringLiteral("BetaalPeriode")).AsString());
+    return creditGiven(AskTaxTables(basis.taxable, age, periods, taxYear), basis.credit);
 }
 
 QList<SkippedPaye> SkippedPayeList() { return skipped; }

@@ -1,7 +1,11 @@
 #pragma once
+#include <algorithm>
+
 #include <QDate>
 #include <QList>
 #include <QString>
+
+class TFormdata;
 
 // PAYE of one period through the outside tax-table library: the question goes to the library in
 // "Vraag.txt" of the current folder (the payroll folder), the answer comes back in "Antwoord.txt".
@@ -95,6 +99,27 @@ double AskTaxTables(double amount, double age, double periodsPerYear, int taxYea
 // credit. Every calculation of PAYE asks this.
 enum class MedicalAidTreatment { Credit, OffTaxableAmount };
 MedicalAidTreatment medicalAidTreatment(int taxYear, double age);
+
+// What the PAYE of the current paysheet row (Table16) is worked out from, over the pay items
+// (Table1): the taxable amount, and the medical credit that comes off the tax (the paysheet's
+// Medcapped once when a deduction coded "4005" gets the credit, else 0). The pay run and the
+// single-person calculation both work from this.
+struct PayeBasis
+{
+    double taxable = 0;
+    double credit = 0;
+};
+PayeBasis payeBasis(TFormdata& d, double age, int taxYear);
+
+// The credit can take the tax down to nothing, never below; what it took is the credit given.
+inline double taxAfterMedicalCredit(double tax, double credit) { return std::max(tax - credit, 0.0); }
+inline double creditGiven(double tax, double credit) { return std::max(std::min(credit, tax), 0.0); }
+
+// The medical tax credit the current paysheet row's PAYE was given (history line 23): the smaller
+// of its credit and the tax before it; 0 without PAYE or without a credit. The tax before the
+// credit is asked of the tax tables only when no tax was left; throws sys::SysError when they
+// cannot be loaded then.
+double MedicalCreditGiven(TFormdata& d, double age);
 
 // The PAYE step of the pay calculation on the current paysheet row (Table16), with the employee
 // record (Table12) following it, the pay items (Table1) and the company (Tablemagt). `taxYear` 0

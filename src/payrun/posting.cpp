@@ -12,6 +12,7 @@
 #include "data/pay_periods.h"
 #include "output/period_summary.h"
 #include "payrun/leave.h"
+#include "payrun/paye.h"
 #include "paysheet/run_screen_rows.h"
 #include "platform/system/scope_exit.h"
 #include "platform/table/session.h"
@@ -288,9 +289,12 @@ void writeLines(TFormdata& d, const SheetFields& s, LineWriter& out)
     };
     if (medical > 0)
         employerLine(history::MedicalContributionLine, medical, medical, employeeAge());
-    const double credit = s.medcapped.AsFloat();
-    if (credit > 0)
-        employerLine(history::MedicalTaxCreditLine, 0, credit, 0);
+    // The credit the tax took, not the one entered: with less tax than credit only the tax.
+    if (s.medcapped.AsFloat() > 0) {
+        const double given = MedicalCreditGiven(d, employeeAge());
+        if (given > 0)
+            employerLine(history::MedicalTaxCreditLine, 0, given, 0);
+    }
     const double additional = s.eti.AsFloat();
     if (additional > 0 && employeeAge() >= 65)
         employerLine(history::AdditionalMedicalCreditLine, 0, additional, employeeAge());

@@ -43,7 +43,7 @@ bool prepareProcess(TFormdata& d, Dialogs& dialogs, const QString& deeltalText, 
 
     if (dialogs.message(Dialogs::Kind::Warning, ProcessTariffQuestion, Dialogs::Buttons::YesNo) ==
         Dialogs::Answer::Yes) {
-        const std::optional<double> deeltal = paysheet::overtimeDivisor(deeltalText);
+        const std::optional<double> deeltal = paysheet::deeltalValue(deeltalText);
         if (!deeltal) {
             dialogs.message(Dialogs::Kind::Error, paysheet::DeeltalNotANumber);
             return false;

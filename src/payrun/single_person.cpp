@@ -24,23 +24,6 @@ double employeeAge(TFormdata& d, int nommer)
     return employee ? employee->FieldByName(QStringLiteral("Ouderdom1")).AsFloat() : 0;
 }
 
-// Earnings by each item's taxable percentage, less the deductions by theirs.
-double taxableAmount(TFormdata& d)
-{
-    TTable& sheet = d.Table16;
-    TTable& items = d.Table1;
-    double taxable = 0;
-    for (items.First(); !items.Eof(); items.Next()) {
-        const int no = items.FieldByName(QStringLiteral("No")).AsInteger();
-        const double bel = items.FieldByName(QStringLiteral("Bel")).AsFloat();
-        if (no >= 1 && no <= 10)
-            taxable += bel * sheet.FieldByName(QStringLiteral("Bedr%1").arg(no)).AsFloat() / 100;
-        else if (no >= 11 && no <= 20)
-            taxable -= bel * sheet.FieldByName(QStringLiteral("Bedrag%1").arg(no - 10)).AsFloat() / 100;
-    }
-    return taxable;
-}
-
 void postMoney(TTable& sheet, const char* field, double value)
 {
     sheet.Edit();
@@ -69,9 +52,13 @@ void CalculateSinglePerson(TFormdata& d)
             if (periods == 0)
                 periods = 1;
             const double age = employeeAge(d, sheet.FieldByName(QStringLiteral("Nommer")).AsInteger());
+            // The pay run's medical rule: a "4005" line gets the credit off the tax, or from
+            // before 2015 at 65 and over comes off the taxable amount.
+            const PayeBasis basis =
+                payeBasis(d, age, qRound(d.Tablemagt.FieldByName(QStringLiteral("Belastingjaar")).AsFloat()));
             double tax = 0;
-            ComputeTableTax(tax, taxableAmount(d), age, periods);
-            postMoney(sheet, "Bedrag1", tax);
+            ComputeTableTax(tax, basis.taxable, age, periods);
+            postMoney(sheet, "Bedrag1", taxAfterMedicalCredit(tax, basis.credit));
         }
         // The pay run rounds its UIF line at the end of each paysheet; so does this.
         postMoney(sheet, "Bedrag2", RoundMoneyToHundredths(sheet.FieldByName(QStringLiteral("Bedrag2")).AsFloat()));

@@ -123,6 +123,55 @@ std::array<QString, 4> LedgerConsolidation::shownChoices()
     return shown;
 }
 
+QString ledgerRemovalQuestion(int entries, double owed, bool eng)
+{
+    const QString amount = QString::number(owed, 'f', 2);
+    return eng ? QStringLiteral("%1 transactions will be removed, and with them %2 owed is written off. Continue?")
+                     .arg(entries)
+                     .arg(amount)
+               : QStringLiteral("%1 transaksies gaan verwyder word, en daarmee word %2 skuld afgeskryf. Gaan voort?")
+                     .arg(entries)
+                     .arg(amount);
+}
+
+LedgerConsolidation::Removal LedgerConsolidation::wouldRemove(const LedgerCleanup& c)
+{
+    Removal r;
+    const auto [a, b, e1, e2] = rangeNumbers(c.shown);
+    if (b < a)
+        return r;
+    TTable& items = d.Table1;
+    TTable& balances = d.Table18;
+    TTable& entries = d.Table19;
+    const KeepOpen itemsOpen(items), balancesOpen(balances), entriesOpen(entries);
+    const bool hadItem = !items.IsEmpty();
+    const int item = hadItem ? items.FieldByName("No").AsInteger() : 0;
+    const QDate until = c.upToDate ? c.date : QDate();
+    double owed = 0;
+    for (int no = a; no <= b; ++no) {
+        if (!items.FindKey({no}))
+            continue;
+        TField& klok = balances.FieldByName("Klok");
+        for (balances.First(); !balances.Eof(); balances.Next()) {
+            const int k = klok.AsInteger();
+            if (k < e1 || k > e2)
+                continue;
+            TField& datum = entries.FieldByName("Datum");
+            for (entries.First(); !entries.Eof(); entries.Next()) {
+                if (until.isValid() && !datum.IsNull() && datum.AsDate() > until)
+                    continue;
+                ++r.entries;
+                owed = addMoney(owed, entries.FieldByName("Debiet").AsCurrency());
+                owed = addMoney(owed, -entries.FieldByName("Krediet").AsCurrency());
+            }
+        }
+    }
+    r.owed = owed;
+    if (hadItem)
+        items.FindKey({item});
+    return r;
+}
+
 void LedgerConsolidation::run(const LedgerCleanup& c)
 {
     const auto [a, b, e1, e2] = rangeNumbers(c.shown);

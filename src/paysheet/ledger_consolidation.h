@@ -44,6 +44,9 @@ std::array<int, 4> rangeNumbers(const std::array<QString, 4>& shown);
 // paysheet table (the data module's Table16, which the employee lists show) and the four range
 // choices; destroyed with it: it closes the choices and closes the paysheet table again when it
 // was closed before.
+// The question before a removal writes debt off: the number of entries and the amount.
+QString ledgerRemovalQuestion(int entries, double owed, bool eng);
+
 class LedgerConsolidation
 {
   public:
@@ -71,6 +74,15 @@ class LedgerConsolidation
     // row's Balans is touched: the caller recomputes the balances afterwards. Table1 ends on the
     // item it was on.
     void run(const LedgerCleanup& c);
+
+    // What "Gaan Voort" would remove, changing nothing: the number of entries and what they owed
+    // (their debits less their credits), which the removal writes off. Throws as run does.
+    struct Removal
+    {
+        int entries = 0;
+        double owed = 0;
+    };
+    Removal wouldRemove(const LedgerCleanup& c);
 
   private:
     TFormdata& d;

@@ -1,6 +1,7 @@
 #include "paysheet/pay_item_setup.h"
 
 #include "data/formdata.h"
+#include "platform/table/whole_transaction.h"
 #include "paysheet/paysheet_lines.h"
 
 namespace paysheet {
@@ -134,33 +135,17 @@ void storePayItem(TFormdata& d, int item, const PayItemStoreScreen& screen)
 {
     TTable& items = d.Table1;
     TTable& sheets = d.Table16;
-    postIfEditing(items);
-    postIfEditing(d.Tablemagt);
-
-    const bool notInMoney = paymentKindOfNatura(items.FieldByName(QStringLiteral("Natura")).AsInteger()) != 0;
-    if (screen.showLine)
-        screen.showLine(item, item <= LineCount ? items.FieldByName(QStringLiteral("Eenh")).AsString() : QString(),
-                        notInMoney);
-    if (!sheets.Active() || sheets.IsEmpty())
-        return;
-
-    const QVariant remembered = sheets.FieldByName(QStringLiteral("Nommer")).AsVariant();
-    sheets.DisableControls();
-    if (screen.showProgress)
-        screen.showProgress(sheets.RecordCount());
-    // Runs also after an error of the walk: the row it stopped on gets its calculated fields
-    // again (the engine computes them only in edit) and the user is back on their employee.
-    const auto finish = [&] {
-        try {
-            edit(sheets);
-            sheets.Post();
-        } catch (...) {
-            cancelIfEditing(sheets);
-            if (screen.hideProgress)
-                screen.hideProgress();
-            sheets.EnableControls();
-            throw;
-        }
+    TTable& company = d.Tablemagt;
+    const bool walk = sheets.Active() && !sheets.IsEmpty();
+    const QVariant remembered = walk ? sheets.FieldByName(QStringLiteral("Nommer")).AsVariant() : QVariant();
+    if (walk) {
+        sheets.DisableControls();
+        if (screen.showProgress)
+            screen.showProgress(sheets.RecordCount());
+    }
+    const auto done = [&] {
+        if (!walk)
+            return;
         if (screen.hideProgress)
             screen.hideProgress();
         sheets.EnableControls();
@@ -168,24 +153,39 @@ void storePayItem(TFormdata& d, int item, const PayItemStoreScreen& screen)
             sheets.FindKey({remembered});
     };
     try {
-        for (sheets.First(); !sheets.Eof(); sheets.Next()) {
-            if (screen.stepProgress)
-                screen.stepProgress();
-            sheets.Edit();
-            if (!sheets.FieldByName(QStringLiteral("Opstelling")).AsBoolean())
-                copyItem(sheets, items, item);
-            // Unchanged rows are posted too: every row passes the paysheet's row rules.
-            sheets.Post();
-        }
+        // The item, the company and every paysheet row, or none of them: a refused row puts the
+        // item's description and code back everywhere.
+        RunWholeOrNothing(d.Session1, {&sheets, &items, &company}, [&] {
+            postIfEditing(items);
+            postIfEditing(company);
+            if (!walk)
+                return;
+            for (sheets.First(); !sheets.Eof(); sheets.Next()) {
+                if (screen.stepProgress)
+                    screen.stepProgress();
+                sheets.Edit();
+                if (!sheets.FieldByName(QStringLiteral("Opstelling")).AsBoolean())
+                    copyItem(sheets, items, item);
+                // Unchanged rows are posted too: every row passes the paysheet's row rules.
+                sheets.Post();
+            }
+            // The row the user was on gets its calculated fields again (the engine computes them
+            // only in edit).
+            if (!remembered.isNull() && sheets.FindKey({remembered})) {
+                edit(sheets);
+                sheets.Post();
+            }
+        });
     } catch (...) {
         cancelIfEditing(sheets);
-        try {
-            finish();
-        } catch (...) {
-        }
+        done();
         throw;
     }
-    finish();
+    done();
+    const bool notInMoney = paymentKindOfNatura(items.FieldByName(QStringLiteral("Natura")).AsInteger()) != 0;
+    if (screen.showLine)
+        screen.showLine(item, item <= LineCount ? items.FieldByName(QStringLiteral("Eenh")).AsString() : QString(),
+                        notInMoney);
 }
 
 void cancelPayItem(TFormdata& d)

@@ -67,9 +67,10 @@ struct PayItemStoreScreen
 
 // "Stoor": posts the item and the company record, then copies the item's description, reset
 // rule, tax code (and for an earning its indicator) into every paysheet row without a setup of
-// its own, posting each row. Whatever ends the walk, the current row is edited and posted once
-// more (its calculated fields follow the new item) and the paysheet returns to the employee it
-// was on. An error is passed on after that.
+// its own, posting each row; the current row is edited and posted once more (its calculated
+// fields follow the new item). All in one transaction of d.Session1: a refused row leaves the
+// item, the company and every paysheet row as they were in the files, and the error is passed
+// on. Either way the paysheet returns to the employee it was on.
 void storePayItem(TFormdata& d, int item, const PayItemStoreScreen& screen = {});
 
 // "Kanselleer": the item's and the company record's pending changes are dropped.

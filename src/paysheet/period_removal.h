@@ -29,12 +29,16 @@ struct PeriodRemoval
     bool leave = true;         // "Verlof ": the leave rows of the period
 };
 
-// Removes the ticked groups of period `r.period` from the payroll folder: the payment history
-// (TRSAKSIE.DB Periode p), the paysheet history of the period (Bstaat1.DB through the data
-// module's Table3) and, unless p is the company's current period, its PERIODES.DB row (Table6);
-// the SKULD2.DB rows with Verw "GEGENEREER" dated the period's end; the LEAVE.DB rows whose EDatum
-// is the period's end. All in one transaction of the data module's session: on a failure nothing
-// is removed and the failure goes on to the caller. `step` runs per row examined, after
+// Gives back what the posting of period `r.period` did, by the ticked groups. "Betaalgeskiedenis":
+// the payment history (Trsaksie.DB Periode p), the paysheet history of the period (Bstaat1.DB
+// through the data module's Table3), and the period's PERIODES.DB row (Table6) - deleted, or for
+// the company's current period set back to "NEE" with every total 0. "Transaksies": the SKULD2.DB
+// entries the posting wrote (Verw "GEGENEREER" on the posting's date); the paysheet balances rise
+// by what those entries paid off and each balance row touched gets the balance of the entries
+// left. "Verlof ": the leave accrual rows of the posting (on its date); leave the clerk entered
+// stays. The posting's date is that of its payment-history rows of the period, else the period
+// row's end. All in one transaction of the data module's session over every file: on a failure
+// nothing is removed and the failure goes on to the caller. `step` runs per row examined, after
 // `started` gave the number of rows to examine. Table6 ends on the current period's row.
 void removePeriod(TFormdata& d, const QString& payrollFolder, const PeriodRemoval& r,
                   const std::function<void(int total)>& started = {}, const std::function<void()>& step = {});

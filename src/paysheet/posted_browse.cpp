@@ -32,6 +32,9 @@ void findPosted(TFormdata& d, int employee)
     history.First();
 }
 
+// Whether the employee record followed the paysheet's data source before the history was shown.
+bool employeeFollowedSheet = false;
+
 } // namespace
 
 BrowseStep stepBack(TFormdata& d)
@@ -50,6 +53,9 @@ BrowseStep stepBack(TFormdata& d)
         return BrowseStep::MovedInHistory;
     }
     d.Table12.Close();
+    employeeFollowedSheet = d.Table12.MasterSource() == &d.DataSource16;
+    if (employeeFollowedSheet)
+        d.Table12.SetMasterSource(nullptr);
     sheet.Close();
     d.DataSource16.SetDataSet(&d.Table3);
     d.Table3.SetReadOnly(true);
@@ -81,8 +87,24 @@ void leaveHistory(TFormdata& d)
     d.Table3.SetReadOnly(false);
     d.DataSource16.SetDataSet(&d.Table16);
     ShowingPostedPaysheets = false;
+    if (employeeFollowedSheet) {
+        d.Table12.Close();
+        d.Table12.SetMasterSource(&d.DataSource16);
+        employeeFollowedSheet = false;
+    }
     d.Table12.Open();
     d.Table16.Open();
+}
+
+void returnToPaysheet(TFormdata& d)
+{
+    if (!ShowingPostedPaysheets)
+        return;
+    const int employee = d.Table3.FieldByName(QStringLiteral("Nommer")).AsInteger();
+    const int current = currentPeriod(d);
+    leaveHistory(d);
+    d.Table16.FindKey({employee});
+    d.Table6.FindKey({current});
 }
 
 } // namespace paysheet

@@ -17,12 +17,16 @@ enum class BrowseStep {
 
 // One period back. From the paysheet: a pending edit is stored, the employee and paysheet
 // tables are closed and the history opened read-only. The employee's row of the period is shown;
-// without one, the period's first row.
+// without one, the period's first row. While the history is shown the employee record no longer
+// follows the paysheet's data source, so no history row moves it.
 BrowseStep stepBack(TFormdata& d);
 // One period forward; past the last period before the current one the paysheet comes back on
 // the employee's row. Nothing while the paysheet is shown.
 BrowseStep stepForward(TFormdata& d);
 // Back to the paysheet whatever is shown (the screen's closing).
 void leaveHistory(TFormdata& d);
+// Escape in the history: back to the shown employee's paysheet, the periods table on the current
+// period. Nothing while the paysheet is shown.
+void returnToPaysheet(TFormdata& d);
 
 } // namespace paysheet

@@ -61,7 +61,14 @@ bool preparePayrollRun(TFormdata& d, Dialogs& dialogs, RunScreen screen, const Q
         d.Table43.Open();
     }
     openAll({&d.Table34, &d.Table38, &d.Table36, &d.Query2, &d.Query3, &d.Query4, &d.Table4, &d.Table5,
-             &d.Table7, &d.Table8, &d.Table9, &d.Table10, &d.Table1, &d.Table18, &d.Table19, &d.Table57});
+             &d.Table7, &d.Table8, &d.Table9, &d.Table10, &d.Table1, &d.Table18, &d.Table57});
+    // A damaged debt-entry table must not keep the screen shut: showing it checks the table,
+    // rebuilds it and opens it again.
+    try {
+        d.Table19.Open();
+    } catch (const std::exception&) {
+        d.Table19.Close();
+    }
 
     if (!firma.IsEmpty() && periods.FindKey({firma.FieldByName("Periode").AsInteger()})) {
         const QDate begin = periods.FieldByName("Begindatum").AsDate();

@@ -99,19 +99,14 @@ QString quantityField(int line) { return QStringLiteral("Hoev%1").arg(line); }
 
 } // namespace
 
-std::optional<double> overtimeDivisor(const QString& deeltalText)
+std::optional<double> deeltalValue(const QString& deeltalText)
 {
+    QString text = deeltalText.left(10).trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double v = QLocale::c().toDouble(deeltalText.left(10).trimmed(), &ok);
-    if (!ok || !std::isfinite(v) || v <= 0)
-        return std::nullopt;
-    return v;
-}
-
-std::optional<double> daysDivisor(const QString& deeltalText)
-{
-    bool ok = false;
-    const double v = sys::strToFloat(deeltalText, &ok);
+    const double v = c.toDouble(text, &ok);
     if (!ok || !std::isfinite(v) || v <= 0)
         return std::nullopt;
     return v;
@@ -122,7 +117,7 @@ bool computeOvertimeTariffs(TFormdata& d, Dialogs& dialogs, const QString& deelt
 {
     if (!asked(dialogs, Dialogs::Kind::Warning, OvertimeQuestion))
         return false;
-    const std::optional<double> deeltal = overtimeDivisor(deeltalText);
+    const std::optional<double> deeltal = deeltalValue(deeltalText);
     if (!deeltal) {
         dialogs.message(Dialogs::Kind::Error, DeeltalNotANumber);
         return false;
@@ -158,7 +153,7 @@ bool convertHoursToDays(TFormdata& d, Dialogs& dialogs, const QString& deeltalTe
 {
     if (!asked(dialogs, Dialogs::Kind::Confirmation, HoursToDaysQuestion))
         return false;
-    const std::optional<double> deeltal = daysDivisor(deeltalText);
+    const std::optional<double> deeltal = deeltalValue(deeltalText);
     if (!deeltal) {
         dialogs.message(Dialogs::Kind::Error, DeeltalNotANumber);
         return false;

@@ -39,12 +39,10 @@ struct WageProgress
     std::function<void()> hide;
 };
 
-// The "Deeltal" box as the overtime tariffs read it: its first ten characters as a number with a
-// point for the decimals. None unless that is a number above 0.
-std::optional<double> overtimeDivisor(const QString& deeltalText);
-// The "Deeltal" box as the hours-to-days conversion reads it: in the user's number format.
-// None unless that is a number above 0.
-std::optional<double> daysDivisor(const QString& deeltalText);
+// The "Deeltal" box (hours per day) as every function reads it: its first ten characters as a
+// number, with a point or a comma for the decimals ("8.5" and "8,5" alike). None unless that is
+// a number above 0.
+std::optional<double> deeltalValue(const QString& deeltalText);
 
 // "Bereken Oortyd Tariewe": asks OvertimeQuestion (warning, Yes/No); a DEELTAL that is no number
 // above 0 shows DeeltalNotANumber (error). Else every row gets Tarief2 := RoundToCents(

@@ -263,6 +263,61 @@ TEST_F(PayRun, ASecondRunGivesTheSamePaysheets)
     EXPECT_EQ(snapshot(), first);
 }
 
+// Without item 12's ceiling every UIF line would silently be 0.00: a run with UIF is refused,
+// naming the item, before any paysheet changes, whenever someone paid is registered for UIF.
+TEST_F(PayRun, UifWithoutACeilingOnItem12IsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        Values item12;
+        Values sheet7;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"no ceiling", {{"Plafon", 0}}, {}, true},
+        {"no ceiling, the percentage on item 12 only", {{"Plafon", 0}}, {{"WVF", "Geregistreer"}}, true},
+        {"no ceiling, nobody registered", {{"Plafon", 0}}, {{"WVF", ""}}, false},
+        {"no ceiling, the registered one not paid", {{"Plafon", 0}}, {{"Betaal", "Betaal nie"}}, false},
+        {"a ceiling", {{"Plafon", 17712}}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uifPayroll(*this);
+        if (QString(c.name).contains("item 12 only"))
+            item(1, {{"WVF", 0}});
+        item(12, c.item12);
+        paysheet(7, {{"Betaal", "Betaal"}, {"Hoev1", 1}, {"Tarief1", 20000}, {"Bedrag2", 55}});
+        if (!c.sheet7.isEmpty())
+            paysheet(7, c.sheet7);
+        MainForm()->Eng = true;
+        QString error;
+        try {
+            run();
+        } catch (const sys::SysError& e) {
+            error = e.message();
+        }
+        MainForm()->Eng = false;
+        if (c.refused) {
+            EXPECT_TRUE(error.contains("Pay item 12 (UIF) has a UIF percentage but no ceiling")) << error.toStdString();
+            EXPECT_EQ(money(7, "Bedrag2"), 55) << "nothing changed";
+        } else {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        }
+        item(1, {{"WVF", 1}});
+    }
+}
+
+// The pay frequency counts without blanks around it: "Maandeliks " is monthly.
+TEST_F(PayRun, APayFrequencyWithATrailingBlankStillGivesUif)
+{
+    uifPayroll(*this);
+    setField(fd.Tablemagt, "BetaalPeriode", QStringLiteral("Maandeliks "));
+    paysheet(7, {{"Hoev1", 1}, {"Tarief1", 20000}});
+    run();
+    EXPECT_EQ(money(7, "Bedrag2"), 177.12);
+}
+
 TEST_F(PayRun, ABoxThatIsNotANumberChangesNothing)
 {
     struct BoxCase

@@ -2,7 +2,8 @@
 // <moment>, the moment "none", "show:n" (the nth time the progress bar is set up), "step:n" (the
 // nth step of the bar), "commit:n" (the nth file operation of the commit) or "committed" (just
 // after the commit took effect). Killed with SIGKILL at that moment; exits 0 after a complete
-// posting, 2 after a refused or failed one.
+// posting, 2 after a refused or failed one. "remove+<moment>" removes period 1 instead, every
+// group ticked, "step:n" then the nth row it looks at.
 #include <csignal>
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include "payrun/posting.h"
 #include "paysheet/account_setup_cache.h"
 #include "paysheet/paysheet_rules.h"
+#include "paysheet/period_removal.h"
 #include "paysheet/run_screen_rows.h"
 #include "platform/table/session.h"
 #include "platform/ui/dialogs.h"
@@ -61,7 +63,8 @@ int main(int argc, char** argv)
     // "close+<moment>": the whole period close, posting and reset in one, with "reset:n" the
     // nth paysheet reset.
     const bool closing = moment.startsWith(QLatin1String("close"));
-    if (closing)
+    const bool removing = moment.startsWith(QLatin1String("remove"));
+    if (closing || removing)
         moment = moment.section('+', 1);
     const QString kind = moment.section(':', 0, 0);
     const int nth = moment.section(':', 1).toInt();
@@ -97,7 +100,17 @@ int main(int argc, char** argv)
     };
     YesDialogs dialogs;
     bool posted = false;
-    if (closing) {
+    if (removing) {
+        try {
+            paysheet::removePeriod(fd, folder, {1, true, true, true}, {}, [&] {
+                if (kind == QLatin1String("step") && ++steps == nth)
+                    die();
+            });
+            posted = true;
+        } catch (const std::exception& e) {
+            fprintf(stderr, "%s\n", e.what());
+        }
+    } else if (closing) {
         int resets = 0;
         payrun::PeriodCloseSteps steps;
         steps.warn = [](const std::function<void()>& proceed) { proceed(); };

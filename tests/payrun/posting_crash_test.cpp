@@ -19,7 +19,7 @@ namespace {
 
 constexpr int Employees = 300;
 const char* const Files[] = {"BSTAAT.DB", "FIRMA.DB", "PERIODES.DB", "REKENING.DB", "TRSAKSIE.DB",
-                             "SKULD2.DB", "LEAVE.DB", "BSTAAT1.DB",  "AANSTEL.DB"};
+                             "SKULD2.DB", "LEAVE.DB", "BSTAAT1.DB",  "AANSTEL.DB",  "SKULD1.DB"};
 
 void append(TTable& t, const QList<std::pair<const char*, QVariant>>& values)
 {
@@ -59,6 +59,8 @@ void makePayroll(const QString& folder)
                      {"Begindatum", QDate(2025, 1, 1)},
                      {"Einddatum", QDate(2025, 1, 31)},
                      {"Opdateer", "NEE"}});
+    TTable balances;
+    open(balances, "SKULD1.DB");
     open(employees, "AANSTEL.DB");
     open(sheets, "BSTAAT.DB");
     for (int n = 1; n <= Employees; ++n) {
@@ -76,6 +78,8 @@ void makePayroll(const QString& folder)
                         {"Bal1", 1000},
                         {"SDLAmount", 10},
                         {"Verlofink", 1.25}});
+        if (n % 3 == 0)
+            append(balances, {{"Klok", n}, {"Rekening", 13}, {"Balans", 1000}});
     }
     tx.Commit();
 }
@@ -216,5 +220,45 @@ TEST(PostingCrash, AKilledCloseLeavesThePeriodOpenOrClosedWithEveryPaysheetReset
             if (!found.contains(l))
                 diff << "-" + l.left(200);
         EXPECT_TRUE(found == (done ? closed : open)) << diff.mid(0, 6).join("\n").toStdString();
+    }
+}
+
+// The removal of a posted period killed at chosen moments: the period is still posted, every
+// row of it there, or wholly removed with the balances given back.
+TEST(PostingCrash, AKilledRemovalLeavesThePeriodPostedOrWhollyRemoved)
+{
+    QTemporaryDir dir;
+    const QString postedDir = dir.filePath("posted"), removedDir = dir.filePath("removed"), work = dir.filePath("work");
+    makePayroll(postedDir);
+    ASSERT_TRUE(completed(runPosting(postedDir, "none")));
+    const QStringList withPeriod = contents(postedDir);
+    copyFolder(postedDir, removedDir);
+    ASSERT_TRUE(completed(runPosting(removedDir, "remove+none")));
+    const QStringList removed = contents(removedDir);
+    ASSERT_TRUE(removed.filter("TRSAKSIE.DB").isEmpty());
+    ASSERT_TRUE(removed.filter("BSTAAT1.DB").isEmpty());
+    // A loan instalment of 50 lowered employee 3's balance from 1000: the removal gives it back,
+    // and the balance row holds what the entries left, none.
+    auto value = [](const QString& folder, const char* file, const char* key, int employee, const char* field) {
+        TTable t;
+        t.SetDatabaseName(folder);
+        t.SetTableName(QLatin1String(file));
+        t.Open();
+        return t.Locate(QLatin1String(key), {employee}) ? t.FieldByName(QLatin1String(field)).AsFloat() : -1.0;
+    };
+    EXPECT_EQ(value(postedDir, "BSTAAT.DB", "Nommer", 3, "Bal1"), 950);
+    EXPECT_EQ(value(removedDir, "BSTAAT.DB", "Nommer", 3, "Bal1"), 1000);
+    EXPECT_EQ(value(postedDir, "SKULD1.DB", "Klok", 3, "Balans"), 1000);
+    EXPECT_EQ(value(removedDir, "SKULD1.DB", "Klok", 3, "Balans"), 0);
+
+    for (const char* moment : {"remove+step:400", "remove+commit:1", "remove+commit:4", "remove+commit:25",
+                               "remove+committed"}) {
+        SCOPED_TRACE(moment);
+        copyFolder(postedDir, work);
+        EXPECT_TRUE(killed(runPosting(work, moment)));
+        const bool done = QByteArray(moment).endsWith("committed");
+        const QStringList found = contents(work);
+        EXPECT_TRUE(found == (done ? removed : withPeriod))
+            << "rows differ: " << (found.size() - (done ? removed : withPeriod).size());
     }
 }

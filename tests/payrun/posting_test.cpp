@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include "platform/table/errors.h"
+#include "paysheet/period_removal.h"
 #include "posting_fixture.h"
 
 using namespace payrun;
@@ -366,10 +367,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "25|Additional Med Tax Credit|4120|1|0|120|0||"},
                  {},
                  1},
-        LineCase{"LevyAndMedicalTaxCredit",
+        // A credit entered for an employee without PAYE was never given: no line 23.
+        LineCase{"LevyAndACreditWithoutPaye",
                  {{"SDLAmount", 15}, {"Medcapped", 332}},
                  40,
-                 {"21|Employer SDL contribution|4142|1|15|15|0||", "23|Medical Tax Credit|4116|1|0|332|0||"},
+                 {"21|Employer SDL contribution|4142|1|15|15|0||"},
                  {},
                  1},
         LineCase{"AllLinesZero", {}, 40, {}, {}, 1},
@@ -495,4 +497,137 @@ TEST_F(FirstPost, ACallersTransactionCommitsThePostingWithItsOwnWork)
     }
     EXPECT_EQ(text(everything()), text(reset));
     EXPECT_NE(before, reset);
+}
+
+namespace {
+
+// Every table a posting writes, each row's fields in file order, the rows sorted: a posting after
+// a removal appends where the first one did, and the paysheet history numbers its rows afresh.
+QStringList postedState(const QString& folder)
+{
+    QStringList out;
+    for (const char* file : {"BSTAAT.DB", "FIRMA.DB", "PERIODES.DB", "REKENING.DB", "TRSAKSIE.DB", "SKULD2.DB",
+                             "LEAVE.DB", "BSTAAT1.DB"}) {
+        TTable t;
+        t.SetDatabaseName(folder);
+        t.SetTableName(QLatin1String(file));
+        t.Open();
+        QStringList rows;
+        for (t.First(); !t.Eof(); t.Next()) {
+            QStringList values;
+            for (int k = 0; k < t.FieldCount(); ++k)
+                if (t.Field(k).FieldName() != QLatin1String("Nr"))
+                    values << t.Field(k).FieldName() + '=' + t.Field(k).AsString();
+            rows << QLatin1String(file) + ": " + values.join('|');
+        }
+        rows.sort();
+        out << rows;
+    }
+    return out;
+}
+
+} // namespace
+
+// Post, make the period current again, remove it and post again: every table as after one
+// posting. The removal finds the posting's rows by the date the posting gave them, also after
+// the period row's end date was moved, and keeps the sick leave the clerk entered in the period.
+TEST_F(FirstPost, PostingAgainAfterARemovalGivesTheFiguresOfOnePosting)
+{
+    catalogue::createTable(folder, QStringLiteral("SKULD1.DB"));
+    onPaysheet(7);
+    fd.Table34.Append();
+    fd.Table34.FieldByName("BDatum").SetAsDate(QDate(2025, 1, 30));
+    fd.Table34.FieldByName("EDatum").SetAsDate(QDate(2025, 1, 31));
+    fd.Table34.FieldByName("SV").SetAsFloat(2);
+    fd.Table34.FieldByName("VerlofRede").SetAsString("Siek");
+    fd.Table34.Post();
+
+    TestDialogs dialogs;
+    ASSERT_TRUE(post(dialogs));
+    const QStringList once = postedState(folder);
+    ASSERT_EQ(rows("PERIODES.DB", {"Periodenr", "Opdateer", "NrUif", "PayableUIF", "PayableSDL", "PAYE"}),
+              (QStringList{"1|JA|1|20|10|150", "2|NEE||||"}));
+    ASSERT_EQ(money(7, "Bal9"), 850);
+
+    // Period 1 current again, and its row's end moved by "Einddatum is vandag" to the 30th.
+    set(fd.Tablemagt, {{"Periode", 1}});
+    ASSERT_TRUE(fd.Table6.FindKey({1}));
+    set(fd.Table6, {{"Einddatum", QDate(2025, 1, 30)}});
+    paysheet::removePeriod(fd, folder, {1, true, true, true});
+
+    EXPECT_EQ(rows("PERIODES.DB", {"Periodenr", "Einddatum", "Opdateer", "NrWkn", "NrUif", "NrSdl", "PayableUIF",
+                                   "PayableSDL", "LeviableUIF", "LeviableSDL", "PAYE"}),
+              (QStringList{"1|2025-01-30|NEE|0|0|0|0|0|0|0|0", "2|2025-02-28|NEE||||||||"}));
+    EXPECT_TRUE(rows("TRSAKSIE.DB", historyFields).isEmpty());
+    EXPECT_TRUE(rows("SKULD2.DB", ledgerFields).isEmpty());
+    EXPECT_TRUE(rows("BSTAAT1.DB", {"Periode"}).isEmpty());
+    EXPECT_EQ(rows("LEAVE.DB", {"KlokNr", "EDatum", "SV", "VerlofRede"}),
+              (QStringList{"7|2025-01-31|2|Siek"}));
+    EXPECT_EQ(money(7, "Bal9"), 1000);
+    EXPECT_EQ(money(7, "Bal10"), 100);
+    EXPECT_EQ(money(7, "Bal1"), 500);
+
+    set(fd.Table6, {{"Einddatum", QDate(2025, 1, 31)}});
+    ASSERT_TRUE(post(dialogs));
+    EXPECT_EQ(text(postedState(folder)), text(once));
+    EXPECT_EQ(money(7, "Bal9"), 850);
+}
+
+// Line 23 holds the medical tax credit the PAYE took: the smaller of the credit and the tax before
+// it. With tax left after the credit it came off in full; with none left only the tax was given,
+// which the tax tables tell again.
+TEST_F(Posting, Line23HoldsTheCreditTheTaxTook)
+{
+    struct Case
+    {
+        const char* what;
+        Values sheet;
+        double age;
+        const char* taxBefore; // the tables' answer
+        QStringList line23;
+        int questions;
+        int taxYear = 2025;
+        const char* yearAsked = "2025";
+    };
+    const Values medicalAid{{"Hoev1", 10}, {"Tarief1", 100}, {"LBS", "Geregistreer"}, {"Bedrag3", 500}, {"Kode13", "4005"}, {"Medcapped", 332}};
+    auto with = [&](Values more) {
+        Values v = medicalAid;
+        v += more;
+        return v;
+    };
+    const Case cases[] = {
+        {"tax above the credit", with({{"Bedrag1", 100}}), 40, "432", {"23|0|332"}, 0},
+        {"tax below the credit", with({{"Bedrag1", 0}}), 40, "120", {"23|0|120"}, 1},
+        {"no tax at 70", with({{"Bedrag1", 0}, {"Medcapped", 168}}), 70, "0", {}, 1},
+        {"not registered for PAYE", with({{"LBS", ""}, {"Bedrag1", 0}}), 40, "120", {}, 0},
+        {"no medical aid line", with({{"Kode13", "4001"}, {"Bedrag1", 100}}), 40, "432", {}, 0},
+        // The run took the latest tables held; so does the credit.
+        {"a year the tables do not hold", with({{"Bedrag1", 0}}), 40, "120", {"23|0|120"}, 1, 2027, "2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* file : {"TRSAKSIE.DB", "SKULD2.DB", "LEAVE.DB", "BSTAAT1.DB"}) {
+            TTable t;
+            t.SetDatabaseName(folder);
+            t.SetTableName(QLatin1String(file));
+            t.Open();
+            t.EmptyTable();
+        }
+        set(fd.Tablemagt, {{"Periode", 1}, {"Belastingjaar", c.taxYear}});
+        ASSERT_TRUE(fd.Table6.FindKey({1}));
+        set(fd.Table6, {{"Opdateer", "NEE"}});
+        paysheet(7, c.sheet);
+        setAge(c.age);
+        library.answer = QByteArray(c.taxBefore);
+        library.questions.clear();
+        TestDialogs dialogs;
+        ASSERT_TRUE(post(dialogs));
+        QStringList line23 = rows("TRSAKSIE.DB", {"Rekening", "Krediet", "Debiet"});
+        line23.removeIf([](const QString& r) { return !r.startsWith("23|"); });
+        EXPECT_EQ(line23, c.line23);
+        EXPECT_EQ(library.questions.size(), c.questions);
+        if (!library.questions.isEmpty()) {
+            EXPECT_EQ(QString::fromLatin1(library.questions.last()).split("\r\n").value(3), c.yearAsked);
+        }
+    }
 }

@@ -1,6 +1,9 @@
 #include "payroll_fixture.h"
 #include "data/catalogue.h"
+#include "fake_tax_tables.h"
 #include "payrun/single_person.h"
+#include "payrun/table_tax.h"
+#include "data/globals.h"
 #include "paysheet/paysheet_lines.h"
 #include "test_dialogs.h"
 
@@ -107,6 +110,39 @@ TEST_F(SinglePerson, PayeFromTheBuiltInBracketsOnTheLinesAsTheyThenStand)
         CalculateSinglePerson(fd);
         EXPECT_DOUBLE_EQ(sheetMoney("Bedrag1"), c.paye);
     }
+    EXPECT_TRUE(shown.messages().isEmpty());
+}
+
+// One medical rule for both: at 66 in the 2025 tax year a medical aid deduction ("4005") lowers
+// no taxable amount and its credit comes off the tax, as in the pay run, whose question to the
+// tax tables names the same taxable amount.
+TEST_F(SinglePerson, MedicalAidAt66AsInThePayRun)
+{
+    setField(fd.Tablemagt, "Belastingjaar", 2025);
+    setField(fd.Tablemagt, "BetaalPeriode", QStringLiteral("Maandeliks"));
+    item(12, {{"Bel", 0}});
+    item(14, {{"Bel", 100}});
+    sheet({{"Vakbond", ""}, {"LBS", "Geregistreer"}, {"A_Vas1", 2}, {"Bedrag4", 800}, {"Kode14", "4005"},
+           {"Medcapped", 364}});
+    setLine(1, 1, 30000);
+    setAge(66);
+
+    FakeTaxTables library;
+    library.answer = QByteArray("5000");
+    const ScopedTaxTables use(library);
+    CalcPaye();
+    ASSERT_EQ(library.questions.size(), 1);
+    const double payRunTaxable =
+        QString::fromLatin1(library.questions[0]).split('\n').value(0).trimmed().replace(',', '.').toDouble();
+    EXPECT_DOUBLE_EQ(payRunTaxable, 30000);
+    EXPECT_DOUBLE_EQ(sheetMoney("Bedrag1"), 5000 - 364);
+
+    CalculateSinglePerson(fd);
+    double tax = 0;
+    ComputeTableTax(tax, payRunTaxable, 66, 12);
+    ASSERT_GT(tax, 364);
+    EXPECT_DOUBLE_EQ(sheetMoney("Bedrag1"), RoundToCents(tax - 364));
+    EXPECT_DOUBLE_EQ(sheetMoney("Bedrag4"), 800);
     EXPECT_TRUE(shown.messages().isEmpty());
 }
 

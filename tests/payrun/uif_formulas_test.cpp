@@ -32,6 +32,8 @@ TEST(UifCeilingFactor, ByPayFrequency)
         {"Jaarliks", 12},          {"Maandeliks", 1},        {"Vier Weekliks", 12.0 / 13},
         {"Drie Weekliks", 9.0 / 13}, {"Twee Weekliks", 6.0 / 13}, {"Weekliks", 3.0 / 13},
         {"Daagliks", 12.0 / 364},  {"maandeliks", 0},        {"", 0},
+        // as a text box or an older version may have stored them
+        {"Maandeliks ", 1},        {" Weekliks  ", 3.0 / 13},
     };
     for (const auto& [frequency, factor] : cases)
         EXPECT_DOUBLE_EQ(UifCeilingFactor(QLatin1String(frequency)), factor) << frequency;

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -8,6 +9,7 @@
 #include "paysheet/forms/TTabbedSkuldDlg.h"
 #include "paysheet/ledger_consolidation.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/render.h"
 #include "run_screen_fixture.h"
 #include "when_shown.h"
@@ -79,11 +81,94 @@ TEST_F(LedgerDialog, TheRemovalDialogKeepsItsRangesAndDateAsTheUserSetsThem)
     EXPECT_FALSE(removal.DatumPicker->isEnabled());
     removal.DatumCheck->setChecked(true);
     EXPECT_TRUE(removal.DatumPicker->isEnabled());
-    EXPECT_TRUE(removal.GaanVoortButton->isDefault());
+    EXPECT_FALSE(removal.GaanVoortButton->isDefault()) << "one Enter writes nothing off";
+    EXPECT_FALSE(removal.GaanVoortButton->autoDefault());
+    EXPECT_TRUE(removal.KanselleerButton->isDefault());
     removal.GaanVoortButton->click(); // the ranges are empty
     EXPECT_EQ(dialogs.texts(Dialogs::Kind::Error), QStringList{paysheet::notAValidInteger("")});
     EXPECT_NE(removal.result(), QDialog::Accepted);
     renderToPng(removal, "ledger_removal.png");
+}
+
+// Removing writes debt off, so it asks once, naming how many entries go and what they owed;
+// "No" keeps every entry and the dialog. Consolidating keeps the balance and asks nothing.
+TEST_F(LedgerDialog, TheRemovalAsksOnceWithTheEntriesAndTheAmountWrittenOff)
+{
+    addPaysheet(7, "J Smith");
+    {
+        TTable entries;
+        open(entries, "SKULD2.DB");
+        for (const auto& [debit, credit] : {std::pair{750.0, 0.0}, {0.0, 100.0}, {0.0, 150.0}}) {
+            entries.Append();
+            entries.FieldByName("Rekening").SetAsInteger(13);
+            entries.FieldByName("Klok").SetAsInteger(7);
+            entries.FieldByName("Debiet").SetAsCurrency(debit);
+            entries.FieldByName("Krediet").SetAsCurrency(credit);
+            entries.Post();
+        }
+        TTable balances;
+        open(balances, "SKULD1.DB");
+        balances.Append();
+        balances.FieldByName("Rekening").SetAsInteger(13);
+        balances.FieldByName("Klok").SetAsInteger(7);
+        balances.FieldByName("Balans").SetAsCurrency(500);
+        balances.Post();
+    }
+    auto entryCount = [this] {
+        TTable entries;
+        open(entries, "SKULD2.DB");
+        return entries.RecordCount();
+    };
+    showScreen();
+    auto choose = [](TDBLookupComboBox* box, const QString& number) {
+        for (int row = 0; row < box->count(); ++row)
+            if (box->itemText(row).section(' ', 0, 0) == number) {
+                box->Choose(row);
+                return;
+            }
+        ADD_FAILURE() << "no row " << number.toStdString();
+    };
+    for (bool consolidate : {false, true}) {
+        SCOPED_TRACE(consolidate ? "consolidate" : "remove");
+        TSkuldUitwisForm removal;
+        choose(removal.BRekeningEdit, "13");
+        choose(removal.ERekeningEdit, "13");
+        choose(removal.BWerknemer, "7");
+        choose(removal.EWerknemer, "7");
+        if (consolidate) {
+            removal.KonsolideerRadio->setChecked(true);
+            removal.GaanVoortButton->click();
+            EXPECT_EQ(removal.result(), QDialog::Accepted);
+            EXPECT_EQ(entryCount(), 1);
+            EXPECT_EQ(dialogs.texts().size(), 2) << "no question of its own";
+            continue;
+        }
+        const QString question = paysheet::ledgerRemovalQuestion(3, 500, false);
+        EXPECT_EQ(question, "3 transaksies gaan verwyder word, en daarmee word 500.00 skuld afgeskryf. Gaan voort?");
+        dialogs.expect(Dialogs::Kind::Warning, question, Dialogs::Answer::No);
+        removal.GaanVoortButton->click();
+        EXPECT_EQ(entryCount(), 3);
+        EXPECT_NE(removal.result(), QDialog::Accepted);
+        EXPECT_EQ(dialogs.texts(Dialogs::Kind::Warning), QStringList{question}) << "asked once";
+        // Asked again on the next press; Yes removes.
+        dialogs.expect(Dialogs::Kind::Warning, question, Dialogs::Answer::Yes);
+        removal.GaanVoortButton->click();
+        EXPECT_EQ(removal.result(), QDialog::Accepted);
+        EXPECT_EQ(entryCount(), 0);
+        EXPECT_EQ(dialogs.texts(), (QStringList{question, question}));
+        // Put the entries back for the consolidation.
+        TTable entries;
+        open(entries, "SKULD2.DB");
+        for (const auto& [debit, credit] : {std::pair{750.0, 0.0}, {0.0, 100.0}, {0.0, 150.0}}) {
+            entries.Append();
+            entries.FieldByName("Rekening").SetAsInteger(13);
+            entries.FieldByName("Klok").SetAsInteger(7);
+            entries.FieldByName("Debiet").SetAsCurrency(debit);
+            entries.FieldByName("Krediet").SetAsCurrency(credit);
+            entries.Post();
+        }
+        formdata.Table19.Refresh();
+    }
 }
 
 } // namespace

@@ -274,7 +274,7 @@ TEST_F(PayItemSetup, CancellingDropsThePendingChanges)
     EXPECT_EQ(companyText("Oortydtarief2"), "2");
 }
 
-TEST_F(PayItemSetup, ARefusedRowEndsTheWalkBackOnTheEmployee)
+TEST_F(PayItemSetup, ARefusedRowStoresNothingAndEndsBackOnTheEmployee)
 {
     for (int n : {1, 2, 3})
         addPaysheet(n, QStringLiteral("Werker %1").arg(n));
@@ -293,8 +293,12 @@ TEST_F(PayItemSetup, ARefusedRowEndsTheWalkBackOnTheEmployee)
     bool hidden = false;
     paysheet::PayItemStoreScreen screen;
     screen.hideProgress = [&] { hidden = true; };
+    const QString before = itemText(5, "Beskrywing");
     EXPECT_THROW(paysheet::storePayItem(formdata, 5, screen), std::runtime_error);
-    EXPECT_EQ(paysheetColumn("Beskr5"), QStringList({"1:Bonus", "2:", "3:"}));
+    // Whole or nothing: no row keeps the new description, nor does the item.
+    EXPECT_EQ(paysheetColumn("Beskr5"), QStringList({"1:", "2:", "3:"}));
+    EXPECT_EQ(itemText(5, "Beskrywing"), before);
+    EXPECT_FALSE(formdata.Session1.InTransaction());
     EXPECT_TRUE(hidden);
     EXPECT_EQ(current(), 1);
     EXPECT_EQ(formdata.Table16.State(), TDataSetState::Browse);

@@ -25,46 +25,55 @@ TEST_F(RunScreenForm, OpeningChecksTheDebtEntriesAndRebuildsADamagedTable)
     EXPECT_FALSE(QFile::exists(QDir(payroll()).filePath("SKULD3.DB")));
     screen.reset();
 
-    // Enough entries for an index of several pages, and its last page spoilt: the screen still
-    // opens over it (a spoilt first page stops the opening before the check).
+    // Enough entries for an index of several pages, and one page of it spoilt: its last page,
+    // which the opening never reads, or its first, which stopped the opening before the check.
     const QString ledger = QDir(payroll()).filePath("SKULD2.DB");
-    {
-        TTable entries;
-        open(entries, "SKULD2.DB");
-        SessionTransaction tx(TSession::Default());
-        for (int n = 1; n <= 2000; ++n) {
-            entries.Append();
-            entries.FieldByName("Rekening").SetAsInteger(11 + n % 10);
-            entries.FieldByName("Klok").SetAsInteger(1 + n % 100);
-            entries.Post();
+    for (const bool rootPage : {false, true}) {
+        SCOPED_TRACE(rootPage ? "the index's first page" : "the index's last page");
+        QFile::remove(QDir(payroll()).filePath("SKULD3.DB"));
+        formdata.closeAll();
+        {
+            TTable entries;
+            open(entries, "SKULD2.DB");
+            entries.EmptyTable();
+            SessionTransaction tx(TSession::Default());
+            for (int n = 1; n <= 2000; ++n) {
+                entries.Append();
+                entries.FieldByName("Rekening").SetAsInteger(11 + n % 10);
+                entries.FieldByName("Klok").SetAsInteger(1 + n % 100);
+                entries.Post();
+            }
+            tx.Commit();
         }
-        tx.Commit();
-    }
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(ledger).constData(), &db);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'ix_0'", -1, &st, nullptr);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    const int root = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    QFile f(ledger);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    const QByteArray rootPage = f.readAll().mid((root - 1) * 4096, 4096);
-    ASSERT_EQ(rootPage[0], 2) << "an interior page";
-    int last = 0;
-    for (int i = 8; i < 12; ++i)
-        last = last * 256 + static_cast<unsigned char>(rootPage[i]);
-    f.seek(qint64(last - 1) * 4096);
-    f.write(QByteArray(4096, '\xee'));
-    f.close();
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(ledger).constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'ix_0'", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const int root = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        QFile f(ledger);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray page = f.readAll().mid((root - 1) * 4096, 4096);
+        ASSERT_EQ(page[0], 2) << "an interior page";
+        int last = 0;
+        for (int i = 8; i < 12; ++i)
+            last = last * 256 + static_cast<unsigned char>(page[i]);
+        f.seek(qint64((rootPage ? root : last) - 1) * 4096);
+        f.write(QByteArray(4096, '\xee'));
+        f.close();
 
-    TFormbstaat& s = showScreen();
-    EXPECT_EQ(dialogs.texts(), QStringList({payrun::DebtTableDamaged, payrun::DebtTableRepaired}));
-    EXPECT_TRUE(QFile::exists(QDir(payroll()).filePath("SKULD3.DB")));
-    EXPECT_TRUE(formdata.Table19.Active());
-    EXPECT_TRUE(s.Button6->isHidden());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        const int before = int(dialogs.texts().size());
+        TFormbstaat& s = showScreen();
+        EXPECT_EQ(dialogs.texts().mid(before), QStringList({payrun::DebtTableDamaged, payrun::DebtTableRepaired}));
+        EXPECT_TRUE(QFile::exists(QDir(payroll()).filePath("SKULD3.DB")));
+        EXPECT_TRUE(formdata.Table19.Active());
+        EXPECT_TRUE(s.Button6->isHidden());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        s.close();
+        screen.reset();
+    }
 }
 
 // "O&pdateer", hidden, posts the period through the screen's bar and label and leaves them hidden,

@@ -113,6 +113,36 @@ TEST_F(WageFunctions, OvertimeTariffsFromTheBasicTariffAndTheCompanyFactors)
     }
 }
 
+// One reader of the hours per day for every function: a point or a comma for the decimals.
+TEST(Deeltal, APointOrACommaForTheDecimals)
+{
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"8.5", 8.5}, {"8,5", 8.5}, {" 9 ", 9.0}, {"7,25", 7.25}, {"1.0       extra", 1.0},
+        {"", std::nullopt}, {"0", std::nullopt}, {"-2", std::nullopt}, {"abc", std::nullopt},
+        {"8.5.1", std::nullopt},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(deeltalValue(QLatin1String(text)), value) << text;
+}
+
+TEST_F(WageFunctions, OvertimeAndDaysTakeTheSameHoursPerDayInEitherNotation)
+{
+    company({{"Oortydtarief1", 1.0}, {"Oortydtarief2", 1.0}});
+    int nommer = 0;
+    for (const QString deeltal : {"8.5", "8,5"}) {
+        SCOPED_TRACE(deeltal.toStdString());
+        paysheets({{{"Nommer", ++nommer}, {"Tarief1", 85.0}, {"Hoev1", 17.0}}});
+        formdata.Tablemagt.Close();
+        dialogs.expect(Kind::Warning, OvertimeQuestion, Answer::Yes);
+        ASSERT_TRUE(computeOvertimeTariffs(formdata, dialogs, deeltal));
+        EXPECT_EQ(column("Tarief2").last(), "10.00");
+        dialogs.expect(Kind::Confirmation, HoursToDaysQuestion, Answer::Yes);
+        ASSERT_TRUE(convertHoursToDays(formdata, dialogs, deeltal));
+        EXPECT_EQ(column("Hoev1").last(), "2.00");
+    }
+    EXPECT_TRUE(dialogs.texts(Kind::Error).isEmpty());
+}
+
 TEST_F(WageFunctions, DivisorThatIsNoNumberAboveZeroChangesNoRow)
 {
     company({{"Oortydtarief1", 1.5}, {"Oortydtarief2", 2.0}});

@@ -20,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -60,6 +61,8 @@ inline std::function<void(TFormbstaat&)> ClockDownloadForm;
 inline std::function<void(TFormbstaat&)> TariffAdjustmentForm;
 // The dismissal dialog, over the employee of the current row.
 inline std::function<void(TFormbstaat&)> DismissalForm;
+// The quick-entry form, opened on the page QuickEntryStartPage names.
+inline std::function<void(TFormbstaat&)> QuickEntryForm;
 // Another pay-item setup than the screen's own (tests stand in for it); LedgerAccountType names
 // the item.
 inline std::function<void(TFormbstaat&)> PayItemSetupForm;
@@ -252,6 +255,10 @@ class TFormbstaat : public QDialog
     QLabel* Label97;            // the status text beside it, hidden when idle
     QAction* Verwerk1;          // "Verwerk en druk opsommings" / "Process and print summary"
     QAction* VERWERKPROCESS1;   // "VERWERK/PROCESS"
+    QAction* SPOEDSPEED1;       // "SPOED/SPEED"
+    TDBEdit* DBText2 = nullptr; // the difference from the personnel file (AANSTEL.DB Totaal)
+    QAction* SETUP1;            // "SETUP"
+    void Spoedinskrywing1Click();
     QAction* Ontslag1;          // "&Ontslag - staan eers op die betrokke koevert"
     // Letters, the small photo and the evaluation marks file.
     LetterPaper* LetterPaper1;
@@ -375,6 +382,8 @@ class TFormbstaat : public QDialog
     void Possluitperiodeaf1Click();
     void OnthouomterugsteunvoorPos1Click();
     void Wysigopdateerstatus1Click();
+    void Wysigsyfersreedsgepos1Click();
+    bool periodFiguresEditable() const { return periodFiguresOpen; }
     void LetterCornerClick(employees::LetterCorner corner);
     void PrintLetterClick();
     void ExcelClick();
@@ -433,6 +442,8 @@ class TFormbstaat : public QDialog
 
   public:
     void done(int result) override;
+    // Escape: while posted paysheets are shown it goes back to the paysheet, else it closes.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // A text the English captions replace.
@@ -475,6 +486,9 @@ class TFormbstaat : public QDialog
     void wirePeriods();
     void lockPeriodGrid();
     void showHistoryMode(bool history);
+    // The commands the posted paysheets' mode took away, to give back when it ends.
+    QList<QAction*> historyDisabled;
+    QList<QWidget*> historyDisabledButtons;
     void buildMenus();
     void buildPayslipCommands();
     void printCurrentPayslips(output::CurrentLayout layout);
@@ -489,6 +503,7 @@ class TFormbstaat : public QDialog
     QList<paysheet::GridBox> gridOrder; // by watched box
     QString clockCardText; // KLOKKAART as read
     bool periodDatesOpen = false;
+    bool periodFiguresOpen = false; // "Wysig syfers reeds gepos" until the page changes
     int lastSetupPage = -1;
     bool shown = false;
     bool closed = false;

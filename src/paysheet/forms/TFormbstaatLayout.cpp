@@ -205,10 +205,27 @@ void TFormbstaat::buildEmployeeBar(QWidget* parent)
     DBImage1->Proportional = true;
     DBImage1->setFixedSize(48, 56);
     DBImage1->setFocusPolicy(Qt::StrongFocus);
+    // What the paysheet's earnings differ from the personnel file's salary (the employee record's
+    // Totaal); only the text, no box.
+    DBText2 = new TDBEdit(parent);
+    DBText2->setObjectName(QStringLiteral("DBText2"));
+    DBText2->SetDataSource(&Formdata()->DataSource12);
+    DBText2->SetDataField(QStringLiteral("Totaal"));
+    DBText2->SetReadOnly(true);
+    DBText2->setFrame(false);
+    DBText2->setFocusPolicy(Qt::NoFocus);
+    DBText2->setFixedWidth(90);
+    DBText2->setAlignment(Qt::AlignRight);
+    {
+        QPalette plain = DBText2->palette();
+        plain.setColor(QPalette::Base, parent->palette().color(QPalette::Window));
+        DBText2->setPalette(plain);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{DBEditNommer, DBEditNaam, DBNavigator1, NommerLabel,
                                                       NommerEdit, NaamLabel, NaamEdit, BP})
         bar->addWidget(w);
     bar->addStretch(1);
+    bar->addWidget(DBText2);
     bar->addWidget(DBImage1);
     static_cast<QVBoxLayout*>(parent->layout())->addLayout(bar);
 }
@@ -773,8 +790,10 @@ void TFormbstaat::buildMenus()
                           [this] { VorigePeriode1Click(); });
     VolgendePeriode1 = item(NavigasieMenu, QStringLiteral("Volgende periode"), QStringLiteral("Next period"),
                             [this] { VolgendePeriode1Click(); });
-    item(MainMenu->addMenu(QStringLiteral("SETUP")), QStringLiteral("SETUP"), QStringLiteral("SETUP"),
-         [this] { Setup1Click(); });
+    SETUP1 = item(MainMenu->addMenu(QStringLiteral("SETUP")), QStringLiteral("SETUP"), QStringLiteral("SETUP"),
+                  [this] { Setup1Click(); });
+    SPOEDSPEED1 = MainMenu->addAction(QStringLiteral("SPOED/SPEED"));
+    connect(SPOEDSPEED1, &QAction::triggered, this, [this] { guarded([this] { Spoedinskrywing1Click(); }); });
     VERWERKPROCESS1 = MainMenu->addAction(QStringLiteral("VERWERK/PROCESS"));
     connect(VERWERKPROCESS1, &QAction::triggered, this, [this] { guarded([this] { Verwerk1Click(); }); });
 }

@@ -4,11 +4,13 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -18,6 +20,7 @@
 #include "TPeriodeVerwyderForm.h"
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "data/support_code.h"
 #include "paysheet/pay_period_commands.h"
 #include "paysheet/posted_browse.h"
 #include "platform/system/clock.h"
@@ -98,12 +101,14 @@ void TFormbstaat::buildPeriodsPage(QWidget* page)
             [this] { guarded([this] { Einddatumisvandag1Click(); }); });
     connect(PeriodGridMenu->addAction(QStringLiteral("Wysig \"opdateer\" status.")), &QAction::triggered, this,
             [this] { guarded([this] { Wysigopdateerstatus1Click(); }); });
+    connect(PeriodGridMenu->addAction(QStringLiteral("Wysig syfers reeds gepos")), &QAction::triggered, this,
+            [this] { guarded([this] { Wysigsyfersreedsgepos1Click(); }); });
     connect(DBGrid8, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PeriodGridMenu->popup(DBGrid8->viewport()->mapToGlobal(at)); });
     DBGrid8->OnDrawColumnCell = [this](TDBGrid&, TDrawCellArgs& cell) {
-        const bool open = periodDatesOpen && cell.Column &&
-                          (cell.Column->FieldName == QLatin1String("Begindatum") ||
-                           cell.Column->FieldName == QLatin1String("Einddatum"));
+        const bool open = periodFiguresOpen || (periodDatesOpen && cell.Column &&
+                                                (cell.Column->FieldName == QLatin1String("Begindatum") ||
+                                                 cell.Column->FieldName == QLatin1String("Einddatum")));
         cell.Option.backgroundBrush = open ? QColor(Qt::white) : Silver;
         cell.DefaultDrawColumnCell();
     };
@@ -203,11 +208,30 @@ void TFormbstaat::wirePeriods()
 void TFormbstaat::lockPeriodGrid()
 {
     periodDatesOpen = false;
+    periodFiguresOpen = false;
     DBGrid8->SetReadOnly(true);
     for (int c = 0; c < DBGrid8->ColumnCount(); ++c)
         DBGrid8->SetColumnReadOnly(c, true);
     DBComboBox11->SetReadOnly(true);
     DBLookupComboBox2->SetReadOnly(true);
+    DBGrid8->viewport()->update();
+}
+
+// The posted figures can be typed over, only with the support access code, until the page changes.
+void TFormbstaat::Wysigsyfersreedsgepos1Click()
+{
+    QString typed;
+    if (!dialogs().passwordQuery(QStringLiteral("Authorization Code to edit values of Period table"),
+                                 QStringLiteral("Please submit authorization code"), typed))
+        return;
+    if (!isSupportAccessCode(typed)) {
+        dialogs().error(QStringLiteral("Invalid code!"));
+        return;
+    }
+    periodFiguresOpen = true;
+    DBGrid8->SetReadOnly(false);
+    for (int c = 0; c < DBGrid8->ColumnCount(); ++c)
+        DBGrid8->SetColumnReadOnly(c, false);
     DBGrid8->viewport()->update();
 }
 
@@ -285,11 +309,39 @@ void TFormbstaat::SpeedButton36Click()
         for (TDBEdit* e : Week6Edits)
             e->SetDataField(QString());
     }
-    const paysheet::BrowseStep step = paysheet::stepBack(module());
+    paysheet::BrowseStep step = paysheet::BrowseStep::Nothing;
+    try {
+        step = paysheet::stepBack(module());
+    } catch (...) {
+        // A row the rules refuse keeps the paysheet, and its week-6 days bound.
+        if (!wasHistory)
+            showHistoryMode(false);
+        throw;
+    }
     if (step == paysheet::BrowseStep::EnteredHistory)
         showHistoryMode(true);
     else if (!wasHistory)
         showHistoryMode(false); // the week-6 edits back
+}
+
+void TFormbstaat::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && ShowingPostedPaysheets) {
+        guarded([this] {
+            paysheet::returnToPaysheet(module());
+            showHistoryMode(false);
+        });
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormbstaat::Spoedinskrywing1Click()
+{
+    QuickEntryStartPage = 1;
+    if (paysheet::QuickEntryForm)
+        paysheet::QuickEntryForm(*this);
 }
 
 void TFormbstaat::SpeedButton35Click()
@@ -314,10 +366,49 @@ void TFormbstaat::showHistoryMode(bool history)
             if (pageCaptions.value(PageControl1->widget(i)) == caption)
                 PageControl1->setTabVisible(i, !history);
     }
-    for (QAction* a : {EXIT1, VERWERKPROCESS1})
-        a->setEnabled(!history);
+    // Only looking and moving stay: every command of "MENU" (the pay run, the posting and close,
+    // the wage functions and everything else that changes paysheets), "SETUP", "SPOED/SPEED" and
+    // "VERWERK/PROCESS", the name's "Redigeer" and the debt buttons are unavailable, their keys
+    // too. Leaving the mode gives back exactly what it took.
+    if (history) {
+        auto take = [this](QAction* a) {
+            if (a->isEnabled() && !a->isSeparator()) {
+                a->setEnabled(false);
+                historyDisabled << a;
+            }
+        };
+        std::function<void(QMenu*)> takeAll = [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->menu())
+                    takeAll(a->menu());
+                take(a);
+            }
+        };
+        for (QAction* top : MainMenu->actions()) {
+            if (top == NavigasieMenu->menuAction())
+                continue;
+            if (top->menu())
+                takeAll(top->menu());
+            take(top);
+        }
+        take(Redigeer1);
+    } else {
+        for (QAction* a : std::as_const(historyDisabled))
+            a->setEnabled(true);
+        historyDisabled.clear();
+        for (QWidget* b : std::as_const(historyDisabledButtons))
+            b->setEnabled(true);
+        historyDisabledButtons.clear();
+    }
+    if (history)
+        for (QToolButton* b : DebtButtons)
+            if (b->isEnabled()) {
+                b->setEnabled(false);
+                historyDisabledButtons << b;
+            }
     BitBtn1->setEnabled(!history);
     BitBtn5->setEnabled(!history);
+    DBText2->setVisible(!history);
     BitBtn23->setEnabled(history);
     BP->setEnabled(!history);
     const char* week6[11] = {"6M", "6T", "6W", "6Th", "6F", "6S", "6Su", "W6TOT", "W6N", "W6O1", "W6O2"};

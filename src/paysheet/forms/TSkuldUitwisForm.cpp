@@ -16,6 +16,8 @@
 #include "platform/ui/data_errors.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/dialogs.h"
+#include "data/main_state.h"
 
 TSkuldUitwisForm::TSkuldUitwisForm(QWidget* parent)
     : QDialog(parent), work(std::make_unique<paysheet::LedgerConsolidation>(*Formdata()))
@@ -62,8 +64,10 @@ TSkuldUitwisForm::TSkuldUitwisForm(QWidget* parent)
     DatumPicker->setDate(sys::Clock::today());
     DatumPicker->setAutoFillBackground(true);
     GaanVoortButton = new QPushButton(QStringLiteral("Gaan Voort"), this);
-    GaanVoortButton->setDefault(true);
     KanselleerButton = new QPushButton(QStringLiteral("Kanselleer"), this);
+    // Enter writes nothing off: it is the cancel button's.
+    GaanVoortButton->setAutoDefault(false);
+    KanselleerButton->setDefault(true);
 
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(DatumCheck);
@@ -106,7 +110,16 @@ void TSkuldUitwisForm::GaanVoortButtonClick()
                                                  : paysheet::LedgerCleanupMode::Remove;
     cleanup.upToDate = DatumCheck->isChecked();
     cleanup.date = DatumPicker->date();
-    // A range that is not a number keeps the dialog open with the message.
-    if (runShowingErrors([&] { work->run(cleanup); }))
+    // A range that is not a number keeps the dialog open with the message. A removal writes debt
+    // off: it asks once, with what it would remove; No keeps the dialog open.
+    bool go = true;
+    if (cleanup.mode == paysheet::LedgerCleanupMode::Remove &&
+        !runShowingErrors([&] {
+            const paysheet::LedgerConsolidation::Removal r = work->wouldRemove(cleanup);
+            go = dialogs().yesNo(paysheet::ledgerRemovalQuestion(r.entries, r.owed, MainForm()->Eng),
+                                 Dialogs::Kind::Warning);
+        }))
+        return;
+    if (go && runShowingErrors([&] { work->run(cleanup); }))
         accept();
 }
