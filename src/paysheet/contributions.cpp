@@ -111,13 +111,14 @@ rpt::Document contributionsReport(TFormdata& d, const Contribution& c)
                   QStringLiteral("Period: ") + sys::formatDate(company.FieldByName(QStringLiteral("BPerDatum")).AsDate()) +
                       QStringLiteral(" to ") +
                       sys::formatDate(company.FieldByName(QStringLiteral("EPerDatum")).AsDate()));
-    rpt::Band& header = report.addPageHeader(8);
-    header.addText(QRectF(0, 1, 70, 5), QStringLiteral("Number, Name")).setBold();
-    header.addText(QRectF(72, 1, 34, 5), QStringLiteral("ID Number")).setBold();
+    // The fund's name over its two columns.
+    rpt::Band& header = report.addPageHeader(14);
     header.addText(QRectF(108, 1, 72, 5), c.description).setBold().setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    header.addText(QRectF(108, 1, 34, 5), QStringLiteral("Employer")).setBold().setAlignment(Qt::AlignRight);
-    header.addText(QRectF(146, 1, 34, 5), QStringLiteral("Employee")).setBold().setAlignment(Qt::AlignRight);
-    header.addLine(QPointF(0, 7), QPointF(180, 7));
+    header.addText(QRectF(0, 7, 70, 5), QStringLiteral("Number, Name")).setBold();
+    header.addText(QRectF(72, 7, 34, 5), QStringLiteral("ID Number")).setBold();
+    header.addText(QRectF(108, 7, 34, 5), QStringLiteral("Employer")).setBold().setAlignment(Qt::AlignRight);
+    header.addText(QRectF(146, 7, 34, 5), QStringLiteral("Employee")).setBold().setAlignment(Qt::AlignRight);
+    header.addLine(QPointF(0, 13), QPointF(180, 13));
 
     rpt::Band& row = report.addMasterData(&sheet, 6);
     row.addText(QRectF(0, 0, 14, 5), QString()).setName(QStringLiteral("Number"));

@@ -128,7 +128,7 @@ TBuiteBondelForm::TBuiteBondelForm(QWidget* parent) : QDialog(parent)
     auto* column = new QVBoxLayout(this);
     column->addLayout(top, 1);
     column->addLayout(buttons);
-    resize(1080, 460);
+    resize(1220, 460);
 }
 
 TBuiteBondelForm::~TBuiteBondelForm() = default;
