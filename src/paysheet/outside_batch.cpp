@@ -183,10 +183,17 @@ void OutsideBatch::addNames(Dialogs& dialogs, bool withBalances, const BatchProg
 void OutsideBatch::postLine(TTable& ledger, int item, const QString& user)
 {
     TTable& sheet = d.Table16;
-    const double debit = batch.FieldByName(QStringLiteral("Debiet")).AsCurrency();
-    const double credit = batch.FieldByName(QStringLiteral("Krediet")).AsCurrency();
+    const int nr = batch.FieldByName(QStringLiteral("Nr")).AsInteger();
     const QStringList files{ledger.FilePath(), sheet.FilePath(), batch.FilePath()};
     SessionTransaction tx(d.Session1, files);
+    // Another computer may have posted the line meanwhile: it is read again under the locks.
+    batch.Refresh();
+    if (!batch.Locate(QStringLiteral("Nr"), {nr})) {
+        tx.Commit();
+        return;
+    }
+    const double debit = batch.FieldByName(QStringLiteral("Debiet")).AsCurrency();
+    const double credit = batch.FieldByName(QStringLiteral("Krediet")).AsCurrency();
     if (debit + credit != 0) {
         const int employee = batch.FieldByName(QStringLiteral("Nommer")).AsInteger();
         ledger.Append();

@@ -509,3 +509,25 @@ TEST_F(OutsideEnvelope, OneRowsSharesMakeThePayableTotal)
     EXPECT_EQ(itemAmount(formdata.Table16, 14), 150);
     EXPECT_EQ(itemAmount(formdata.Table16, 21), 0);
 }
+
+TEST_F(OutsideEnvelope, ALinePostedMeanwhileOnAnotherComputerIsNotPostedAgain)
+{
+    paysheets({sheet(5, "A", {{"Bal1", 100}}), sheet(6, "B", {{"Bal1", 100}})});
+    PayrollBuilder(payroll()).table("BuiteBondel.DB", {{{"RekeningNo", 13}, {"Nommer", 5}, {"Krediet", 10}},
+                                                       {{"RekeningNo", 13}, {"Nommer", 6}, {"Krediet", 20}}});
+    OutsideBatch batch(formdata);
+    formdata.Table1.Locate("No", {13});
+    ASSERT_EQ(batch.lines().RecordCount(), 2);
+    {
+        // The other computer posted employee 5's line: its entry and balance written, the line gone.
+        TTable other;
+        open(other, "BuiteBondel.DB");
+        ASSERT_TRUE(other.Locate("Nommer", {5}));
+        other.Delete();
+    }
+    dialogs.expect(Dialogs::Kind::Confirmation, "Post entries to current account ?", Dialogs::Answer::Yes);
+    batch.post(dialogs);
+    EXPECT_EQ(rows("SKULD2.DB", {"Klok", "Krediet"}), (QStringList{"6 20"}));
+    EXPECT_EQ(balances("Bal1"), (QStringList{"5 100", "6 80"}));
+    EXPECT_TRUE(batchLines().isEmpty());
+}
