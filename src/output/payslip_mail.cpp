@@ -1,5 +1,7 @@
 #include "payslip_mail.h"
 
+#include "platform/table/filter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,7 +69,7 @@ QString pdfPayslipPath(const QString& folder, const QString& name, const QString
 QString pdfSelection(TDataSet& company)
 {
     auto text = [&](const char* field) {
-        return filterText(company.FieldByName(QLatin1String(field)).AsString());
+        return filterLiteral(company.FieldByName(QLatin1String(field)).AsString());
     };
     auto number = [&](const char* field) {
         return QString::number(company.FieldByName(QLatin1String(field)).AsInteger());

@@ -5,6 +5,7 @@
 #include "platform/report/value_format.h"
 #include "platform/system/locale_settings.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/filter.h"
 #include "platform/table/client_dataset.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
@@ -527,16 +528,9 @@ void clearMarkerRecord(TClientDataSet& record)
         record.Delete();
 }
 
-QString filterText(const QString& value)
-{
-    QString v = value;
-    v.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
-}
-
 QString paysheetSelection(TDataSet& company, TDataSet& options, bool withPayGroups)
 {
-    auto c = [&](const char* field) { return filterText(company.FieldByName(QLatin1String(field)).AsString()); };
+    auto c = [&](const char* field) { return filterLiteral(company.FieldByName(QLatin1String(field)).AsString()); };
     QString f = QStringLiteral("( Werkspan >= ") + c("BWspan") + QStringLiteral(" ) and ") +
                 QStringLiteral("( Werkspan <= ") + c("EWspan") + QStringLiteral(" ) and ") +
                 QStringLiteral("( Nommer >= ") + c("BKlok") + QStringLiteral(" ) and ") +
@@ -553,9 +547,9 @@ QString paysheetSelection(TDataSet& company, TDataSet& options, bool withPayGrou
 
 QString historySelection(TDataSet& company)
 {
-    return QStringLiteral("(Nommer >= ") + filterText(company.FieldByName(QStringLiteral("BKlok")).AsString()) +
+    return QStringLiteral("(Nommer >= ") + filterLiteral(company.FieldByName(QStringLiteral("BKlok")).AsString()) +
            QStringLiteral(") and (") + QStringLiteral("Nommer <= ") +
-           filterText(company.FieldByName(QStringLiteral("EKlok")).AsString()) + QStringLiteral(")");
+           filterLiteral(company.FieldByName(QStringLiteral("EKlok")).AsString()) + QStringLiteral(")");
 }
 
 rpt::Document onePerPagePayslips(const PayslipSources& sources)

@@ -50,8 +50,6 @@ MarkerRecord fillPrevPayslipRecord(TClientDataSet& prevPayslip, const std::array
 // The marker record's record deleted again.
 void clearMarkerRecord(TClientDataSet& record);
 
-// A value in a filter as quoted text: an inner quote doubled.
-QString filterText(const QString& value);
 // The current period's selection over the company's work-group and employee ranges, the options
 // record's pay groups (unless BeginBetaalGroep is -9999) and the paid rows. `withPayGroups` false
 // leaves the pay groups out whatever the options say (the history rows have none).

@@ -8,6 +8,7 @@
 #include "platform/report/report.h"
 #include "run_wizard.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/filter.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "paysheet/run_screen_settings.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/filter.h"
 
 namespace {
 
@@ -211,13 +212,6 @@ void storeRanges(TFormdata& d, const QString& beginEntry, const QString& endEntr
         company.FieldByName(QStringLiteral("EPerDatum")).SetAsDateTime(periods.FieldByName(QStringLiteral("Einddatum")).AsDateTime());
     }
     company.Post();
-}
-
-QString filterLiteral(const QString& text)
-{
-    QString inner = text;
-    inner.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + inner + QLatin1Char('\'');
 }
 
 QString selectionFilter(int beginEmployee, int endEmployee, const QString& beginGroup, const QString& endGroup)

@@ -79,9 +79,6 @@ QString nextCaption(const WizardState& state, bool eng);
 void storeRanges(TFormdata& d, const QString& beginEntry, const QString& endEntry, const QString& beginGroup,
                  const QString& endGroup);
 
-// A text as a literal of a dataset filter: in single quotes, any quote inside doubled.
-QString filterLiteral(const QString& text);
-
 // The paysheet filter of a run: paid rows within the numbers and the work groups, the names
 // quoted with any quote inside doubled.
 QString selectionFilter(int beginEmployee, int endEmployee, const QString& beginGroup, const QString& endGroup);

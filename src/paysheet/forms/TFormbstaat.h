@@ -336,6 +336,8 @@ class TFormbstaat : public QDialog
     void Telurebybestaandeure1Click();
     void Setup1Click();
     void Ontslag1Click();
+    void Buitekoeverttransaksies1Click();
+    void Jaarliksebonus1Click();
     // The pay run: the checks before it, then the pay-run wizard over the hidden screen.
     void Verwerk1Click();
     void PageControl1Change();
@@ -472,6 +474,8 @@ class TFormbstaat : public QDialog
     void buildWagePages(QWidget* tariffs, QWidget* transfer, QWidget* addHours, QWidget* statistics);
     void buildWageMenu(QMenu* menu);
     void buildImportMenus(QMenu* menu);
+    // The commands outside the pay envelope, on `menu` and its "Spesiale formules en funksies".
+    void buildOutsideCommands(QMenu* menu);
     static paysheet::WageProgress progressOn(TProgressBar* bar);
     void buildRepeatUpdatePage();
     // The screen's progress bar shown at 0 of `maximum`, one step a time.

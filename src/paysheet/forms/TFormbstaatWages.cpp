@@ -227,6 +227,7 @@ void TFormbstaat::buildWagePages(QWidget* tariffs, QWidget* transfer, QWidget* a
 void TFormbstaat::buildWageMenu(QMenu* menu)
 {
     QMenu* special = menu->addMenu(QStringLiteral("Spesiale formules en funksies"));
+    special->setObjectName(QStringLiteral("Spesialeformulesenfunksies1"));
     const auto item = [this, special](const QString& caption, std::function<void()> handler) {
         QAction* a = special->addAction(caption);
         connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });

@@ -588,3 +588,10 @@ std::shared_ptr<const BoundFilter> FilterExpression::bind(const Binding& binding
     binder.nodes.emplace_back(); // a constant true
     return std::make_shared<CompiledFilter>(std::move(binder.nodes), 0);
 }
+
+QString filterLiteral(const QString& text)
+{
+    QString inner = text;
+    inner.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}

@@ -55,3 +55,6 @@ public:
     virtual ~BoundFilter() = default;
     virtual bool matches(const std::function<const Value&(int)>& valueAt) const = 0;
 };
+
+// A text as a literal of the filter language: in single quotes, any quote inside doubled.
+QString filterLiteral(const QString& text);
