@@ -14,8 +14,11 @@
 #include <unistd.h>
 
 #include "crash_vfs.h"
+#include "data/globals.h"
 #include "data/main_state.h"
 #include "employees/employee_removal.h"
+#include "employees/renumbering.h"
+#include "platform/system/scope_exit.h"
 #include "platform/table/session.h"
 #include "removal_fixture.h"
 
@@ -185,6 +188,36 @@ TEST_F(WholeOrNothingCrash, RemovingAnEmployee)
         dialogs.expect(Kind::Warning, RemoveEmployeeQuestion, Answer::Yes);
         standOn(7);
         return removeCurrentEmployee(formdata, dialogs, EveryRemovalGroup, {}) == RemovalOutcome::Removed;
+    });
+}
+
+TEST_F(WholeOrNothingCrash, RenumberingAllEmployees)
+{
+    // The support code is checked against the program folder's codes.
+    const QString savedProgramFolder = ProgramFolder;
+    ProgramFolder = dir.path();
+    const sys::ScopeExit back([&] { ProgramFolder = savedProgramFolder; });
+    {
+        // Everyone in a work group, as the renumbering asks.
+        TTable people;
+        open(people, "AANSTEL.DB");
+        for (people.First(); !people.Eof(); people.Next()) {
+            people.Edit();
+            people.FieldByName("Werkspan").SetAsString(people.FieldByName("Nommer").AsInteger() % 2 ? "Span A" : "Span B");
+            people.Post();
+        }
+    }
+    killAtEveryOperation([this] {
+        dialogs.expectPassword("Enter Pa", "7519");
+        dialogs.expect(Kind::Warning, QStringLiteral("Did you make a backup?"), Answer::Yes);
+        dialogs.expect(Kind::Warning, QStringLiteral("keep persons in one workgroup together"), Answer::Yes);
+        bool done = false;
+        withEmployeeTables([&] {
+            formdata.Table12.SetFilter(QStringLiteral("Nommer > 0"));
+            formdata.Table12.SetFiltered(true);
+            done = renumberAllEmployees(formdata, dialogs, {});
+        });
+        return done;
     });
 }
 
