@@ -29,6 +29,33 @@ void deleteRows(TFormdata& d, int nommer, const Tables& tables)
         deleteRowsOf(d, QLatin1String(file), QLatin1String(field), nommer);
 }
 
+// Tables keyed on the number that not every payroll holds: the tax certificate lines, the ETI
+// rows and reports, the statutory journal, the outside batch lines, the allocations and the
+// older clock system's tables. Left behind, their rows would pass to the next holder of the
+// number. The register and the clock detail are not among them: each download resets them.
+const Tables& tablesWhereHeld()
+{
+    static const Tables tables = {
+        {"TAX.DB", "Nommer"},        {"ETI_split.db", "Klok"},  {"ETImaand.db", "Nommer"},
+        {"ETIReport.db", "No"},      {"ETIReport1.db", "No"},   {"JOERNAAL.DB", "Klok"},
+        {"BuiteBondel.DB", "Nommer"}, {"ToeDet.DB", "Persoon"}, {"Klokops.db", "Nommer"},
+        {"Klokdops.db", "Nommer"},   {"RegInlees.db", "No"},
+        {"Ure.DB", "No"},            {"REPDET1.DB", "Nommer"},  {"REPDET2.DB", "Nommer"},
+    };
+    return tables;
+}
+
+void deleteRowsWhereHeld(TFormdata& d, int nommer)
+{
+    for (const auto& [file, field] : tablesWhereHeld()) {
+        TTable probe;
+        probe.SetDatabaseName(d.Table12.DatabaseName());
+        probe.SetTableName(QLatin1String(file));
+        if (probe.Exists())
+            deleteRowsOf(d, QLatin1String(file), QLatin1String(field), nommer);
+    }
+}
+
 // The employee's paysheet history, period by period, found through the history's order by
 // period and number rather than by reading every period's rows.
 void deletePaysheetHistory(TFormdata& d, int nommer)
@@ -162,6 +189,9 @@ void removeEmployeeRecords(TFormdata& d, int nommer, const RemovalGroups& groups
         step(RemovalStep::PayHistory);
         deleteRows(d, nommer, {{"Trsaksie.DB", "Klok"}});
     }
+    // Whatever else holds the number goes with the person.
+    if (groups[PersonalFileGroup])
+        deleteRowsWhereHeld(d, nommer);
     if (groups[PersonalFileGroup]) {
         step(RemovalStep::PersonalFile);
         // Keyed on the number too: a later employee with the same number must not inherit them.

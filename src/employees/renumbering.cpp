@@ -209,6 +209,21 @@ EmployeeRecordMover::EmployeeRecordMover(TFormdata& d) : tables(std::make_unique
         {QStringLiteral("Pligte"), {simple("PligVer.DB", "No")}},
         {QStringLiteral("Vingerafdrukke"), {simple("fingerprints.db", "No")}},
     };
+    // Tables not every payroll holds: tax certificate lines, ETI, the statutory journal, outside
+    // batch lines, allocations and the clock tables.
+    std::vector<Follower*>& last = t.ours.back().tables;
+    for (const auto& [file, field] : {std::pair{"TAX.DB", "Nommer"}, {"ETI_split.db", "Klok"},
+                                      {"ETImaand.db", "Nommer"}, {"ETIReport.db", "No"},
+                                      {"ETIReport1.db", "No"}, {"JOERNAAL.DB", "Klok"},
+                                      {"BuiteBondel.DB", "Nommer"}, {"ToeDet.DB", "Persoon"},
+                                      {"Klokops.db", "Nommer"}, {"Klokdops.db", "Nommer"},
+                                      {"RegInlees.db", "No"}, {"Ure.DB", "No"},
+                                      {"REPDET1.DB", "Nommer"}, {"REPDET2.DB", "Nommer"}}) {
+        TTable probe;
+        point(probe, d, QLatin1String(file));
+        if (probe.Exists())
+            last.push_back(simple(file, field));
+    }
 }
 
 EmployeeRecordMover::~EmployeeRecordMover() = default;

@@ -148,6 +148,8 @@ bool closePeriod(TFormdata& d, Dialogs& dialogs, bool clockCard, const PeriodClo
         dialogs.message(Dialogs::Kind::Information, EndDateNotReached);
         return false;
     }
+    // The period as this screen shows it; checked again once the close holds the files.
+    const PeriodShown shown = periodShown(d);
     if (steps.checkDebtTable)
         steps.checkDebtTable();
     PeriodPosted = false;
@@ -162,6 +164,15 @@ bool closePeriod(TFormdata& d, Dialogs& dialogs, bool clockCard, const PeriodClo
     std::optional<SessionTransaction> tx;
     const auto proceed = [&] {
         tx.emplace(d.Session1, postingFiles(d));
+        // Another clerk who closed this period first leaves nothing to close here.
+        if (const QString moved = periodPostedMeanwhile(d, shown, MainForm()->Eng); !moved.isEmpty()) {
+            tx.reset();
+            for (TTable* t : {&d.Tablemagt, &d.Table6, &d.Table16})
+                if (t->Active())
+                    t->Refresh();
+            dialogs.message(Dialogs::Kind::Error, moved);
+            return;
+        }
         if (steps.post)
             steps.post();
     };

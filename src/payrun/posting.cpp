@@ -363,6 +363,40 @@ QString postingNoPeriodRow(int period, bool eng)
             .arg(period));
 }
 
+PeriodShown periodShown(TFormdata& d)
+{
+    TTable& firma = d.Tablemagt;
+    TTable& periods = d.Table6;
+    for (TTable* t : {&firma, &periods})
+        ensureOpen(*t);
+    firma.First();
+    PeriodShown shown;
+    shown.period = firma.FieldByName(QStringLiteral("Periode")).AsInteger();
+    shown.end = firma.FieldByName(QStringLiteral("EPerDatum")).value();
+    if (periods.FindKey({shown.period}))
+        shown.posted = periods.FieldByName(QStringLiteral("Opdateer")).AsString();
+    return shown;
+}
+
+QString periodPostedMeanwhile(TFormdata& d, const PeriodShown& shown, bool eng)
+{
+    // The files joined the transaction, so what is read now is what others committed before.
+    for (TTable* t : {&d.Tablemagt, &d.Table6}) {
+        ensureOpen(*t);
+        t->Refresh();
+    }
+    const PeriodShown now = periodShown(d);
+    if (now.period == shown.period && now.end == shown.end && now.posted == shown.posted)
+        return QString();
+    return byLanguage(eng,
+                      QStringLiteral("Period %1 was posted meanwhile on another computer. Nothing was changed; "
+                                     "open the payroll run screen again.")
+                          .arg(shown.period),
+                      QStringLiteral("Periode %1 is intussen op 'n ander rekenaar gepos. Niks is verander nie; "
+                                     "maak die betaalstaat weer oop.")
+                          .arg(shown.period));
+}
+
 QStringList postingFiles(TFormdata& d)
 {
     TTable ledger;
@@ -389,7 +423,8 @@ bool postPeriod(TFormdata& d, Dialogs& dialogs, const PostingProgress& progress)
         postPending(*t);
 
     firma.First();
-    const int p = firma.FieldByName(QStringLiteral("Periode")).AsInteger();
+    const PeriodShown shown = periodShown(d);
+    const int p = shown.period;
     if (progress.pictures)
         progress.pictures(false);
     const sys::ScopeExit pictures([&] {
@@ -459,6 +494,14 @@ bool postPeriod(TFormdata& d, Dialogs& dialogs, const PostingProgress& progress)
     const bool copyWasOpen = copy.Active();
     try {
         SessionTransaction tx(d.Session1, postingFiles(d));
+        // Another clerk may have posted the period while the questions were shown.
+        if (const QString moved = periodPostedMeanwhile(d, shown, eng); !moved.isEmpty()) {
+            if (d.Session1.InTransaction())
+                d.Session1.Rollback();
+            showFilesAgain({&sheet, &firma, &periods, &d.Table1, &d.Table12});
+            dialogs.message(Dialogs::Kind::Error, moved);
+            return false;
+        }
 
         // The summary over the paid paysheets; from here on the paysheet is read unfiltered.
         {

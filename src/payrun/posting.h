@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/table/field_types.h"
+
 class Dialogs;
 class TFormdata;
 
@@ -35,6 +37,19 @@ inline const QString PostingLedgerParticulars = QStringLiteral("Betaling/Aftrekk
 inline const QString PaidFilter = QStringLiteral("( Betaal = 'Betaal' )");
 // The refusal of a current period that has no row in the period list.
 QString postingNoPeriodRow(int period, bool eng);
+
+// What a clerk's screen showed of the current period when the close or the posting began:
+// another clerk may close it meanwhile.
+struct PeriodShown
+{
+    int period = 0;
+    Value end;      // FIRMA.DB EPerDatum
+    QString posted; // the period row's Opdateer
+};
+PeriodShown periodShown(TFormdata& d);
+// Read again inside the running transaction of d.Session1, after its locks are taken: an empty
+// text when the period is still as shown, else the refusal naming it.
+QString periodPostedMeanwhile(TFormdata& d, const PeriodShown& shown, bool eng);
 
 // The run screen's progress bar and status label, and its employee picture; any may be empty.
 struct PostingProgress

@@ -51,7 +51,11 @@ TEST_F(EmployeeRemoval, EveryRowOfThePersonGoesWhateverTheStateOnlyTheClockTable
 TEST_F(EmployeeRemoval, AnUntickedGroupKeepsItsTablesAndThePaysheetHistoryGoesAlways)
 {
     // With any group unticked the list unticks the personal file too, whose own rows then stay.
-    const QStringList personalFile = {"AANSTEL.DB", "AANSTEL1.DB", "PligVer.DB", "fingerprints.db"};
+    const QStringList personalFile = {"AANSTEL.DB",   "AANSTEL1.DB",   "PligVer.DB",   "fingerprints.db",
+                                      "TAX.DB",       "ETI_split.db",  "ETImaand.db",  "ETIReport.db",
+                                      "ETIReport1.db", "JOERNAAL.DB",  "BuiteBondel.DB", "ToeDet.DB",
+                                      "Klokops.db",   "Klokdops.db",   "RegInlees.db", "Ure.DB",
+                                      "REPDET1.DB",   "REPDET2.DB"};
     const struct
     {
         RemovalGroup unticked;
@@ -153,7 +157,7 @@ TEST_F(EmployeeRemoval, ALevelThePaysheetRuleRefusesGetsItsMessageAndNothingIsRe
     groups[PaysheetGroup] = groups[PersonalFileGroup] = false;
     EXPECT_EQ(removeAsked(7, Answer::Yes, groups), Outcome::Removed);
     EXPECT_EQ(tablesHolding(7), (QStringList{"AANSTEL.DB", "AANSTEL1.DB", "BSTAAT.DB", "PligVer.DB",
-                                             "fingerprints.db", "register.db", "klokdetail.db"}));
+                                             "fingerprints.db", "TAX.DB", "ETI_split.db", "ETImaand.db", "ETIReport.db", "ETIReport1.db", "JOERNAAL.DB", "BuiteBondel.DB", "ToeDet.DB", "Klokops.db", "Klokdops.db", "RegInlees.db", "Ure.DB", "REPDET1.DB", "REPDET2.DB", "register.db", "klokdetail.db"}));
 }
 
 TEST_F(EmployeeRemoval, AnEngineErrorInTheLedgerStepLeavesThePersonWhole)

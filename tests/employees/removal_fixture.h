@@ -11,8 +11,7 @@
 class RemovalFixture : public NewEmployeeFixture
 {
   protected:
-    // Every table that holds rows of an employee, with the field holding the number; the
-    // attendance register and the clock detail last.
+    // Every table that holds rows of an employee, with the field holding the number.
     static inline const std::pair<const char*, const char*> employeeTables[] = {
         {"AANSTEL.DB", "Nommer"},   {"AANSTEL1.DB", "Kloknr"},  {"BSTAAT.DB", "Nommer"},
         {"Bstaat1.DB", "Nommer"},   {"LEAVE.DB", "KlokNr"},     {"Briewe.DB", "No"},
@@ -20,8 +19,12 @@ class RemovalFixture : public NewEmployeeFixture
         {"VORDER.DB", "KlokNr"},    {"SKULD1.DB", "Klok"},      {"SKULD2.DB", "Klok"},
         {"WAARSKU.DB", "KlokNr"},   {"AANPRYS.DB", "KlokNr"},   {"PERSOPM.DB", "KlokNr"},
         {"EIENSKAP.DB", "Persoon"}, {"PROJEKTE.DB", "Persoon"}, {"Trsaksie.DB", "Klok"},
-        {"Ontslag.db", "Nommer"},   {"fingerprints.db", "No"},  {"register.db", "No"},
-        {"klokdetail.db", "No"},
+        {"Ontslag.db", "Nommer"},   {"fingerprints.db", "No"},  {"TAX.DB", "Nommer"},
+        {"ETI_split.db", "Klok"},   {"ETImaand.db", "Nommer"},  {"ETIReport.db", "No"},
+        {"ETIReport1.db", "No"},    {"JOERNAAL.DB", "Klok"},    {"BuiteBondel.DB", "Nommer"},
+        {"ToeDet.DB", "Persoon"},   {"Klokops.db", "Nommer"},   {"Klokdops.db", "Nommer"},
+        {"RegInlees.db", "No"},     {"Ure.DB", "No"},           {"REPDET1.DB", "Nommer"},
+        {"REPDET2.DB", "Nommer"},   {"register.db", "No"},      {"klokdetail.db", "No"},
     };
 
     void SetUp() override
@@ -73,9 +76,15 @@ class RemovalFixture : public NewEmployeeFixture
         for (const char* file :
              {"LEAVE.DB", "PLIGTE.DB", "KURSUSSE.DB", "VORDER.DB", "WAARSKU.DB", "AANPRYS.DB", "PERSOPM.DB"})
             add(file, {{{"KlokNr", n}}});
-        for (const char* file :
-             {"Briewe.DB", "PligVer.DB", "fingerprints.db", "register.db", "klokdetail.db"})
+        for (const char* file : {"Briewe.DB", "PligVer.DB", "fingerprints.db", "register.db", "klokdetail.db",
+                                 "ETIReport.db", "ETIReport1.db", "RegInlees.db", "Ure.DB"})
             add(file, {{{"No", n}}});
+        for (const char* file : {"TAX.DB", "ETImaand.db", "BuiteBondel.DB", "Klokops.db", "Klokdops.db",
+                                 "REPDET1.DB", "REPDET2.DB"})
+            add(file, {{{"Nommer", n}}});
+        for (const char* file : {"ETI_split.db", "JOERNAAL.DB"})
+            add(file, {{{"Klok", n}}});
+        add("ToeDet.DB", {{{"Persoon", n}}});
         add("Ontslag.db", {{{"Nommer", n}, {"Indiensdatum", QDate(2020, 3, 1)}}});
         add("AANSTEL1.DB", {{{"Kloknr", n}, {"Onderwerp", "Nota"}}});
     }

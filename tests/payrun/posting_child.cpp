@@ -1,7 +1,8 @@
 // The posting as a program of its own, for the test that kills it: posting_child <payroll folder>
 // <moment>, the moment "none", "show:n" (the nth time the progress bar is set up), "step:n" (the
 // nth step of the bar), "commit:n" (the nth file operation of the commit) or "committed" (just
-// after the commit took effect). Killed with SIGKILL at that moment; exits 0 after a complete
+// after the commit took effect); "close+<moment>" the whole period close, "clerk+<moment>" the
+// close on a fixed day. Killed with SIGKILL at that moment; exits 0 after a complete
 // posting, 2 after a refused or failed one. "remove+<moment>" removes period 1 instead, every
 // group ticked, "step:n" then the nth row it looks at.
 #include <csignal>
@@ -22,6 +23,7 @@
 #include "paysheet/paysheet_rules.h"
 #include "paysheet/period_removal.h"
 #include "paysheet/run_screen_rows.h"
+#include "platform/system/clock.h"
 #include "platform/table/session.h"
 #include "platform/ui/dialogs.h"
 
@@ -62,10 +64,14 @@ int main(int argc, char** argv)
     QString moment = QString::fromLatin1(argv[2]);
     // "close+<moment>": the whole period close, posting and reset in one, with "reset:n" the
     // nth paysheet reset.
-    const bool closing = moment.startsWith(QLatin1String("close"));
+    // "clerk+<moment>": the close on 10 February 2025, when January has ended and February not.
+    const bool clerk = moment.startsWith(QLatin1String("clerk"));
+    const bool closing = clerk || moment.startsWith(QLatin1String("close"));
     const bool removing = moment.startsWith(QLatin1String("remove"));
     if (closing || removing)
         moment = moment.section('+', 1);
+    if (clerk)
+        sys::Clock::setFixed(QDateTime(QDate(2025, 2, 10), QTime(12, 0)));
     const QString kind = moment.section(':', 0, 0);
     const int nth = moment.section(':', 1).toInt();
     if (kind == QLatin1String("commit"))

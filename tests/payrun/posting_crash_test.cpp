@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "data/catalogue.h"
 #include "platform/table/session.h"
@@ -124,6 +125,17 @@ int runPosting(const QString& folder, const char* moment)
     int status = 0;
     waitpid(pid, &status, 0);
     return status;
+}
+
+// The posting program started on `folder` without waiting for it.
+pid_t startPosting(const QString& folder, const char* moment)
+{
+    const QByteArray program = POSTING_CHILD_PROGRAM;
+    const QByteArray path = QFile::encodeName(folder);
+    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(path.constData()),
+                    const_cast<char*>(moment), nullptr};
+    pid_t pid = 0;
+    return posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
 }
 
 bool killed(int status)
@@ -260,5 +272,45 @@ TEST(PostingCrash, AKilledRemovalLeavesThePeriodPostedOrWhollyRemoved)
         const QStringList found = contents(work);
         EXPECT_TRUE(found == (done ? removed : withPeriod))
             << "rows differ: " << (found.size() - (done ? removed : withPeriod).size());
+    }
+}
+
+// Two clerks close the same period, the second pressing on a moment after the first: the period
+// is posted once, and the second is refused: by the period posted meanwhile, by the busy files,
+// or, pressing after the first close ended, by the next period's end date not yet reached.
+TEST(PostingCrash, TwoClerksClosingOnePeriodPostItOnce)
+{
+    QTemporaryDir dir;
+    const QString before = dir.filePath("before"), after = dir.filePath("after"), work = dir.filePath("work");
+    makePayroll(before);
+    copyFolder(before, after);
+    ASSERT_TRUE(completed(runPosting(after, "clerk+none")));
+    const QStringList closed = contents(after);
+    for (int apartMs : {0, 50, 200, 400, 800}) {
+        SCOPED_TRACE(apartMs);
+        copyFolder(before, work);
+        const pid_t first = startPosting(work, "clerk+none");
+        usleep(useconds_t(apartMs) * 1000);
+        const pid_t second = startPosting(work, "clerk+none");
+        ASSERT_GT(first, 0);
+        ASSERT_GT(second, 0);
+        int a = 0, b = 0;
+        waitpid(first, &a, 0);
+        waitpid(second, &b, 0);
+        EXPECT_EQ(int(completed(a)) + int(completed(b)), 1) << a << " " << b;
+        for (int status : {a, b})
+            EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 2)) << status;
+        // A clerk pressing after the first close ended sees the next period's dates come into the
+        // company record, and nothing else.
+        const auto withoutCompany = [](QStringList rows) {
+            rows.removeIf([](const QString& r) { return r.startsWith("FIRMA.DB:"); });
+            return rows;
+        };
+        EXPECT_TRUE(withoutCompany(contents(work)) == withoutCompany(closed)) << "the period was not closed exactly once";
+        TTable firma;
+        firma.SetDatabaseName(work);
+        firma.SetTableName("FIRMA.DB");
+        firma.Open();
+        EXPECT_EQ(firma.FieldByName("Periode").AsInteger(), 2);
     }
 }

@@ -67,10 +67,11 @@ inline int xTruncate(sqlite3_file* f, sqlite3_int64 size)
     count();
     return real(f)->pMethods->xTruncate(real(f), size);
 }
-inline int xSync(sqlite3_file* f, int flags)
+// A kill leaves what was written in the system's cache, so a sync is counted but not waited for.
+inline int xSync(sqlite3_file*, int)
 {
     count();
-    return real(f)->pMethods->xSync(real(f), flags);
+    return SQLITE_OK;
 }
 inline int xFileSize(sqlite3_file* f, sqlite3_int64* size)
 {
@@ -145,7 +146,8 @@ inline int xDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
     const bool isSuper = superJournal && name && std::strcmp(name, superPath) == 0;
     count();
-    const int rc = realVfs->xDelete(realVfs, name, syncDir);
+    (void)syncDir;
+    const int rc = realVfs->xDelete(realVfs, name, 0);
     if (isSuper && killAt == AfterCommitPoint)
         die();
     return rc;

@@ -10,8 +10,13 @@ struct sqlite3;
 // Record locks shared by every program that works on the same folders: one small SQLite file
 // "_locks.db" in the session's network control directory. A lock belongs to a holder
 // (host, process, session); a holder never blocks itself. Locks of a process that no longer
-// runs on this host are taken over. A folder or file created here is writable by the group, so
-// every user who shares the data can lock.
+// runs on this host are taken over at once. Every process that uses the file renews a lease
+// there from a thread of its own (its heartbeat counts up each renewal), so a long piece of work
+// on the program's main thread keeps its locks; a holder whose heartbeat has not moved for a
+// whole lease, as seen by the clock of the one who looks, has died (a power cut, a kill on
+// another computer), and its locks are free. Clocks of different computers are never compared.
+// A folder or file created here is writable by the group, so every user who shares the data
+// can lock.
 class RecordLockRegistry
 {
 public:
@@ -22,6 +27,11 @@ public:
     RecordLockRegistry& operator=(const RecordLockRegistry&) = delete;
 
     QString folder() const;
+
+    // The lease and how often a live holder renews it: 60 s and 10 s. Changed by tests.
+    static void SetLease(int leaseMs, int renewalMs);
+    // The name this process gives as its host; the computer's name unless set (tests).
+    static void SetHostName(const QString& host);
 
     // `table` identifies the table file (its absolute path); `record` the row within it.
     // Returns false when another live holder has the record or the whole table.

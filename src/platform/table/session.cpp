@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "errors.h"
+#include "platform/system/scope_exit.h"
 #include "lock_registry.h"
 #include "sqlite_connection.h"
 
@@ -201,25 +202,16 @@ void TSession::StartTransaction()
         throw EDatabaseError(QStringLiteral("A transaction is already active in session %1").arg(name));
     if (!active)
         SetActive(true);
+    // The first table file that joins opens the one commit; every other joins it.
     inTx = true;
 }
 
 void TSession::StartTransaction(const QStringList& atomicFiles)
 {
-    if (atomicFiles.isEmpty()) {
-        StartTransaction();
-        return;
-    }
-    if (inTx)
-        throw EDatabaseError(QStringLiteral("A transaction is already active in session %1").arg(name));
-    if (!active)
-        SetActive(true);
-    group = std::make_shared<CommitGroup>(atomicFiles.first());
-    inTx = true;
+    StartTransaction();
     try {
         for (const QString& file : atomicFiles)
             enlist(*SqliteConnection::openFile(file, false));
-        group->begin();
     } catch (...) {
         Rollback();
         throw;
@@ -230,73 +222,63 @@ void TSession::enlist(SqliteConnection& conn)
 {
     if (!inTx || conn.transactionOwner() == this)
         return;
-    if (group) {
-        if (conn.transactionOwner())
-            throw EDatabaseError(QStringLiteral("Table is in another session's transaction: %1")
-                                     .arg(QDir::toNativeSeparators(conn.path())));
-        conn.joinGroupTransaction(this, group, group->attach(conn.path()));
-    } else {
-        conn.joinTransaction(this);
+    if (conn.transactionOwner())
+        throw EDatabaseError(QStringLiteral("Table is in another session's transaction: %1")
+                                 .arg(QDir::toNativeSeparators(conn.path())));
+    if (!group) {
+        auto g = std::make_shared<CommitGroup>(conn.path());
+        g->begin();
+        group = std::move(g);
+        // A savepoint set before any file joined: the whole of the group lies after it.
+        groupAfterSavepoint = savepointFiles.has_value();
     }
+    conn.joinGroupTransaction(this, group, group->attach(conn.path()));
     enlisted.push_back(conn.shared_from_this());
+}
+
+void TSession::endGroup(bool commit)
+{
+    std::vector<std::shared_ptr<SqliteConnection>> list;
+    list.swap(enlisted);
+    inTx = false;
+    savepointFiles.reset();
+    groupAfterSavepoint = savepointInGroup = false;
+    const std::shared_ptr<CommitGroup> g = std::move(group);
+    const sys::ScopeExit leave([&] {
+        for (auto& c : list)
+            c->leaveGroup();
+        releaseTransactionLocks();
+    });
+    if (!g)
+        return;
+    if (!commit) {
+        g->rollback();
+        return;
+    }
+    // One commit for every file; a failure rolls all of them back.
+    try {
+        for (auto& c : list)
+            c->prepareGroupCommit();
+        g->commit();
+    } catch (const EDatabaseError& e) {
+        g->rollback();
+        throw EDatabaseError(e.message() + QStringLiteral("\nNothing was changed."));
+    } catch (...) {
+        g->rollback();
+        throw;
+    }
 }
 
 void TSession::Commit()
 {
     if (!inTx)
         throw EDatabaseError(QStringLiteral("No transaction is active in session %1").arg(name));
-    std::vector<std::shared_ptr<SqliteConnection>> list;
-    list.swap(enlisted);
-    inTx = false;
-    savepointFiles.reset();
-    if (group) {
-        // One commit for every file; a failure rolls all of them back.
-        const std::shared_ptr<CommitGroup> g = std::move(group);
-        try {
-            for (auto& c : list)
-                c->prepareGroupCommit();
-            g->commit();
-        } catch (...) {
-            g->rollback();
-            for (auto& c : list)
-                c->leaveGroup();
-            releaseTransactionLocks();
-            throw;
-        }
-        for (auto& c : list)
-            c->leaveGroup();
-        releaseTransactionLocks();
-        return;
-    }
-    // Each file commits on its own; a failure rolls back those not yet committed.
-    for (size_t i = 0; i < list.size(); ++i) {
-        try {
-            list[i]->commitTransaction();
-        } catch (...) {
-            for (size_t j = i; j < list.size(); ++j)
-                list[j]->rollbackTransaction();
-            releaseTransactionLocks();
-            throw;
-        }
-    }
-    releaseTransactionLocks();
+    endGroup(true);
 }
 
 void TSession::Rollback()
 {
-    std::vector<std::shared_ptr<SqliteConnection>> list;
-    list.swap(enlisted);
-    inTx = false;
-    savepointFiles.reset();
-    if (const std::shared_ptr<CommitGroup> g = std::move(group)) {
-        g->rollback();
-        for (auto& c : list)
-            c->leaveGroup();
-    } else {
-        for (auto& c : list)
-            c->rollbackTransaction();
-    }
-    releaseTransactionLocks();
+    endGroup(false);
 }
 
 void TSession::Savepoint()
@@ -305,8 +287,12 @@ void TSession::Savepoint()
         throw EDatabaseError(QStringLiteral("No transaction is active in session %1").arg(name));
     if (savepointFiles)
         throw EDatabaseError(QStringLiteral("A savepoint is already set in session %1").arg(name));
+    if (group) {
+        group->savepoint();
+        savepointInGroup = true;
+    }
     for (auto& c : enlisted)
-        c->savepoint();
+        c->markSavepoint();
     savepointFiles = enlisted.size();
 }
 
@@ -316,14 +302,29 @@ void TSession::RollbackToSavepoint()
         throw EDatabaseError(QStringLiteral("No savepoint is set in session %1").arg(name));
     const size_t before = *savepointFiles;
     savepointFiles.reset();
-    // Files that joined after the savepoint hold nothing older: their whole transaction goes.
+    if (groupAfterSavepoint) {
+        // Nothing the group holds is older than the savepoint: all of it goes, and the
+        // transaction goes on, opening a new group when a file joins again.
+        groupAfterSavepoint = savepointInGroup = false;
+        std::vector<std::shared_ptr<SqliteConnection>> list;
+        list.swap(enlisted);
+        const std::shared_ptr<CommitGroup> g = std::move(group);
+        g->rollback();
+        for (auto& c : list)
+            c->leaveGroup();
+        return;
+    }
+    if (savepointInGroup) {
+        savepointInGroup = false;
+        group->rollbackToSavepoint();
+    }
+    // Files that joined after the savepoint hold nothing older: they leave the group, whose
+    // savepoint took their changes back.
     for (size_t i = 0; i < enlisted.size(); ++i) {
         if (i < before)
-            enlisted[i]->rollbackToSavepoint();
-        else if (group)
-            enlisted[i]->leaveGroup(); // its changes went with the group's savepoint
+            enlisted[i]->restoreSavepoint();
         else
-            enlisted[i]->rollbackTransaction();
+            enlisted[i]->leaveGroup();
     }
     enlisted.resize(before);
 }
@@ -332,8 +333,10 @@ void TSession::ReleaseSavepoint()
 {
     if (!savepointFiles)
         throw EDatabaseError(QStringLiteral("No savepoint is set in session %1").arg(name));
-    const size_t before = *savepointFiles;
     savepointFiles.reset();
-    for (size_t i = 0; i < before; ++i)
-        enlisted[i]->releaseSavepoint();
+    groupAfterSavepoint = false;
+    if (savepointInGroup) {
+        savepointInGroup = false;
+        group->releaseSavepoint();
+    }
 }

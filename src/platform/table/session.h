@@ -61,14 +61,13 @@ public:
     void lockRecords(const QString& table, const std::vector<qint64>& records);
     void unlockRecord(const QString& table, qint64 record);
 
-    // All-or-nothing work over several tables: every table file touched joins with its write lock
-    // held until Commit or Rollback. Commit commits file by file, so a crash between two files
-    // leaves the first committed.
+    // All-or-nothing work over several tables: every table file the transaction touches joins
+    // one commit with its write lock held until Commit or Rollback, the first to join as the
+    // commit's main file. A crash, a kill, a full disk or a busy reader at any moment leaves all
+    // of them as before or all as after; a commit that fails says so and which file it met.
+    // A file that joins is read afresh: what others committed before it was locked is seen.
     void StartTransaction();
-    // As StartTransaction, with one commit over every file: the files given (the first is the
-    // group's main database) are write-locked at once, and any other table file the
-    // transaction touches joins the same commit. A crash at any moment leaves all of them as
-    // before or all as after.
+    // As StartTransaction, with the files given write-locked at once.
     void StartTransaction(const QStringList& atomicFiles);
     void Commit();
     void Rollback();
@@ -85,6 +84,7 @@ public:
 
 private:
     void releaseTransactionLocks();
+    void endGroup(bool commit);
 
     QString name;
     QString netDir;
@@ -98,6 +98,9 @@ private:
     std::set<std::pair<QString, qint64>> transactionLocks;
     // While a savepoint is set: how many of the enlisted files had joined when it was set.
     std::optional<size_t> savepointFiles;
+    // The savepoint is set in the group; or it was set before the group began.
+    bool savepointInGroup = false;
+    bool groupAfterSavepoint = false;
     // Record locks taken in this transaction by table, and the tables it holds whole.
     QHash<QString, int> transactionLockCounts;
     QSet<QString> wholeTables;
@@ -114,7 +117,7 @@ public:
         if (own)
             session.StartTransaction();
     }
-    // One commit over `atomicFiles` and every other file touched (TSession::StartTransaction).
+    // With `atomicFiles` write-locked at once (TSession::StartTransaction).
     SessionTransaction(TSession& s, const QStringList& atomicFiles) : session(s), own(!s.InTransaction())
     {
         if (own)

@@ -167,8 +167,6 @@ SqliteConnection::~SqliteConnection()
         sqlite3_finalize(s);
     for (auto& [sql, s] : groupCache)
         sqlite3_finalize(s);
-    if (txOwner && !group)
-        execNoThrow("ROLLBACK");
     if (handle)
         sqlite3_close_v2(handle);
     if (!memory)
@@ -344,19 +342,6 @@ void SqliteConnection::endReads()
         sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-void SqliteConnection::joinTransaction(TSession* session)
-{
-    if (txOwner == session)
-        return;
-    if (txOwner)
-        throw EDatabaseError(QStringLiteral("Table is in another session's transaction: %1")
-                                 .arg(QDir::toNativeSeparators(filePath)));
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
-    txOwner = session;
-    ++transactions;
-    transactionVersion.reset();
-}
-
 void SqliteConnection::joinGroupTransaction(TSession* session, const std::shared_ptr<CommitGroup>& g,
                                             const QString& schemaName)
 {
@@ -370,6 +355,10 @@ void SqliteConnection::joinGroupTransaction(TSession* session, const std::shared
     txOwner = session;
     ++transactions;
     transactionVersion.reset();
+    autoIncCache.reset();
+    autoIncDirty = false;
+    // Locked now: whoever read the file before reads it again, and sees what others committed.
+    noteLocalChange();
 }
 
 void SqliteConnection::prepareGroupCommit()
@@ -396,45 +385,17 @@ void SqliteConnection::leaveGroup()
     noteLocalChange();
 }
 
-void SqliteConnection::commitTransaction()
+void SqliteConnection::markSavepoint()
 {
-    if (!txOwner)
-        return;
-    flushAutoInc();
-    exec(QStringLiteral("COMMIT"));
-    txOwner = nullptr;
-    transactionVersion.reset();
-    autoIncCache.reset();
-}
-
-void SqliteConnection::rollbackTransaction()
-{
-    if (!txOwner)
-        return;
-    execNoThrow("ROLLBACK");
-    txOwner = nullptr;
-    transactionVersion.reset();
-    autoIncCache.reset();
-    autoIncDirty = false;
-    noteLocalChange();
-}
-
-void SqliteConnection::savepoint()
-{
-    exec(QStringLiteral("SAVEPOINT vl_savepoint"));
     atSavepoint = {autoIncCache, autoIncDirty};
 }
 
-void SqliteConnection::rollbackToSavepoint()
+void SqliteConnection::restoreSavepoint()
 {
-    exec(QStringLiteral("ROLLBACK TO vl_savepoint"));
-    exec(QStringLiteral("RELEASE vl_savepoint"));
     // Numbers of rows undone are given again, as after a whole rollback.
     std::tie(autoIncCache, autoIncDirty) = atSavepoint;
     noteLocalChange();
 }
-
-void SqliteConnection::releaseSavepoint() { exec(QStringLiteral("RELEASE vl_savepoint")); }
 
 qint64 SqliteConnection::nextAutoInc(std::optional<qint64> explicitValue)
 {
@@ -551,8 +512,42 @@ void CommitGroup::commit()
 {
     if (!inTransaction)
         return;
-    exec(QStringLiteral("COMMIT"), QDir::toNativeSeparators(mainFile));
-    inTransaction = false;
+    const int rc = sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        inTransaction = false;
+        return;
+    }
+    raise(rc, QDir::toNativeSeparators(rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? busyFile() : mainFile));
+}
+
+QString CommitGroup::busyFile() const
+{
+    // The commit takes each file's exclusive lock in turn; the file it could not get is left
+    // pending.
+    for (auto it = schemas.constBegin(); it != schemas.constEnd(); ++it) {
+        int lock = 0;
+        const QByteArray schema = it.value().toUtf8();
+        if (sqlite3_file_control(handle, schema.constData(), SQLITE_FCNTL_LOCKSTATE, &lock) == SQLITE_OK &&
+            lock == SQLITE_LOCK_PENDING)
+            return it.key();
+    }
+    return mainFile;
+}
+
+void CommitGroup::savepoint()
+{
+    exec(QStringLiteral("SAVEPOINT vl_savepoint"), QDir::toNativeSeparators(mainFile));
+}
+
+void CommitGroup::rollbackToSavepoint()
+{
+    exec(QStringLiteral("ROLLBACK TO vl_savepoint"), QDir::toNativeSeparators(mainFile));
+    exec(QStringLiteral("RELEASE vl_savepoint"), QDir::toNativeSeparators(mainFile));
+}
+
+void CommitGroup::releaseSavepoint()
+{
+    exec(QStringLiteral("RELEASE vl_savepoint"), QDir::toNativeSeparators(mainFile));
 }
 
 void CommitGroup::rollback()

@@ -91,8 +91,6 @@ public:
     qint64 dataVersion();
     void noteLocalChange() { ++localChanges; }
 
-    // Session transactions: the connection joins with BEGIN IMMEDIATE on first use.
-    void joinTransaction(TSession* session);
     // Joins a session's transaction through `group`, which has the file attached as `schema`:
     // until the transaction ends every statement of this file runs there, so that the group's
     // one commit covers it.
@@ -104,12 +102,9 @@ public:
     TSession* transactionOwner() const { return txOwner; }
     // Moves each time the connection joins a transaction.
     quint64 transactionCount() const { return transactions; }
-    void commitTransaction();
-    void rollbackTransaction();
-    // A savepoint inside the transaction, gone back to or released.
-    void savepoint();
-    void rollbackToSavepoint();
-    void releaseSavepoint();
+    // The auto-increment counter kept when the group's savepoint is set, and taken back to it.
+    void markSavepoint();
+    void restoreSavepoint();
 
     // Begins a read transaction when the connection is in none, so that the reads until
     // endReads() share one lock of the file instead of taking it each; false when none was begun.
@@ -187,6 +182,9 @@ public:
     void begin();
     void commit();
     void rollback();
+    void savepoint();
+    void rollbackToSavepoint();
+    void releaseSavepoint();
     bool active() const { return inTransaction; }
 
     // `sql` with every bare reference to a table of ours ("t", "_meta", "_fields", "_indexes",
@@ -195,6 +193,7 @@ public:
 
 private:
     void exec(const QString& sql, const QString& where);
+    QString busyFile() const;
     [[noreturn]] void raise(int rc, const QString& where) const;
 
     sqlite3* handle = nullptr;

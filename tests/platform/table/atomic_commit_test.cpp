@@ -443,3 +443,189 @@ TEST_F(AtomicCommit, ASavepointGoesBackInEveryFileOfTheOneCommit)
     }
     EXPECT_EQ(klok, (QStringList{"HIST.DB:1", "HIST.DB:4", "LEDGER.DB:5"}));
 }
+
+namespace {
+
+// Twelve table files, more than an unchanged SQLite lets one connection attach, written by a
+// plain transaction in the order the work reaches them.
+class ManyFiles : public TableFixture
+{
+  protected:
+    static constexpr int kFiles = 12;
+    void SetUp() override
+    {
+        for (int i = 0; i < kFiles; ++i) {
+            create(name(i), {fd("Nr", TFieldType::AutoInc), fd("Klok", TFieldType::SmallInt)}, {key({"Nr"})});
+            TTable t;
+            open(t, name(i));
+            t.Append();
+            t.FieldByName("Klok").SetAsInteger(1);
+            t.Post();
+        }
+    }
+    static QString name(int i) { return QStringLiteral("T%1.DB").arg(i, 2, 10, QLatin1Char('0')); }
+    QString path(int i) const { return QDir(folder()).filePath(name(i)); }
+    void work(TSession& session, int klok)
+    {
+        for (int i = 0; i < kFiles; ++i) {
+            TTable t;
+            t.SetSessionName(session.SessionName());
+            open(t, name(i));
+            t.Append();
+            t.FieldByName("Klok").SetAsInteger(klok);
+            t.Post();
+        }
+    }
+    QStringList contents()
+    {
+        QStringList rows;
+        for (int i = 0; i < kFiles; ++i) {
+            TTable t;
+            open(t, name(i));
+            for (t.First(); !t.Eof(); t.Next())
+                rows << name(i) + ":" + t.FieldByName("Nr").AsString() + "|" + t.FieldByName("Klok").AsString();
+        }
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST(OneSqlite, TheProcessHoldsOnlyTheProjectsOwnLibrary)
+{
+    // A second copy of SQLite would not see this one's POSIX locks.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("libsqlite3")) << "the system's SQLite library is loaded";
+    EXPECT_TRUE(sqlite3_compileoption_used("MAX_ATTACHED=125"));
+    EXPECT_STREQ(sqlite3_libversion(), "3.40.1");
+}
+
+TEST_F(ManyFiles, APlainTransactionCommitsEveryFileAtOnceWhateverTheKill)
+{
+    const QString saved = QDir(folder()).filePath("saved");
+    QDir().mkpath(saved);
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_TRUE(QFile::copy(path(i), QDir(saved).filePath(name(i))));
+    const QStringList before = contents();
+    {
+        TSession session("Work");
+        SessionTransaction tx(session);
+        work(session, 7);
+        tx.Commit();
+    }
+    const QStringList after = contents();
+    ASSERT_NE(before, after);
+    auto restore = [&] {
+        for (const QString& f : QDir(folder()).entryList(QDir::Files))
+            QFile::remove(QDir(folder()).filePath(f));
+        for (int i = 0; i < kFiles; ++i)
+            QFile::copy(QDir(saved).filePath(name(i)), path(i));
+    };
+    // Every file operation of the commit: the super-journal, each journal and its sync, each file.
+    int killedAt = 0;
+    for (int at = 1;; ++at) {
+        SCOPED_TRACE(at);
+        restore();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            crashvfs::install(at);
+            try {
+                TSession session("Work");
+                SessionTransaction tx(session);
+                work(session, 7);
+                tx.Commit();
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+        const QStringList found = contents();
+        ASSERT_TRUE(found == before || found == after) << found.join('\n').toStdString();
+        if (!killed)
+            break; // the commit ran to its end before the count was reached
+        killedAt = at;
+        // The work run again after the kill gives what one clean run gives (at some of the
+        // moments: each real commit waits for the disk).
+        if (found == before && at % 8 == 1) {
+            TSession again("Again");
+            SessionTransaction tx(again);
+            work(again, 7);
+            tx.Commit();
+            ASSERT_EQ(contents(), after);
+        }
+    }
+    EXPECT_GT(killedAt, 3 * kFiles) << "the commit had fewer file operations than expected";
+    RecordProperty("operations", killedAt);
+}
+
+TEST_F(ManyFiles, AReaderOfAFileThatJoinedLateFailsTheWholeCommitByName)
+{
+    const QStringList before = contents();
+    SqliteConnection::setBusyTimeout(150);
+    const QString busy = QFileInfo(path(kFiles - 1)).canonicalFilePath();
+    Child reader([&](int fd) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_open_v2(busy.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(db, "SELECT * FROM t", -1, &st, nullptr);
+        if (readByte(fd) == 'r') {
+            sqlite3_step(st); // holds the file's shared lock while the statement is open
+            writeByte(fd, 'k');
+            readByte(fd);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    });
+    TSession session("Work");
+    {
+        SessionTransaction tx(session);
+        work(session, 7);
+        ASSERT_EQ(reader.ask('r'), 'k');
+        try {
+            tx.Commit();
+            ADD_FAILURE() << "the commit went through";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Table is busy: %1\nNothing was changed.")
+                                       .arg(QDir::toNativeSeparators(busy)));
+        }
+    }
+    reader.send('x');
+    SqliteConnection::setBusyTimeout(5000);
+    EXPECT_FALSE(session.InTransaction());
+    EXPECT_EQ(contents(), before);
+}
+
+// A row another program changed before the transaction locked its file is read as it is now,
+// not as an open table read it earlier.
+TEST_F(ManyFiles, AFileThatJoinsIsReadAfresh)
+{
+    TSession session("Work");
+    TTable company;
+    company.SetSessionName("Work");
+    open(company, name(0));
+    ASSERT_EQ(company.FieldByName("Klok").AsInteger(), 1);
+    Child writer([&](int fd) {
+        readByte(fd);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path(0).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "UPDATE t SET \"Klok\" = 2", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        writeByte(fd, 'k');
+    });
+    ASSERT_EQ(writer.ask('w'), 'k');
+    SessionTransaction tx(session, {path(0)});
+    company.First();
+    EXPECT_EQ(company.FieldByName("Klok").AsInteger(), 2);
+    company.Edit();
+    company.FieldByName("Klok").SetAsInteger(company.FieldByName("Klok").AsInteger() + 1);
+    company.Post();
+    tx.Commit();
+    company.Refresh();
+    EXPECT_EQ(company.FieldByName("Klok").AsInteger(), 3);
+}

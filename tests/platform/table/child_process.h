@@ -54,6 +54,7 @@ class Child
     bool send(char c) { return writeByte(sock, c); }
     char receive() { return readByte(sock); }
     char ask(char command) { return send(command) ? receive() : '\0'; }
+    pid_t processId() const { return pid; }
 
     // Dies holding whatever it holds; reaped so that its pid no longer exists.
     void killHard()

@@ -230,4 +230,87 @@ TEST_F(LockRegistryTest, UnusableFolderIsReportedByName)
     }
 }
 
+// A program on another computer: its own host name, a short lease; 'a' acquires record 5, 's'
+// keeps its main thread busy for the time given in tenths of a second after it ('s' then a byte).
+Child remotePeer(const QString& folder)
+{
+    return Child([=](int fd) {
+        RecordLockRegistry::SetHostName(QStringLiteral("other-computer"));
+        RecordLockRegistry reg(folder);
+        for (char c = readByte(fd); c; c = readByte(fd)) {
+            char answer = 'k';
+            if (c == 'a')
+                answer = reg.acquire(kTable, 5, "A") ? '1' : '0';
+            else if (c == 's')
+                usleep(useconds_t(readByte(fd)) * 100000);
+            writeByte(fd, answer);
+        }
+    });
+}
+
+class LeaseTest : public LockRegistryTest
+{
+  protected:
+    static constexpr int kLeaseMs = 1500;
+    static constexpr int kRenewalMs = 250;
+    void SetUp() override { RecordLockRegistry::SetLease(kLeaseMs, kRenewalMs); }
+    void TearDown() override { RecordLockRegistry::SetLease(60000, 10000); }
+    int rowsOf(const char* host)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(QDir(folder).filePath("_locks.db").toUtf8().constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM locks WHERE host = ?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, host, -1, SQLITE_STATIC);
+        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return n;
+    }
+};
+
+TEST_F(LeaseTest, ALockOfAComputerThatDiedIsFreeOnceItsLeaseHasLapsed)
+{
+    Child peer = remotePeer(folder);
+    ASSERT_EQ(peer.ask('a'), '1');
+    RecordLockRegistry reg(folder);
+    peer.killHard(); // its pid means nothing here: only the lease can tell
+    EXPECT_FALSE(reg.acquire(kTable, 5, "B"));
+    usleep(useconds_t(kLeaseMs) * 500);
+    EXPECT_FALSE(reg.acquire(kTable, 5, "B")) << "free before the lease lapsed";
+    usleep(useconds_t(kLeaseMs + 2 * kRenewalMs) * 1000);
+    EXPECT_TRUE(reg.acquire(kTable, 5, "B"));
+    // The dead holder's rows are cleared from the lock file.
+    EXPECT_EQ(rowsOf("other-computer"), 0);
+}
+
+TEST_F(LeaseTest, ALiveHolderKeepsItsLockThroughStalls)
+{
+    Child peer = remotePeer(folder);
+    ASSERT_EQ(peer.ask('a'), '1');
+    RecordLockRegistry reg(folder);
+    // Its main thread busy for twice the lease: the renewal goes on.
+    ASSERT_TRUE(peer.send('s'));
+    ASSERT_TRUE(peer.send(char(2 * kLeaseMs / 100)));
+    usleep(useconds_t(2 * kLeaseMs) * 1000);
+    EXPECT_FALSE(reg.acquire(kTable, 5, "B"));
+    ASSERT_EQ(peer.receive(), 'k');
+    // The whole process stopped for longer than one renewal, well within the lease.
+    struct Resume
+    {
+        pid_t pid;
+        ~Resume() { kill(pid, SIGCONT); }
+    };
+    const pid_t pid = peer.processId();
+    kill(pid, SIGSTOP);
+    {
+        Resume resume{pid};
+        usleep(useconds_t(3 * kRenewalMs) * 1000);
+        EXPECT_FALSE(reg.acquire(kTable, 5, "B"));
+    }
+    usleep(useconds_t(kLeaseMs + kRenewalMs) * 1000);
+    EXPECT_FALSE(reg.acquire(kTable, 5, "B"));
+    EXPECT_EQ(peer.ask('a'), '1') << "the holder still has its lock";
+}
+
 } // namespace

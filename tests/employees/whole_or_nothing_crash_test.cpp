@@ -1,0 +1,235 @@
+// The employees' changes over many table files killed at file operations of their commit:
+// every table of the payroll as before or every one as after, and the change run again after a
+// kill gives what one clean run gives.
+#include <csignal>
+#include <functional>
+#include <map>
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "crash_vfs.h"
+#include "data/globals.h"
+#include "data/main_state.h"
+#include "employees/employee_removal.h"
+#include "employees/renumbering.h"
+#include "platform/system/scope_exit.h"
+#include "platform/table/session.h"
+#include "removal_fixture.h"
+
+using namespace employees;
+using Kind = Dialogs::Kind;
+using Answer = Dialogs::Answer;
+
+namespace {
+
+bool isTableFile(const QString& name)
+{
+    return name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) && !name.startsWith(QLatin1String("_locks"));
+}
+
+// Every row of one table file as text, read as another program would (a hot journal is rolled
+// back first).
+QString dump(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QString out;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return QStringLiteral("<cannot open>");
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT * FROM t ORDER BY _seq", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const unsigned char* v = sqlite3_column_text(st, i);
+                out += v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QStringLiteral("<null>");
+                out += '|';
+            }
+            out += '\n';
+        }
+    } else {
+        out = QStringLiteral("<no table>");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+class WholeOrNothingCrash : public RemovalFixture
+{
+  protected:
+    using State = std::map<QString, QString>; // file -> rows
+
+    State state(const QStringList& files) const
+    {
+        State s;
+        for (const QString& f : files)
+            s[f] = dump(QDir(payroll()).filePath(f));
+        return s;
+    }
+    QStringList tableFiles() const
+    {
+        QStringList out;
+        for (const QString& f : QDir(payroll()).entryList(QDir::Files))
+            if (isTableFile(f))
+                out << f;
+        return out;
+    }
+    void save()
+    {
+        formdata.closeAll();
+        QDir().mkpath(saved());
+        for (const QString& f : QDir(payroll()).entryList(QDir::Files))
+            QFile::copy(QDir(payroll()).filePath(f), QDir(saved()).filePath(f));
+    }
+    // The payroll as saved: every file, or only `files` when only they changed.
+    void restore(const QStringList& files = {})
+    {
+        formdata.closeAll();
+        const QStringList kept = QDir(saved()).entryList(QDir::Files);
+        for (const QString& f : QDir(payroll()).entryList(QDir::Files))
+            if (files.isEmpty() || files.contains(f) || !kept.contains(f))
+                QFile::remove(QDir(payroll()).filePath(f));
+        for (const QString& f : files.isEmpty() ? kept : files)
+            QFile::copy(QDir(saved()).filePath(f), QDir(payroll()).filePath(f));
+    }
+    QString saved() const { return dir.filePath("saved"); }
+
+    // `operation` in a child process, killed at the nth file operation of its commit (0: never);
+    // its wait status.
+    int run(int at, const std::function<bool()>& operation, const QStringList& changed = {})
+    {
+        restore(changed);
+        const pid_t child = fork();
+        if (child == 0) {
+            crashvfs::install(at);
+            bool done = false;
+            try {
+                done = operation();
+            } catch (...) {
+            }
+            _exit(done ? 0 : 3);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    }
+
+    // Kills `operation` at file operations of its commit in turn, to the end of the commit.
+    void killAtEveryOperation(const std::function<bool()>& operation)
+    {
+        save();
+        const QStringList files = tableFiles();
+        const State before = state(files);
+        ASSERT_TRUE(WIFEXITED(run(0, operation)));
+        const State after = state(files);
+        // The files the operation changes; the others must come through any kill untouched.
+        QStringList touched;
+        for (const QString& f : files)
+            if (before.at(f) != after.at(f))
+                touched << f;
+        ASSERT_GT(touched.size(), 10) << "the operation changes few files";
+        State beforeTouched, afterTouched;
+        for (const QString& f : touched) {
+            beforeTouched[f] = before.at(f);
+            afterTouched[f] = after.at(f);
+        }
+        int kills = 0, befores = 0;
+        // Each of the first operations (the super-journal, the first journals), then every
+        // fourth: a run costs a process and a recovery of the files.
+        for (int at = 1;; at += at < 12 ? 1 : 4) {
+            SCOPED_TRACE(at);
+            const int status = run(at, operation, touched);
+            const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            ASSERT_TRUE(killed || WIFEXITED(status)) << status;
+            const State found = state(touched);
+            ASSERT_TRUE(found == beforeTouched || found == afterTouched) << "files half changed";
+            if (!killed)
+                break;
+            ++kills;
+            befores += found == beforeTouched;
+            if (at % 32 == 1 && found == beforeTouched) {
+                // What the kill left is recovered: the operation run again gives one clean run.
+                formdata.closeAll();
+                const pid_t again = fork();
+                if (again == 0) {
+                    bool done = false;
+                    try {
+                        done = operation();
+                    } catch (...) {
+                    }
+                    _exit(done ? 0 : 3);
+                }
+                int s = 0;
+                waitpid(again, &s, 0);
+                ASSERT_TRUE(state(files) == after) << "a run after the kill differs from a clean run";
+            }
+        }
+        EXPECT_GT(kills, touched.size() / 2);
+        EXPECT_GT(befores, 0);
+        EXPECT_LT(befores, kills) << "no kill came after the commit took effect";
+        // Nothing outside the touched files changed.
+        const State rest = state(files);
+        for (const QString& f : files)
+            if (!touched.contains(f))
+                EXPECT_EQ(rest.at(f), before.at(f)) << f.toStdString();
+    }
+};
+
+TEST_F(WholeOrNothingCrash, RemovingAnEmployee)
+{
+    killAtEveryOperation([this] {
+        dialogs.expect(Kind::Warning, RemoveEmployeeQuestion, Answer::Yes);
+        standOn(7);
+        return removeCurrentEmployee(formdata, dialogs, EveryRemovalGroup, {}) == RemovalOutcome::Removed;
+    });
+}
+
+TEST_F(WholeOrNothingCrash, RenumberingAllEmployees)
+{
+    // The support code is checked against the program folder's codes.
+    const QString savedProgramFolder = ProgramFolder;
+    ProgramFolder = dir.path();
+    const sys::ScopeExit back([&] { ProgramFolder = savedProgramFolder; });
+    {
+        // Everyone in a work group, as the renumbering asks.
+        TTable people;
+        open(people, "AANSTEL.DB");
+        for (people.First(); !people.Eof(); people.Next()) {
+            people.Edit();
+            people.FieldByName("Werkspan").SetAsString(people.FieldByName("Nommer").AsInteger() % 2 ? "Span A" : "Span B");
+            people.Post();
+        }
+    }
+    killAtEveryOperation([this] {
+        dialogs.expectPassword("Enter Pa", "7519");
+        dialogs.expect(Kind::Warning, QStringLiteral("Did you make a backup?"), Answer::Yes);
+        dialogs.expect(Kind::Warning, QStringLiteral("keep persons in one workgroup together"), Answer::Yes);
+        bool done = false;
+        withEmployeeTables([&] {
+            formdata.Table12.SetFilter(QStringLiteral("Nommer > 0"));
+            formdata.Table12.SetFiltered(true);
+            done = renumberAllEmployees(formdata, dialogs, {});
+        });
+        return done;
+    });
+}
+
+// A removed employee's number given to a new employee: nothing of the old one reaches the new.
+TEST_F(WholeOrNothingCrash, ANewHolderOfARemovedNumberInheritsNothing)
+{
+    dialogs.expect(Kind::Warning, RemoveEmployeeQuestion, Answer::Yes);
+    standOn(7);
+    ASSERT_EQ(removeCurrentEmployee(formdata, dialogs, EveryRemovalGroup, {}), RemovalOutcome::Removed);
+    add("AANSTEL.DB", {person(7, "Nuwe Werker", "Aktief")});
+    // Only the clock system's register and detail, which each download resets, still hold it.
+    EXPECT_EQ(tablesHolding(7), (QStringList{"AANSTEL.DB", "register.db", "klokdetail.db"}));
+}
+
+} // namespace
