@@ -391,6 +391,10 @@ class TFormbstaat : public QDialog
     void ImportFromFile1Click();
     void ImportFromCloud1Click();
 
+    // Costing (TFormbstaatCosting.cpp)
+    QAction* DoenArbeidtoedeling1 = nullptr; // "Doen Arbeidtoedeling"
+    void DoenArbeidtoedeling1Click();
+
     // Pay periods
     void Button2Click();
     void Begindatumisvandag1Click();
@@ -461,6 +465,7 @@ class TFormbstaat : public QDialog
     void buildWagePages(QWidget* tariffs, QWidget* transfer, QWidget* addHours, QWidget* statistics);
     void buildWageMenu(QMenu* menu);
     void buildImportMenus(QMenu* menu);
+    void buildCostingMenu(QMenu* menu);
     static paysheet::WageProgress progressOn(TProgressBar* bar);
     void buildRepeatUpdatePage();
     // The screen's progress bar shown at 0 of `maximum`, one step a time.

@@ -739,6 +739,7 @@ void TFormbstaat::buildMenus()
         ->setEnabled(false);
     buildWageMenu(MenuMenu);
     buildImportMenus(MenuMenu);
+    buildCostingMenu(MenuMenu);
     Ontslag1 = item(MenuMenu, QStringLiteral("&Ontslag - staan eers op die betrokke koevert"),
                     QStringLiteral("&Ontslag - staan eers op die betrokke koevert"), [this] { Ontslag1Click(); });
     Ontslag1->setToolTip(QStringLiteral("Staan eers op die persoon se betaal koevert"));
