@@ -5,7 +5,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/command_access.h"
+#include "data/screens.h"
+#include "paysheet/account_setup_cache.h"
 #include "paysheet/costing.h"
+#include "paysheet/forms/paysheet_screens.h"
 #include "paysheet/forms/TFormToedeel.h"
 #include "paysheet/run_screen_settings.h"
 #include "payroll_builder.h"
@@ -181,4 +185,50 @@ TEST_F(CostingForm, TheCashOnlyChoiceIsKeptAcrossOpenings)
     }
     TFormToedeel form(payroll());
     EXPECT_FALSE(form.CheckBox1->isChecked());
+}
+
+// From the main window the command opens the company record, the periods, the paysheet, the
+// employees, the work groups, the departments and the pay items (whose cash flags the cash
+// portions are worked from), and on every way out closes them and whatever the form opened.
+TEST_F(CostingForm, TheMainWindowsCommandPreparesItsTablesAndClosesThemOnEveryWayOut)
+{
+    setTable("REKENING.DB", "Natura", 0, 2);
+    AccountSetupCache.Clear();
+    ScreenRegistry registry;
+    paysheet::registerScreens(registry);
+    const Screen* screen = registry.find(MainCommand::Allocations);
+    ASSERT_NE(screen, nullptr);
+    TFormdata& d = formdata;
+    const ScreenContext context{&d, dialogs, dir.path()};
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the form fails" : "the form closes");
+        bool shown = false;
+        const auto show = [&] {
+            shown = true;
+            for (TTable* t : {&d.Tablemagt, &d.Table6, &d.Table16, &d.Table12, &d.Table4, &d.Table9, &d.Table1})
+                EXPECT_TRUE(t->Active()) << t->Name.toStdString();
+            EXPECT_EQ(AccountSetupCache.CashFlag(1), 1);
+            EXPECT_EQ(AccountSetupCache.CashFlag(2), 0);
+            d.Table53.Open(); // as the form does, which a failure leaves open
+            dialogs.expect(Kind::Confirmation, paysheet::AllocateQuestion, Answer::Yes);
+            EXPECT_TRUE(paysheet::allocateCosts(d, dialogs, true));
+            if (fails)
+                throw std::runtime_error("form failed");
+        };
+        if (fails) {
+            EXPECT_THROW(screen->prepare(context, show), std::runtime_error);
+        } else {
+            screen->prepare(context, show);
+        }
+        EXPECT_TRUE(shown);
+        QStringList open;
+        for (TTable* t : d.tables())
+            if (t->Active())
+                open << t->Name;
+        EXPECT_EQ(open, QStringList{});
+        EXPECT_EQ(d.Table12.MasterSource(), nullptr);
+        EXPECT_EQ(d.Table12.IndexName(), "Numeries");
+    }
+    EXPECT_EQ(allocated(), (std::vector<double>{750, 250}));
+    AccountSetupCache.Clear();
 }
