@@ -310,11 +310,14 @@ TEST_F(Costing, AKilledCommitLeavesTheTablesWholeOrUntouched)
         return out;
     };
     const QString work = dir.filePath("work");
+    // Only the tables the commands read or write.
+    const QStringList used = files + QStringList{"FIRMA.DB", "BSTAAT.DB", "AANSTEL.DB", "REKENING.DB"};
     const auto copy = [&](const QString& from, const QString& to) {
         QDir(to).removeRecursively();
         QDir().mkpath(to);
         for (const QString& f : QDir(from).entryList(QDir::Files))
-            QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f));
+            if (used.contains(f, Qt::CaseInsensitive))
+                QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f));
     };
     // The command in a child process on `folder`, killed at `operation` (0: never).
     const auto run = [&](bool allocation, const QString& folder, int operation) {
@@ -352,17 +355,30 @@ TEST_F(Costing, AKilledCommitLeavesTheTablesWholeOrUntouched)
         ASSERT_EQ(run(allocation, after, 0), 0);
         const QStringList done = contents(after);
         ASSERT_NE(done, untouched);
-        int kills = 0;
-        for (int operation : {1, 2, 3, 5, 8, 12, 20, crashvfs::AfterCommitPoint}) {
+        // Every operation of the commit in turn, until the commit has no more: before the moment
+        // it takes effect every table is as it was, from then on every table is as after.
+        int keptBefore = 0, keptAfter = 0;
+        for (int operation = 1;; ++operation) {
             SCOPED_TRACE(operation);
             copy(before, work);
             const int status = run(allocation, work, operation);
-            if (!WIFSIGNALED(status))
-                continue; // the commit has fewer operations
-            ++kills;
             const QStringList found = contents(work);
-            EXPECT_TRUE(found == (operation == crashvfs::AfterCommitPoint ? done : untouched));
+            if (!WIFSIGNALED(status)) {
+                EXPECT_EQ(found, done);
+                break;
+            }
+            if (found == untouched) {
+                EXPECT_EQ(keptAfter, 0) << "back to before after the commit took effect";
+                ++keptBefore;
+            } else {
+                EXPECT_TRUE(found == done) << "neither before nor after";
+                ++keptAfter;
+            }
+            ASSERT_LT(operation, 400);
         }
-        EXPECT_GE(kills, 4);
+        EXPECT_GE(keptBefore, 4);
+        copy(before, work);
+        ASSERT_TRUE(WIFSIGNALED(run(allocation, work, crashvfs::AfterCommitPoint)));
+        EXPECT_EQ(contents(work), done);
     }
 }
