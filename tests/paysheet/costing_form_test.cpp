@@ -147,6 +147,9 @@ TEST_F(CostingForm, TheButtonsWorkOnWhatTheFormShows)
     dialogs.expect(Kind::Confirmation, paysheet::AllocateQuestion, Answer::Yes);
     form.BitBtn2->click();
     EXPECT_EQ(allocated(), (std::vector<double>{750, 250}));
+    form.PageControl1->setCurrentIndex(2);
+    EXPECT_EQ(form.DBGrid4->model()->index(0, 2).data().toString(), "6.000");
+    renderToPng(form, "costing_projects.png");
 
     form.ComboBox1->setCurrentIndex(1);
     form.ComboBox2->setCurrentIndex(0);
