@@ -98,4 +98,16 @@ bool readConvertEnvelopes(const QString& payrollFolder)
     return ini.ReadBool(QStringLiteral("REGISTER"), QStringLiteral("OMSKAKEL"), true);
 }
 
+bool readCostingCashOnly(const QString& payrollFolder)
+{
+    const TIniFile ini(payrollSettingsPath(payrollFolder, ProcessingFile));
+    return ini.ReadBool(QStringLiteral("TOEDEEL"), QStringLiteral("MODE"), false);
+}
+
+void writeCostingCashOnly(const QString& payrollFolder, bool cashOnly)
+{
+    TIniFile ini(payrollSettingsPath(payrollFolder, ProcessingFile));
+    ini.WriteBool(QStringLiteral("TOEDEEL"), QStringLiteral("MODE"), cashOnly);
+}
+
 } // namespace paysheet

@@ -45,6 +45,11 @@ void writePieceWorkBoxes(const QString& payrollFolder, const std::array<bool, 5>
 // convert what they read.
 bool readConvertEnvelopes(const QString& payrollFolder);
 
+// "VERWERK.INI" [TOEDEEL] MODE (default false): whether the costing allocates only the earnings
+// paid in money.
+bool readCostingCashOnly(const QString& payrollFolder);
+void writeCostingCashOnly(const QString& payrollFolder, bool cashOnly);
+
 // The path of settings file `fileName` in the payroll folder: the existing file in whatever
 // spelling, else the name as given.
 QString payrollSettingsPath(const QString& payrollFolder, const QString& fileName);

@@ -45,6 +45,7 @@
 #include "employees/forms/TTabbedRekordsDlg.h"
 #include "employees/forms/TVerhoging.h"
 #include "platform/ui/db_controls.h"
+#include "paysheet/forms/TFormToedeel.h"
 #include "paysheet/forms/TFormbstaat.h"
 #include "paysheet/paysheet_rules.h"
 #include "paysheet/wage_functions.h"
@@ -596,6 +597,7 @@ TEST_F(MainWindowCommands, EveryScreenShowsItsFormAndClosesWhatItPreparedAlsoWhe
         {MainCommand::ServiceContracts, {}, {}},
         {MainCommand::Evaluations, {}, {}},
         {MainCommand::ConfidentialRecords, {}, {}},
+        {MainCommand::Allocations, {&d.Tablemagt, &d.Table6, &d.Table16, &d.Table12, &d.Table4, &d.Table9, &d.Table1}, {}},
     };
     QList<MainCommand> tested;
     for (const auto& c : cases) {
@@ -651,6 +653,7 @@ TEST_F(MainWindowCommands, CommandsOpenTheirForms)
         {MainCommand::ServiceContracts, typeid(TKontrakteForm)},
         {MainCommand::Evaluations, typeid(TTabbedevalueerDlg)},
         {MainCommand::ConfidentialRecords, typeid(TTabbedKrimDlg)},
+        {MainCommand::Allocations, typeid(TFormToedeel)},
     };
     form->screens = registered;
     for (const auto& [command, window] : cases) {

@@ -402,6 +402,10 @@ class TFormbstaat : public QDialog
     void ImportFromFile1Click();
     void ImportFromCloud1Click();
 
+    // Costing (TFormbstaatCosting.cpp)
+    QAction* DoenArbeidtoedeling1 = nullptr; // "Doen Arbeidtoedeling"
+    void DoenArbeidtoedeling1Click();
+
     // Pay periods
     void Button2Click();
     void Begindatumisvandag1Click();
@@ -476,6 +480,7 @@ class TFormbstaat : public QDialog
     void buildImportMenus(QMenu* menu);
     // The commands outside the pay envelope, on `menu` and its "Spesiale formules en funksies".
     void buildOutsideCommands(QMenu* menu);
+    void buildCostingMenu(QMenu* menu);
     static paysheet::WageProgress progressOn(TProgressBar* bar);
     void buildRepeatUpdatePage();
     // The screen's progress bar shown at 0 of `maximum`, one step a time.

@@ -763,6 +763,7 @@ void TFormbstaat::buildMenus()
     buildWageMenu(MenuMenu);
     buildImportMenus(MenuMenu);
     buildOutsideCommands(MenuMenu);
+    buildCostingMenu(MenuMenu);
     Ontslag1 = item(MenuMenu, QStringLiteral("&Ontslag - staan eers op die betrokke koevert"),
                     QStringLiteral("&Ontslag - staan eers op die betrokke koevert"), [this] { Ontslag1Click(); });
     Ontslag1->setToolTip(QStringLiteral("Staan eers op die persoon se betaal koevert"));

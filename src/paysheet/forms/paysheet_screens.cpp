@@ -2,11 +2,15 @@
 
 #include <QLineEdit>
 
+#include "TFormToedeel.h"
 #include "TFormbstaat.h"
 #include "TTabbedSkuldDlg.h"
 #include "app/command_access.h" // the command names only
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "data/formdata.h"
+#include "data/screens.h"
+#include "paysheet/account_setup_cache.h"
 #include "paysheet/run_screen.h"
 
 namespace paysheet {
@@ -31,6 +35,28 @@ void registerScreens(ScreenRegistry& registry)
                                 if (ClockDownloadForm)
                                     ClockDownloadForm(screen);
                             }));
+    // The costing over the company record, the periods, the paysheet, the employees, the work groups
+    // and the departments; the pay items fill the cache that the cash portions are worked from.
+    registry.registerScreen(
+        MainCommand::Allocations,
+        preparingTables(
+            [](TFormdata& d, const ScreenContext&, const Screen::Show& show) {
+                screens::showThen(
+                    [&] {
+                        screens::openAll({&d.Tablemagt, &d.Table6, &d.Table16, &d.Table12, &d.Table4, &d.Table9, &d.Table1});
+                        AccountSetupCache.Fill(d.Table1);
+                        show();
+                    },
+                    [&d] {
+                        screens::closeAll({&d.Table50, &d.Table51, &d.Table52, &d.Table53, &d.Tablemagt, &d.Table6,
+                                           &d.Table16, &d.Table12, &d.Table4, &d.Table9, &d.Table1});
+                        screens::employeesOnIndex(d.Table12, QStringLiteral("Numeries"));
+                    });
+            },
+            [](QWidget* parent) {
+                TFormToedeel form(ProgramFolder + QLatin1Char('/') + MainForm()->Stelsel(), parent);
+                form.exec();
+            }));
     // The debt-ledger dialog opens on no account of its own.
     const auto onNoAccount = [](const ScreenContext&, const Screen::Show& show) {
         LedgerAccountType = 0;

@@ -17,6 +17,7 @@ struct TColumn
     int Width = 0;     // pixels; 0: from the field's size
     bool ReadOnly = false;
     bool Visible = true;
+    QStringList PickList = {}; // what the cell's editor offers to choose; empty: typed text only
 };
 
 // A table model over a data source's dataset: one row per visible row, one column per column

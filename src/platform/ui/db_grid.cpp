@@ -1,6 +1,7 @@
 #include "db_grid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,6 +27,23 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        if (index.column() < grid.ColumnCount() && !grid.Columns()[index.column()].PickList.isEmpty()) {
+            // A choice or a typed text; either puts the record into edit and is written at once.
+            auto* box = new QComboBox(parent);
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->addItems(grid.Columns()[index.column()].PickList);
+            connect(box->lineEdit(), &QLineEdit::textEdited, &grid, [g = &grid, box] {
+                box->setProperty("typed", true);
+                g->cellTyped(box);
+            });
+            connect(box, &QComboBox::activated, &grid, [this, g = &grid, box] {
+                box->setProperty("typed", true);
+                g->cellTyped(box);
+                emit const_cast<Delegate*>(this)->commitData(box);
+            });
+            return box;
+        }
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         // The first key puts the record into edit, as in the other controls.
         if (auto* line = qobject_cast<QLineEdit*>(editor))
@@ -38,6 +56,11 @@ public:
         // The record going into edit must not take back what the user typed.
         if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->isModified())
             return;
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            if (!box->property("typed").toBool())
+                box->setCurrentText(index.data(Qt::EditRole).toString());
+            return;
+        }
         QStyledItemDelegate::setEditorData(editor, index);
     }
 
@@ -177,6 +200,15 @@ void TDBGrid::SetColumnVisible(int column, bool visible)
     c.Visible = visible;
     gridModel->setColumn(column, c);
     setColumnHidden(column, !visible);
+}
+
+void TDBGrid::SetColumnPickList(int column, const QStringList& items)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    TColumn c = Columns()[column];
+    c.PickList = items;
+    gridModel->setColumn(column, c);
 }
 
 void TDBGrid::SetColumnWidth(int column, int width)

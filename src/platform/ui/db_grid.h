@@ -68,6 +68,8 @@ public:
     void SetColumnReadOnly(int column, bool readOnly);
     void SetColumnVisible(int column, bool visible);
     void SetColumnWidth(int column, int width);
+    // The choices the column's cell editor offers (TColumn::PickList).
+    void SetColumnPickList(int column, const QStringList& items);
 
     Options GetOptions() const { return opts; }
     void SetOptions(Options options);

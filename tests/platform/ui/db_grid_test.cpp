@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -369,4 +370,26 @@ TEST_F(DBGridTest, ARowTypedAfterPlusKeepsWhatWasTyped)
             stored << check.FieldByName("Bank").AsString();
         EXPECT_EQ(stored, QStringList({"ABSA Bank", "Nedbank"}));
     }
+}
+
+// A column with a pick list edits in a box offering its choices: a choice goes into the record
+// at once, and the record keeps it while the row stays current.
+TEST_F(DBGridTest, APickListColumnOffersItsChoices)
+{
+    grid.SetColumns({{"Nommer", QString()}, {"Werkspan", QString()}});
+    grid.SetColumnPickList(1, {"OES", "PAK"});
+    grid.show();
+    const QModelIndex span = grid.model()->index(0, 1);
+    grid.setCurrentIndex(span);
+    grid.edit(span);
+    auto* box = grid.viewport()->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentText(), emp.FieldByName("Werkspan").AsString());
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    EXPECT_EQ(emp.State(), TDataSetState::Edit);
+    EXPECT_EQ(emp.FieldByName("Werkspan").AsString(), "PAK");
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    EXPECT_EQ(stored(3, "Werkspan"), "PAK");
 }
