@@ -176,9 +176,11 @@ class WholeOrNothingCrash : public RemovalFixture
         EXPECT_LT(befores, kills) << "no kill came after the commit took effect";
         // Nothing outside the touched files changed.
         const State rest = state(files);
-        for (const QString& f : files)
-            if (!touched.contains(f))
+        for (const QString& f : files) {
+            if (!touched.contains(f)) {
                 EXPECT_EQ(rest.at(f), before.at(f)) << f.toStdString();
+            }
+        }
     }
 };
 
