@@ -56,21 +56,7 @@ QByteArray headerText(const QString& text)
         ascii = ascii && ch.unicode() < 128;
     if (ascii)
         return flat.toLatin1();
-    QByteArrayList words;
-    QByteArray chunk;
-    for (qsizetype i = 0; i < flat.size(); ++i) {
-        const bool pair = flat.at(i).isHighSurrogate() && i + 1 < flat.size();
-        const QByteArray ch = (pair ? flat.mid(i, 2) : flat.mid(i, 1)).toUtf8();
-        i += pair ? 1 : 0;
-        if (chunk.size() + ch.size() > 45) {
-            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
-            chunk.clear();
-        }
-        chunk += ch;
-    }
-    if (!chunk.isEmpty())
-        words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
-    return words.join(' ');
+    return encodedWords(flat);
 }
 
 QByteArray crlfText(const QString& text)

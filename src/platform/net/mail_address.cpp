@@ -81,25 +81,6 @@ MailAddress parseMailbox(const QString& item)
     return m;
 }
 
-// RFC 2047 words of at most 45 bytes of UTF-8 each, never splitting a character.
-QByteArray encodedWords(const QString& text)
-{
-    QByteArrayList words;
-    QByteArray chunk;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
-        const QByteArray ch = (pair ? text.mid(i, 2) : text.mid(i, 1)).toUtf8();
-        i += pair ? 1 : 0;
-        if (chunk.size() + ch.size() > 45) {
-            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
-            chunk.clear();
-        }
-        chunk += ch;
-    }
-    if (!chunk.isEmpty())
-        words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
-    return words.join(' ');
-}
 
 } // namespace
 
@@ -167,6 +148,25 @@ QByteArray headerAddress(const MailAddress& mailbox)
     quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"))
         .replace(QLatin1String("\""), QLatin1String("\\\""));
     return '"' + quoted.toLatin1() + "\" " + address;
+}
+
+QByteArray encodedWords(const QString& text)
+{
+    QByteArrayList words;
+    QByteArray chunk;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+        const QByteArray ch = (pair ? text.mid(i, 2) : text.mid(i, 1)).toUtf8();
+        i += pair ? 1 : 0;
+        if (chunk.size() + ch.size() > 45) {
+            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+            chunk.clear();
+        }
+        chunk += ch;
+    }
+    if (!chunk.isEmpty())
+        words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+    return words.join(' ');
 }
 
 } // namespace net

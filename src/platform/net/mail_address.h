@@ -22,6 +22,9 @@ struct MailAddress
 // quote or bracket).
 QList<MailAddress> parseAddressList(const QString& text);
 
+// `text` as RFC 2047 encoded words of at most 45 bytes of UTF-8 each, never splitting a character.
+QByteArray encodedWords(const QString& text);
+
 // A mailbox for a header: the name quoted where it needs it, in RFC 2047 words beyond ASCII.
 QByteArray headerAddress(const MailAddress& mailbox);
 
