@@ -141,9 +141,8 @@ class WholeOrNothingCrash : public RemovalFixture
             afterTouched[f] = after.at(f);
         }
         int kills = 0, befores = 0;
-        // Each of the first operations (the super-journal, the first journals), then every
-        // fourth: a run costs a process and a recovery of the files.
-        for (int at = 1;; at += at < 12 ? 1 : 4) {
+        // Each of the first operations (the super-journal, the first journals), then a sample.
+        for (int at = 1;; at += at < 12 ? 1 : crashvfs::SampleStride) {
             SCOPED_TRACE(at);
             const int status = run(at, operation, touched);
             const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;

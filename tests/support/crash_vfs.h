@@ -15,6 +15,14 @@ namespace crashvfs {
 // `operation` from 1; AfterCommitPoint for the moment after the super-journal is gone.
 inline constexpr int AfterCommitPoint = -1;
 
+// How many file operations a test that samples a long commit skips between two kills after its
+// first ones: each kill costs a process and a recovery, several times dearer under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int SampleStride = 16;
+#else
+inline constexpr int SampleStride = 4;
+#endif
+
 namespace detail {
 
 struct File
