@@ -22,6 +22,7 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "paysheet/forms/TFormbstaat.h"
 #include "platform/net/net_error.h"
 #include "platform/ui/progress_form.h"
 #include "platform/ui/render.h"
@@ -108,6 +109,8 @@ TEST_F(MainWindow, StartsOnItsStartPanel)
     EXPECT_FALSE(form->selectPayrollButton->isEnabled());
     EXPECT_FALSE(form->rebuildButton->isEnabled());
     EXPECT_FALSE(form->backupButton->isEnabled());
+    // The run screen reaches the employee subsystem's forms through the window's hooks.
+    EXPECT_TRUE(paysheet::EmployeeForm && paysheet::DismissalForm && paysheet::TariffAdjustmentForm);
     EXPECT_TRUE(form->createPayrollButton->isEnabled());
     EXPECT_EQ(form->selectPayrollButton->text(), "&Select a payroll to work in");
     EXPECT_EQ(form->backupButton->text(), "&Backup / Restore ");

@@ -32,6 +32,7 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "employees/forms/TFormIndiens.h"
 #include "employees/forms/TFormOntslag.h"
 #include "employees/forms/TVerhoging.h"
 #include "employees/forms/employee_screens.h"
@@ -165,6 +166,11 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
     // The run screen's dialogs of the employee subsystem, over the current row's employee.
     paysheet::DismissalForm = [](TFormbstaat& screen) { employees::runDismissal(&screen); };
     paysheet::TariffAdjustmentForm = [](TFormbstaat& screen) { employees::runTariffAdjustment(&screen); };
+    paysheet::EmployeeForm = [this](TFormbstaat& screen) {
+        TFormIndiens form([] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); }, &screen);
+        form.industryCodesPage = [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; };
+        form.exec();
+    };
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(startup::Title);

@@ -351,6 +351,7 @@ void TFormbstaat::showAccountSetupCache()
 void TFormbstaat::FormShow()
 {
     TFormdata& d = module();
+    guarded([this] { Button1Click(); });
     const QDateTime now = sys::Clock::now();
     for (QDateTimeEdit* picker : DateTimePickers)
         picker->setDateTime(now);

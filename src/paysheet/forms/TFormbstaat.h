@@ -63,6 +63,12 @@ inline std::function<void(TFormbstaat&)> TariffAdjustmentForm;
 inline std::function<void(TFormbstaat&)> DismissalForm;
 // The quick-entry form, opened on the page QuickEntryStartPage names.
 inline std::function<void(TFormbstaat&)> QuickEntryForm;
+// The employee form over the current row's employee (EmployeeFormFromPaysheet set).
+inline std::function<void(TFormbstaat&)> EmployeeForm;
+// The hours forms: the weekly hours, the attendance register and its printed forms.
+inline std::function<void(TFormbstaat&)> WeeklyHoursForm;
+inline std::function<void(TFormbstaat&)> AttendanceRegisterForm;
+inline std::function<void(TFormbstaat&)> AttendanceRegisterPrints;
 // Another pay-item setup than the screen's own (tests stand in for it); LedgerAccountType names
 // the item.
 inline std::function<void(TFormbstaat&)> PayItemSetupForm;
@@ -402,6 +408,37 @@ class TFormbstaat : public QDialog
     void ImportFromFile1Click();
     void ImportFromCloud1Click();
 
+    // Launchers, the leave setup, the envelope messages and the tax incentive page
+    // (TFormbstaatLaunchers.cpp)
+    QWidget* PieceWorkPanel = nullptr;   // CheckBox33..CheckBox36, shown while CheckBox32 is ticked
+    QPushButton* Button5 = nullptr;      // "Close"
+    TDBGrid* MessageGrid = nullptr;      // BOODSK.DB
+    TDBNavigator* MessageNavigator = nullptr;
+    QPushButton* BitBtn9 = nullptr;      // "Huidige boodskap vir almal"
+    QPushButton* Button1 = nullptr;      // "Read date ", hidden
+    QPushButton* BitBtn22 = nullptr;     // "Set", hidden
+    QToolButton* SpeedButton54 = nullptr; // "Start with biometric clocking"
+    QAction* konsolideer1 = nullptr;
+    QAction* Opsieskieseersenvoltooi1 = nullptr;
+    QAction* BesigtigPersoneeller1 = nullptr;
+    QAction* Bywoning1 = nullptr;
+    QAction* Bywoningsure1 = nullptr;
+    QAction* Bywoning21 = nullptr;
+    QAction* Opsie3 = nullptr;           // "Opsie3 : Biometriese Quenla klok"
+    QAction* BiometrieseKontant1 = nullptr; // disabled in the design
+    void PieceWorkBoxClick(int box);     // CheckBox32Click .. CheckBox36Click
+    void Button5Click();
+    void BitBtn9Click();
+    void Button1Click();
+    void BitBtn22Click();
+    void konsolideer1Click();
+    void Opsieskieseersenvoltooi1Click();
+    void BesigtigPersoneeller1Click();
+    void Bywoning1Click();
+    void Bywoningsure1Click();
+    void Bywoning21Click();
+    void SpeedButton54Click();
+
     // Costing (TFormbstaatCosting.cpp)
     QAction* DoenArbeidtoedeling1 = nullptr; // "Doen Arbeidtoedeling"
     void DoenArbeidtoedeling1Click();
@@ -481,6 +518,12 @@ class TFormbstaat : public QDialog
     // The commands outside the pay envelope, on `menu` and its "Spesiale formules en funksies".
     void buildOutsideCommands(QMenu* menu);
     void buildCostingMenu(QMenu* menu);
+    void buildLaunchers(QMenu* menu);
+    void buildLeaveSetupPage(QWidget* page);
+    void buildMessagesPage(QWidget* page);
+    void buildTaxIncentivePage(QWidget* page);
+    void buildBiometricReceiptPage(QWidget* page);
+    void storePieceWorkSetup();
     static paysheet::WageProgress progressOn(TProgressBar* bar);
     void buildRepeatUpdatePage();
     // The screen's progress bar shown at 0 of `maximum`, one step a time.

@@ -584,7 +584,7 @@ void TFormbstaat::buildSetupPages()
         addPage(PageControl4, w, af, en);
         return w;
     };
-    page(QStringLiteral("Boodskappe"), QStringLiteral("Messages"));
+    buildMessagesPage(page(QStringLiteral("Boodskappe"), QStringLiteral("Messages")));
 
     TabSheet7 = page(QStringLiteral("Periodes"), QStringLiteral("Period"));
     TabSheet7->setObjectName(QStringLiteral("TabSheet7"));
@@ -629,16 +629,7 @@ void TFormbstaat::buildSetupPages()
     }
     payslipGrid->setRowStretch(6, 1);
 
-    QWidget* leaveSetup = page(QStringLiteral("Leave Setup"), QStringLiteral("Leave Setup"));
-    auto* leaveColumn = new QVBoxLayout(leaveSetup);
-    const char* leaveTexts[5] = {"Leave hours from the quantities below", "Quantity of earning line 1",
-                                 "Quantity of earning line 2", "Quantity of earning line 3", "Piece-work hours"};
-    for (int i = 0; i < 5; ++i) {
-        PieceWorkBoxes[size_t(i)] = new QCheckBox(QString::fromUtf8(leaveTexts[i]), leaveSetup);
-        PieceWorkBoxes[size_t(i)]->setObjectName(n("CheckBox", 32 + i));
-        leaveColumn->addWidget(PieceWorkBoxes[size_t(i)]);
-    }
-    leaveColumn->addStretch(1);
+    buildLeaveSetupPage(page(QStringLiteral("Leave Setup"), QStringLiteral("Leave Setup")));
 
     auto* envelope = new QWidget(PageControl4);
     envelope->setObjectName(QStringLiteral("A4Loonkoevert"));
@@ -683,8 +674,8 @@ void TFormbstaat::buildPageArea(QWidget* parent)
     QWidget* clothing = subPage(AdminPages, QStringLiteral("Klerasie uitgereik"), QStringLiteral("Clothing issued"));
     QWidget* tools = subPage(AdminPages, QStringLiteral("Gereedskap uitgereik"), QStringLiteral("Tools issued"));
     QWidget* issuedSetup = subPage(AdminPages, QStringLiteral("Opstelling"), QStringLiteral("Setup"));
-    subPage(AdminPages, QStringLiteral("Biometriese ontvangserkenning van goedere"),
-            QStringLiteral("Biometriese ontvangserkenning van goedere"));
+    buildBiometricReceiptPage(subPage(AdminPages, QStringLiteral("Biometriese ontvangserkenning van goedere"),
+                                      QStringLiteral("Biometriese ontvangserkenning van goedere")));
     buildIssuedPages(clothing, tools, issuedSetup);
 
     WerknemerPages = pages(QStringLiteral("Werknemer"), QStringLiteral("Employee"), QStringLiteral("Werknemer"));
@@ -694,6 +685,7 @@ void TFormbstaat::buildPageArea(QWidget* parent)
     subPage(WerknemerPages, QStringLiteral("Verwysingnommers"), QStringLiteral("Reference numbers"));
     subPage(WerknemerPages, QStringLiteral("Indiens en Ontslagdatums"),
             QStringLiteral("Appointment and dismissal dates"));
+    buildTaxIncentivePage(subPage(WerknemerPages, QStringLiteral("Tax Incentive"), QStringLiteral("Tax Incentive")));
 
     OorplasingsPages =
         pages(QStringLiteral("Oorplasings"), QStringLiteral("Bank Transfers"), QStringLiteral("Oorplasings"));
@@ -755,6 +747,7 @@ void TFormbstaat::buildMenus()
     item(MenuMenu, QStringLiteral("Tel ure by bestaande ure"), QStringLiteral("Tel ure by bestaande ure"),
          [this] { Telurebybestaandeure1Click(); });
     QMenu* setup = MenuMenu->addMenu(QStringLiteral("Opstelling"));
+    setup->setObjectName(QStringLiteral("Opstelling1"));
     english([setup](const QString& t) { setup->setTitle(t); }, QStringLiteral("Opstelling"), QStringLiteral("Setup"));
     // Disabled in the design: the button beside the lines does the same.
     item(setup, QStringLiteral("Belasting kodes"), QStringLiteral("Belasting kodes"),
@@ -764,6 +757,7 @@ void TFormbstaat::buildMenus()
     buildImportMenus(MenuMenu);
     buildOutsideCommands(MenuMenu);
     buildCostingMenu(MenuMenu);
+    buildLaunchers(MenuMenu);
     Ontslag1 = item(MenuMenu, QStringLiteral("&Ontslag - staan eers op die betrokke koevert"),
                     QStringLiteral("&Ontslag - staan eers op die betrokke koevert"), [this] { Ontslag1Click(); });
     Ontslag1->setToolTip(QStringLiteral("Staan eers op die persoon se betaal koevert"));
