@@ -34,6 +34,9 @@ bool periodEndReached(TFormdata& d)
     ensureOpen(periods);
     if (company.Editing())
         company.Post();
+    // Another computer may have closed the period since these were read.
+    company.Refresh();
+    periods.Refresh();
     const int period = company.FieldByName(QStringLiteral("Periode")).AsInteger();
     if (periods.Locate(QStringLiteral("Periodenr"), {period})) {
         TField& begin = company.FieldByName(QStringLiteral("BPerDatum"));
@@ -171,6 +174,12 @@ bool closePeriod(TFormdata& d, Dialogs& dialogs, bool clockCard, const PeriodClo
                 if (t->Active())
                     t->Refresh();
             dialogs.message(Dialogs::Kind::Error, moved);
+            return;
+        }
+        // The end date again, from the files as they are now held.
+        if (!periodEndReached(d)) {
+            tx.reset();
+            dialogs.message(Dialogs::Kind::Information, EndDateNotReached);
             return;
         }
         if (steps.post)
