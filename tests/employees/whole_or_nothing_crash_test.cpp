@@ -35,8 +35,7 @@ namespace {
 
 bool isTableFile(const QString& name)
 {
-    return name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) &&
-           !name.startsWith(QLatin1String("_locks"));
+    return name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) && !name.startsWith(QLatin1String("_locks"));
 }
 
 // Every row of one table file as text, read as another program would (a hot journal is rolled
@@ -45,8 +44,7 @@ QString dump(const QString& path)
 {
     sqlite3* db = nullptr;
     QString out;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return QStringLiteral("<cannot open>");
     }
@@ -217,8 +215,7 @@ TEST_F(WholeOrNothingCrash, RenumberingAllEmployees)
         open(people, "AANSTEL.DB");
         for (people.First(); !people.Eof(); people.Next()) {
             people.Edit();
-            people.FieldByName("Werkspan")
-                .SetAsString(people.FieldByName("Nommer").AsInteger() % 2 ? "Span A" : "Span B");
+            people.FieldByName("Werkspan").SetAsString(people.FieldByName("Nommer").AsInteger() % 2 ? "Span A" : "Span B");
             people.Post();
         }
     }
