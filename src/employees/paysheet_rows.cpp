@@ -10,6 +10,7 @@
 #include "platform/table/client_dataset.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
+#include "platform/table/whole_transaction.h"
 #include "platform/ui/dialogs.h"
 
 namespace employees {
@@ -141,27 +142,43 @@ void createPaysheetRow(TFormdata& d)
     }
 }
 
-bool createPaysheetCommand(TFormdata& d, Dialogs& dialogs)
+namespace {
+
+void tellPaysheet(Dialogs& dialogs, bool created)
+{
+    if (!PaysheetMessagesAllowed)
+        return;
+    if (!created)
+        dialogs.message(Kind::Error, byLanguage(PaysheetExistsEnglish, PaysheetExistsAfrikaans));
+    else if (MainForm()->Eng)
+        dialogs.message(Kind::Error, PaysheetCreatedEnglish);
+    else
+        dialogs.message(Kind::Information, PaysheetCreatedAfrikaans);
+}
+
+// The paysheet row when there is none, and the missing ledger rows; true when the row was made.
+bool createPaysheetAndLedger(TFormdata& d)
 {
     const int nommer = employeeNumber(d.Table12);
     bool created = false;
     {
         const OpenForStep sheets(d.Table16);
-        if (hasPaysheetRow(d, nommer)) {
-            if (PaysheetMessagesAllowed)
-                dialogs.message(Kind::Error, byLanguage(PaysheetExistsEnglish, PaysheetExistsAfrikaans));
-        } else {
+        if (!hasPaysheetRow(d, nommer)) {
             createPaysheetRow(d);
             created = true;
-            if (PaysheetMessagesAllowed) {
-                if (MainForm()->Eng)
-                    dialogs.message(Kind::Error, PaysheetCreatedEnglish);
-                else
-                    dialogs.message(Kind::Information, PaysheetCreatedAfrikaans);
-            }
         }
     }
     addMissingLedgerRows(d, nommer);
+    return created;
+}
+
+} // namespace
+
+bool createPaysheetCommand(TFormdata& d, Dialogs& dialogs)
+{
+    bool created = false;
+    RunWholeOrNothing(d.Session1, {&d.Table16, &d.Table18}, [&] { created = createPaysheetAndLedger(d); });
+    tellPaysheet(dialogs, created);
     return created;
 }
 
@@ -207,32 +224,38 @@ bool reappointEmployee(TFormdata& d, Dialogs& dialogs, const QDateTime& now)
                        "gestel. Die indiensdatum sal geag word as vandag se datum maar kan geredigeer word.");
     if (!dialogs.yesNo(question, Kind::Warning))
         return false;
-    if (text(employee, "Aktief") == QLatin1String("Onaktief")) {
-        {
-            const OpenForStep periods(d.TableOntslag);
-            TTable& Ontslag = d.TableOntslag;
-            Ontslag.Append();
+    // Period, status, paysheet row and ledger rows together: a half reappointment would leave an
+    // open period for an inactive employee, or an active one without a paysheet row.
+    bool created = false;
+    RunWholeOrNothing(d.Session1, {&d.TableOntslag, &employee, &d.Table16, &d.Table18}, [&] {
+        if (text(employee, "Aktief") == QLatin1String("Onaktief")) {
+            {
+                const OpenForStep periods(d.TableOntslag);
+                TTable& Ontslag = d.TableOntslag;
+                Ontslag.Append();
+                try {
+                    Ontslag.FieldByName("Nommer").SetAsInteger(employeeNumber(employee));
+                    Ontslag.FieldByName("Indiensdatum").SetAsDate(now.date());
+                    Ontslag.Post();
+                } catch (...) {
+                    Ontslag.Cancel();
+                    throw;
+                }
+            }
+            employee.Edit();
             try {
-                Ontslag.FieldByName("Nommer").SetAsInteger(employeeNumber(employee));
-                Ontslag.FieldByName("Indiensdatum").SetAsDate(now.date());
-                Ontslag.Post();
+                employee.FieldByName("Aktief").SetAsString(QStringLiteral("Aktief"));
+                employee.FieldByName("Diensstatus").SetAsString(QStringLiteral("01 = Aktief"));
+                employee.FieldByName("UIFRedekode").SetAsString(QStringLiteral("00 = Bydraer"));
+                employee.Post();
             } catch (...) {
-                Ontslag.Cancel();
+                employee.Cancel();
                 throw;
             }
         }
-        employee.Edit();
-        try {
-            employee.FieldByName("Aktief").SetAsString(QStringLiteral("Aktief"));
-            employee.FieldByName("Diensstatus").SetAsString(QStringLiteral("01 = Aktief"));
-            employee.FieldByName("UIFRedekode").SetAsString(QStringLiteral("00 = Bydraer"));
-            employee.Post();
-        } catch (...) {
-            employee.Cancel();
-            throw;
-        }
-    }
-    createPaysheetCommand(d, dialogs);
+        created = createPaysheetAndLedger(d);
+    });
+    tellPaysheet(dialogs, created);
     return true;
 }
 

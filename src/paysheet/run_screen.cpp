@@ -104,4 +104,43 @@ bool runPayrollScreen(TFormdata& d, Dialogs& dialogs, RunScreen screen, const QS
     return true;
 }
 
+bool catchUpWithClosedPeriod(TFormdata& d, Dialogs& dialogs, int shown)
+{
+    TTable& company = d.Tablemagt;
+    if (shown == 0 || !company.Active() || company.Editing())
+        return false;
+    int now = 0;
+    try {
+        TTable fresh;
+        fresh.SetSessionName(company.SessionName());
+        fresh.SetDatabaseName(company.DatabaseName());
+        fresh.SetTableName(company.TableName());
+        fresh.SetReadOnly(true);
+        fresh.Open();
+        if (fresh.IsEmpty())
+            return false;
+        now = fresh.FieldByName(QStringLiteral("Periode")).AsInteger();
+    } catch (...) {
+        return false;
+    }
+    if (now == shown)
+        return false;
+    for (TTable* t : {&company, &d.Table6, &d.Table16, &d.Table12, &d.Table1}) {
+        if (!t->Active())
+            continue;
+        if (t->Editing())
+            t->Cancel();
+        t->Refresh();
+    }
+    company.First();
+    dialogs.information(
+        byLanguage(QStringLiteral("Period %1 was closed on another computer. This screen now shows "
+                                  "period %2."),
+                   QStringLiteral("Periode %1 is op 'n ander rekenaar afgesluit. Hierdie skerm wys "
+                                  "nou periode %2."))
+            .arg(shown)
+            .arg(now));
+    return true;
+}
+
 } // namespace paysheet

@@ -42,6 +42,13 @@ bool preparePayrollRun(TFormdata& d, Dialogs& dialogs, RunScreen screen, const Q
 // After the screen: the three payment queries and the company record closed.
 void finishPayrollRun(TFormdata& d);
 
+// A screen opened before another computer closed its period shows a period that is gone: when
+// FIRMA.DB, read afresh, holds another Periode than `shown`, the one the screen shows, the
+// screen's tables read their files again (a row being edited is dropped) and the clerk is told
+// which period the screen shows now; true then. A company file that cannot be read now says
+// nothing: the posting and the close check the period again themselves.
+bool catchUpWithClosedPeriod(TFormdata& d, Dialogs& dialogs, int shown);
+
 // preparePayrollRun, then `form` (the screen, or the clock download over the hidden screen),
 // then finishPayrollRun. False when the checks stopped it and `form` did not run.
 bool runPayrollScreen(TFormdata& d, Dialogs& dialogs, RunScreen screen, const QString& dataFolder,

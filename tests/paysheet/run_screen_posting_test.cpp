@@ -151,3 +151,68 @@ TEST_F(RunScreenForm, UpdatePeriodPostsResetsAndClosesTheScreen)
     EXPECT_EQ(sheets.FieldByName("Tarief1").AsFloat(), 0);
     PeriodPosted = false;
 }
+
+// A screen opened before another computer closed the period: coming back to it shows the new
+// period and the reset paysheets with a word to the clerk, and a command pressed on it after a
+// further close does not run on the period it showed.
+TEST_F(RunScreenForm, AScreenOpenBeforeAnotherComputersCloseShowsTheNewPeriod)
+{
+    addEmployee(1, "Plukker", "M");
+    addPaysheet(1, "A Botha", {{"Hoev1", 12}});
+    TFormbstaat& s = showScreen();
+    const int period = companyText("Periode").toInt();
+    ASSERT_EQ(s.PeriodEdit->text(), QString::number(period));
+    const qsizetype seen = dialogs.messages().size();
+
+    TSession clerk("Clerk");
+    clerk.SetNetFileDir(formdata.Session1.lockFolder()); // another user of the same payroll
+    const auto closeElsewhere = [&](int to) {
+        SessionTransaction tx(clerk);
+        for (const char* file : {"FIRMA.DB", "BSTAAT.DB"}) {
+            TTable t;
+            t.SetSessionName("Clerk");
+            t.SetDatabaseName(payroll());
+            t.SetTableName(file);
+            t.Open();
+            t.Edit();
+            if (QLatin1String(file) == "FIRMA.DB")
+                t.FieldByName("Periode").SetAsInteger(to);
+            else
+                t.FieldByName("Hoev1").SetAsFloat(0);
+            t.Post();
+        }
+        tx.Commit();
+    };
+    closeElsewhere(period + 1);
+    // Nothing is said while the clerk works elsewhere.
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.messages().size(), seen);
+
+    QApplication::setActiveWindow(&s);
+    QCoreApplication::processEvents();
+    const QString told =
+        QStringLiteral("Periode %1 is op 'n ander rekenaar afgesluit. Hierdie skerm wys nou periode %2.");
+    EXPECT_EQ(dialogs.texts(Dialogs::Kind::Information).mid(seen),
+              QStringList{told.arg(period).arg(period + 1)});
+    EXPECT_EQ(s.PeriodEdit->text(), QString::number(period + 1));
+    EXPECT_EQ(formdata.Table16.FieldByName("Hoev1").AsFloat(), 0);
+
+    // Activated again with nothing changed: nothing more is said.
+    QApplication::setActiveWindow(&elsewhere);
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(&s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.messages().size(), seen + 1);
+
+    // The hidden update button pressed after a further close: told, and nothing posted.
+    closeElsewhere(period + 2);
+    const QByteArray history = payrollFile("Trsaksie.DB");
+    s.BitBtn19->click();
+    EXPECT_EQ(dialogs.texts().mid(seen + 1), QStringList{told.arg(period + 1).arg(period + 2)});
+    EXPECT_EQ(companyText("Periode").toInt(), period + 2);
+    EXPECT_EQ(payrollFile("Trsaksie.DB"), history);
+    s.close();
+}

@@ -23,6 +23,7 @@
 #include "data/globals.h"
 #include "data/main_state.h"
 #include "paysheet/account_setup_cache.h"
+#include "paysheet/run_screen.h"
 #include "paysheet/run_screen_rows.h"
 #include "platform/system/clock.h"
 #include "platform/system/scope_exit.h"
@@ -89,7 +90,25 @@ TFormbstaat::~TFormbstaat()
     FormDestroy();
 }
 
-void TFormbstaat::guarded(const std::function<void()>& work) { runShowingErrors(work); }
+void TFormbstaat::guarded(const std::function<void()>& work)
+{
+    // Coming back to the screen, or a command on it, after another computer closed the period:
+    // the screen shows the new period first, and the command, meant for the old one, does not run.
+    bool caughtUp = false;
+    if (shown && !closed && !commandRunning)
+        runShowingErrors([&] {
+            caughtUp = paysheet::catchUpWithClosedPeriod(module(), dialogs(), PeriodEdit->text().toInt());
+        });
+    if (caughtUp)
+        return;
+    const bool outer = !commandRunning;
+    commandRunning = true;
+    const sys::ScopeExit done([&] {
+        if (outer)
+            commandRunning = false;
+    });
+    runShowingErrors(work);
+}
 
 QString TFormbstaat::payrollFolder() const { return ProgramFolder + QLatin1Char('/') + MainForm()->Stelsel(); }
 
@@ -469,8 +488,13 @@ void TFormbstaat::showEvent(QShowEvent* event)
 void TFormbstaat::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && shown && !closed && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && shown && !closed && isActiveWindow()) {
+        if (!commandRunning)
+            runShowingErrors([this] {
+                paysheet::catchUpWithClosedPeriod(module(), dialogs(), PeriodEdit->text().toInt());
+            });
         guarded([this] { FormActivate(); });
+    }
 }
 
 void TFormbstaat::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); }

@@ -559,6 +559,7 @@ class TFormbstaat : public QDialog
     int lastSetupPage = -1;
     bool shown = false;
     bool closed = false;
+    bool commandRunning = false; // within guarded()
 };
 
 template <class W> W* TFormbstaat::captioned(W* widget, const QString& afrikaans, const QString& englishText)

@@ -137,6 +137,7 @@ TEST_F(LockRegistryTest, LockOfAnotherComputerIsNotTakenOver)
     // That pid means nothing on this computer, so the lock stands.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QDir(folder).filePath("_locks.db").toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000); // the registry's lease renewal may hold the file a moment
     const QByteArray insert = QStringLiteral("INSERT INTO locks(tbl, rec, host, pid, session, since) "
                                              "VALUES('%1', 9, 'another-computer', %2, 'A', 0)")
                                   .arg(kTable)
