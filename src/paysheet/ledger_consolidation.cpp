@@ -134,12 +134,33 @@ QString ledgerRemovalQuestion(int entries, double owed, bool eng)
                      .arg(amount);
 }
 
+namespace {
+
+// Calls `each` with the entries (Table19) following every balance row (Table18) of the items and
+// employees `c` selects, in the ledger's order.
+template <typename Each>
+void forEachSelectedBalance(TFormdata& d, const LedgerCleanup& c, Each each)
+{
+    const auto [a, b, e1, e2] = rangeNumbers(c.shown);
+    TTable& items = d.Table1;
+    TTable& balances = d.Table18;
+    for (int no = a; no <= b; ++no) {
+        if (!items.FindKey({no}))
+            continue;
+        TField& klok = balances.FieldByName("Klok");
+        for (balances.First(); !balances.Eof(); balances.Next()) {
+            const int k = klok.AsInteger();
+            if (k >= e1 && k <= e2)
+                each();
+        }
+    }
+}
+
+} // namespace
+
 LedgerConsolidation::Removal LedgerConsolidation::wouldRemove(const LedgerCleanup& c)
 {
     Removal r;
-    const auto [a, b, e1, e2] = rangeNumbers(c.shown);
-    if (b < a)
-        return r;
     TTable& items = d.Table1;
     TTable& balances = d.Table18;
     TTable& entries = d.Table19;
@@ -148,24 +169,16 @@ LedgerConsolidation::Removal LedgerConsolidation::wouldRemove(const LedgerCleanu
     const int item = hadItem ? items.FieldByName("No").AsInteger() : 0;
     const QDate until = c.upToDate ? c.date : QDate();
     double owed = 0;
-    for (int no = a; no <= b; ++no) {
-        if (!items.FindKey({no}))
-            continue;
-        TField& klok = balances.FieldByName("Klok");
-        for (balances.First(); !balances.Eof(); balances.Next()) {
-            const int k = klok.AsInteger();
-            if (k < e1 || k > e2)
+    forEachSelectedBalance(d, c, [&] {
+        TField& datum = entries.FieldByName("Datum");
+        for (entries.First(); !entries.Eof(); entries.Next()) {
+            if (until.isValid() && !datum.IsNull() && datum.AsDate() > until)
                 continue;
-            TField& datum = entries.FieldByName("Datum");
-            for (entries.First(); !entries.Eof(); entries.Next()) {
-                if (until.isValid() && !datum.IsNull() && datum.AsDate() > until)
-                    continue;
-                ++r.entries;
-                owed = addMoney(owed, entries.FieldByName("Debiet").AsCurrency());
-                owed = addMoney(owed, -entries.FieldByName("Krediet").AsCurrency());
-            }
+            ++r.entries;
+            owed = addMoney(owed, entries.FieldByName("Debiet").AsCurrency());
+            owed = addMoney(owed, -entries.FieldByName("Krediet").AsCurrency());
         }
-    }
+    });
     r.owed = owed;
     if (hadItem)
         items.FindKey({item});
@@ -174,9 +187,6 @@ LedgerConsolidation::Removal LedgerConsolidation::wouldRemove(const LedgerCleanu
 
 void LedgerConsolidation::run(const LedgerCleanup& c)
 {
-    const auto [a, b, e1, e2] = rangeNumbers(c.shown);
-    if (b < a)
-        return;
     TTable& items = d.Table1;
     TTable& balances = d.Table18;
     TTable& entries = d.Table19;
@@ -189,19 +199,11 @@ void LedgerConsolidation::run(const LedgerCleanup& c)
 
     try {
         SessionTransaction tx(d.Session1);
-        for (int no = a; no <= b; ++no) {
-            if (!items.FindKey({no}))
-                continue;
-            TField& klok = balances.FieldByName("Klok");
-            for (balances.First(); !balances.Eof(); balances.Next()) {
-                const int k = klok.AsInteger();
-                if (k < e1 || k > e2)
-                    continue;
-                const Totals t = deleteEntries(entries, until);
-                if (consolidate && (t.debit != 0 || t.credit != 0))
-                    appendConsolidated(entries, balances, t, stamp);
-            }
-        }
+        forEachSelectedBalance(d, c, [&] {
+            const Totals t = deleteEntries(entries, until);
+            if (consolidate && (t.debit != 0 || t.credit != 0))
+                appendConsolidated(entries, balances, t, stamp);
+        });
         tx.Commit();
     } catch (...) {
         // The rollback has put the files back; the tables must show them so again.
