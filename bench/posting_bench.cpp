@@ -27,6 +27,7 @@
 #include "paysheet/run_screen_rows.h"
 #include "platform/table/session.h"
 #include "platform/ui/dialogs.h"
+#include "yes_dialogs.h"
 
 namespace {
 
@@ -36,24 +37,6 @@ constexpr double kAllowedRatio = 3.0;
 const int kRounds = bench::size(5, 1);
 const char* const kFiles[] = {"BSTAAT.DB", "FIRMA.DB", "PERIODES.DB", "REKENING.DB", "TRSAKSIE.DB",
                               "SKULD2.DB", "LEAVE.DB", "BSTAAT1.DB",  "AANSTEL.DB"};
-
-class YesDialogs : public Dialogs
-{
-  public:
-    Answer message(Kind kind, const QString& text, Buttons buttons, const QString&) override
-    {
-        if (kind == Kind::Error)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-        return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
-    }
-    bool inputQuery(const QString&, const QString&, QString&) override { return false; }
-    bool passwordQuery(const QString&, const QString&, QString&) override { return false; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    bool printSetup(const QString&) override { return false; }
-    void processMessages() override {}
-};
 
 void append(TTable& t, const QList<std::pair<const char*, QVariant>>& values)
 {

@@ -13,28 +13,7 @@
 #include "paysheet/paysheet_rules.h"
 #include "platform/table/session.h"
 #include "platform/ui/dialogs.h"
-
-namespace {
-
-class YesDialogs : public Dialogs
-{
-  public:
-    Answer message(Kind kind, const QString& text, Buttons buttons, const QString&) override
-    {
-        if (kind == Kind::Error)
-            fprintf(stderr, "%s\n", qPrintable(text));
-        return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
-    }
-    bool inputQuery(const QString&, const QString&, QString&) override { return false; }
-    bool passwordQuery(const QString&, const QString&, QString&) override { return false; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    bool printSetup(const QString&) override { return false; }
-    void processMessages() override {}
-};
-
-} // namespace
+#include "yes_dialogs.h"
 
 int main(int argc, char** argv)
 {
