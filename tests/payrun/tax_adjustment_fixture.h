@@ -90,7 +90,14 @@ class TaxAdjustmentPayroll
     }
 
     QByteArray report() const { return fileBytes(QDir(folder).filePath(payrun::TaxAdjustmentReportFile)); }
-    QStringList reportLines() const { return QString::fromLatin1(report()).split(QStringLiteral("\r\n")); }
+    // The report's lines, each ended by CR LF.
+    QStringList reportLines() const
+    {
+        QStringList lines = QString::fromLatin1(report()).split(QStringLiteral("\r\n"));
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
 
     // Bedrag1 of every paysheet, by number, as stored.
     std::map<int, double> paye()
