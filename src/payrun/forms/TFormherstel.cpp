@@ -95,7 +95,8 @@ TFormherstel::TFormherstel(QWidget* parent) : QDialog(parent)
         "Kies die periodes vanaf 1 tot en met die huidige periode.\n"
         "Kliek op \"BEREKEN\" en dan op \"Terug\".\n"
         "'n Latere loonverwerking vir die kontantanalise moet gedoen word met LBS afgeskakel."));
-    Memo1->setFixedHeight(110);
+    Memo1->setFixedHeight(160);
+    GroupBox1->setMinimumWidth(330);
     SpeedButton9 = new QPushButton(QStringLiteral("BEREKEN"), GroupBox1);
     SpeedButton9->setObjectName(QStringLiteral("SpeedButton9"));
     SpeedButton9->setToolTip(QStringLiteral("Vir gebruik om huidige periode in ag te neem"));
