@@ -5,6 +5,7 @@
 
 #include "fake_tax_tables.h"
 #include "golden.h"
+#include "platform/system/locale_settings.h"
 #include "tax_adjustment_fixture.h"
 
 namespace {
@@ -240,6 +241,25 @@ TEST(TaxAdjustment, ARefusedRunChangesNoPaysheetAndReportsOnlyItsFirstLine)
         EXPECT_EQ(payroll.paye(), (std::map<int, double>{{1, 555}, {2, 555}}));
         EXPECT_EQ(payroll.report(), QByteArray(118, '*') + "\r\n");
     }
+}
+
+TEST(TaxAdjustment, TheNewPayeLineIsInTheUsersNumberFormatTheRestOfTheReportWithAPoint)
+{
+    auto tables = twoEmployees();
+    tables["BSTAAT.DB"].removeLast();
+    TaxAdjustmentPayroll payroll(tables);
+    sys::LocaleSettings comma;
+    comma.decimalSeparator = QLatin1Char(',');
+    comma.thousandSeparator = QLatin1Char(' ');
+    const sys::ScopedLocaleSettings withComma(comma);
+    FakeTaxTables library;
+    library.answer = QByteArray("13456,786");
+    payroll.run(TaxAdjustmentRun::CurrentPeriod, library);
+    const QStringList lines = payroll.reportLines();
+    EXPECT_EQ(lines.last(), "Medical Tax Credits previous periods =      1100.00 Med Tax Credit this Period =         "
+                            "0.00 Belasting nou te betaal = 1356,79");
+    EXPECT_DOUBLE_EQ(payroll.paye()[1], 13456.786 - 11000 - 1100);
+    EXPECT_EQ(questionLines(library.questions.value(0)).mid(0, 4), (QStringList{"120000", "40", "1", "2026"}));
 }
 
 TEST(TaxAdjustment, TheLibraryMessageInEnglish)
