@@ -223,7 +223,14 @@ double AskTaxTables(double amount, double age, double periodsPerYear, int taxYea
     if (!lib.load())
         throw sys::SysError(lib.errorString());
     LibraryInUse inUse(lib);
+    return RoundToCents(ExchangeTaxQuestion(
+        lib, Formdata()->Tablemagt.FieldByName(QStringLiteral("BelastingTabelle")).AsString(), amount, age,
+        periodsPerYear, taxYear));
+}
 
+double ExchangeTaxQuestion(TaxTablesLibrary& lib, const QString& belastingTabelle, double amount, double age,
+                           double periodsPerYear, int taxYear)
+{
     const QString folder = QDir::currentPath();
     // An answer left by an earlier question must never pass for this one, and the library
     // looks for the question under its own spelling only: no other spelling may stay behind.
@@ -234,7 +241,7 @@ double AskTaxTables(double amount, double age, double periodsPerYear, int taxYea
     sys::writeTextFileInPlace(QDir(folder).filePath(questionFile),
                               {sys::formatFloat(amount), sys::formatFloat(age), sys::formatFloat(periodsPerYear),
                                QString::number(taxYear)});
-    lib.call(TaxTablesOperation(Formdata()->Tablemagt.FieldByName(QStringLiteral("BelastingTabelle")).AsString()));
+    lib.call(TaxTablesOperation(belastingTabelle));
 
     const QStringList lines = sys::readTextLines(QDir(folder).filePath(answerFile));
     const QString first = lines.value(0);
@@ -253,7 +260,7 @@ double AskTaxTables(double amount, double age, double periodsPerYear, int taxYea
     // tables, no periods): such a figure is never taken as the tax.
     if (const QString note = lines.value(1).trimmed(); !note.isEmpty())
         throw sys::SysError(QStringLiteral("The tax-table library: %1").arg(note));
-    return RoundToCents(tax);
+    return tax;
 }
 
 MedicalAidTreatment medicalAidTreatment(int taxYear, double age)

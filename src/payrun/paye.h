@@ -91,6 +91,11 @@ class ScopedTaxTables
 // cannot be written or read, the answer is not a number, or the library notes that it answered
 // from other tables than those asked for.
 double AskTaxTables(double amount, double age, double periodsPerYear, int taxYear);
+// The exchange of one question with a library already loaded, as AskTaxTables makes it, the
+// answer as the library gave it, unrounded; `belastingTabelle` chooses the operation. Throws as
+// AskTaxTables does, except for the loading.
+double ExchangeTaxQuestion(TaxTablesLibrary& library, const QString& belastingTabelle, double amount, double age,
+                           double periodsPerYear, int taxYear);
 
 // How a medical aid line (code "4005") counts towards PAYE. From the 2015 tax year contributions
 // never lower the taxable amount, at any age, and the medical scheme fees tax credit (the

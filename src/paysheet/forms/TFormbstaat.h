@@ -426,6 +426,9 @@ class TFormbstaat : public QDialog
     QAction* Bywoning21 = nullptr;
     QAction* Opsie3 = nullptr;           // "Opsie3 : Biometriese Quenla klok"
     QAction* BiometrieseKontant1 = nullptr; // disabled in the design
+    QAction* Belastingaanpassing1 = nullptr;
+    QAction* Taxadjustments1 = nullptr;
+    void Belastingaanpassing1Click();
     void PieceWorkBoxClick(int box);     // CheckBox32Click .. CheckBox36Click
     void Button5Click();
     void BitBtn9Click();
@@ -519,6 +522,8 @@ class TFormbstaat : public QDialog
     void buildOutsideCommands(QMenu* menu);
     void buildCostingMenu(QMenu* menu);
     void buildLaunchers(QMenu* menu);
+    // "Belasting aanpassing" and "Tax adjustments" with their command.
+    void buildTaxAdjustmentMenu(QMenu* menu);
     void buildLeaveSetupPage(QWidget* page);
     void buildMessagesPage(QWidget* page);
     void buildTaxIncentivePage(QWidget* page);
