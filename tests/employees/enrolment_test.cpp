@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "employees/enrolment.h"
