@@ -25,6 +25,7 @@
 #include "platform/table/table.h"
 #include "platform/ui/progress_form.h"
 #include "platform/ui/render.h"
+#include "table_templates.h"
 #include <QLabel>
 #include "test_dialogs.h"
 
@@ -125,22 +126,7 @@ int recordCount(const QString& folder, const QString& table)
 class Upgrade : public ::testing::Test
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        templates = new QTemporaryDir;
-        catalogue::writeMissingTemplates(templates->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete templates;
-        templates = nullptr;
-    }
-    void SetUp() override
-    {
-        const QDir from(templates->path());
-        for (const QString& file : from.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(file), QDir(program()).filePath(file)));
-    }
+    void SetUp() override { test_templates::copyInto(program()); }
     QString program() const { return dir.path(); }
     QString folder(const QString& name) const
     {
@@ -168,7 +154,6 @@ class Upgrade : public ::testing::Test
         return upgrade::upgradeAll(program(), {program()}, none);
     }
 
-    static inline QTemporaryDir* templates = nullptr;
     QTemporaryDir dir;
     TestDialogs dialogs;
 };

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_globals.h"
+#include "table_templates.h"
 #include "test_files.h"
 
 #include "app/forms/TBackupForm.h"
@@ -79,23 +81,10 @@ QStringList texts(const QList<QAction*>& actions)
 class MainWindowCommands : public ::testing::Test
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        templates = new QTemporaryDir;
-        catalogue::writeMissingTemplates(templates->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete templates;
-        templates = nullptr;
-    }
     void SetUp() override
     {
         ProgramFolder = dir.path();
-        QDir().mkpath(payroll());
-        const QDir from(templates->path());
-        for (const QString& file : from.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(file), QDir(payroll()).filePath(file)));
+        test_templates::copyInto(payroll());
         catalogue::createTable(dir.path(), "KODES.DB", "Kodes.db");
         {
             TTable firma;
@@ -129,12 +118,6 @@ class MainWindowCommands : public ::testing::Test
         form.reset();
         SetFormdata(nullptr);
         formdata.closeAll();
-        QDir::setCurrent(savedCurrent);
-        ProgramFolder = savedFolder;
-        MainForm()->Eng = false;
-        MainForm()->ExitPayRoll = false;
-        AccessLevel = 0;
-        LedgerAccountType = 0;
     }
     QString payroll() const { return dir.filePath("Plaas"); }
     void addPaysheet()
@@ -168,9 +151,6 @@ class MainWindowCommands : public ::testing::Test
         return 0;
     }
 
-    static inline QTemporaryDir* templates = nullptr;
-    QString savedCurrent = QDir::currentPath();
-    QString savedFolder = ProgramFolder;
     QTemporaryDir dir;
     TFormdata formdata;
     TestDialogs dialogs;
@@ -178,6 +158,7 @@ class MainWindowCommands : public ::testing::Test
     ScreenRegistry registered; // the window's own screens, before the recorders stood in
     QStringList reached;
     QList<QUrl> opened;
+    ProgramGlobals globals;
 };
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "platform/net/net_error.h"
 #include "platform/ui/progress_form.h"
 #include "platform/ui/render.h"
+#include "program_globals.h"
 #include "test_dialogs.h"
 
 namespace {
@@ -48,12 +49,6 @@ class MainWindow : public ::testing::Test
         ProgramFolder = dir.path();
         MainForm()->SetStelsel(QString());
         MainForm()->SetGebruiker(QString());
-        MainForm()->Eng = false;
-    }
-    void TearDown() override
-    {
-        QDir::setCurrent(savedCurrent);
-        ProgramFolder = savedFolder;
         MainForm()->Eng = false;
     }
     // The program file's folder of the tests: settings, update copies and the key lie there.
@@ -87,10 +82,9 @@ class MainWindow : public ::testing::Test
         return shown;
     }
 
-    QString savedCurrent = QDir::currentPath();
-    QString savedFolder = ProgramFolder;
     QTemporaryDir dir;
     TestDialogs dialogs;
+    ProgramGlobals globals;
 };
 
 } // namespace

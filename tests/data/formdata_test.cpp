@@ -9,6 +9,7 @@
 #include "data/globals.h"
 #include "platform/table/errors.h"
 #include "platform/ui/dialogs.h"
+#include "table_templates.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
     {
         setDialogs(&shown);
         payroll = dir.path();
-        catalogue::writeMissingTemplates(payroll);
+        test_templates::copyInto(payroll);
         fd.setDatabaseName(payroll);
     }
     void TearDown() override { setDialogs(nullptr); }

@@ -33,12 +33,6 @@ class RunScreenForm : public PayrollFolderFixture
     {
         screen.reset();
         paysheet::PayItemSetupForm = nullptr;
-        SetFormdata(nullptr);
-        ProgramFolder = savedFolder;
-        MainForm()->SetStelsel(QString());
-        AccessLevel = 0;
-        LedgerAccountType = 0;
-        ShowingPostedPaysheets = false;
         PayrollFolderFixture::TearDown();
     }
 
@@ -113,7 +107,6 @@ class RunScreenForm : public PayrollFolderFixture
     }
     int current() { return formdata.Table16.FieldByName("Nommer").AsInteger(); }
 
-    QString savedFolder = ProgramFolder;
     sys::FixedClock clock{QDate(2026, 6, 15)};
     std::unique_ptr<TFormbstaat> screen;
 };
