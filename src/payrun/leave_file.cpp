@@ -1,5 +1,7 @@
 #include "leave_file.h"
 
+#include <QSet>
+
 #include "data/formdata.h"
 #include "payrun/leave.h"
 #include "paysheet/run_screen_rows.h"
@@ -65,9 +67,10 @@ void openAll(TFormdata& d)
     PostPending({&d.Table16, &d.Table12, &d.Table34});
 }
 
-// Writes the totals of each paysheet row's employee record: one pass over the whole leave file,
-// then one walk of the paysheet with the employee record following it (its own leave rows not,
-// they are read again at the end), stored in one transaction.
+// Writes the totals of each paysheet row's employee record: one pass over the whole leave file
+// and one over the employee file, the records stored in one transaction. The paysheet is walked
+// without its employee record following it (one read per row saved), and the employee record,
+// while it is stored, without its leave rows following it; both follow again at the end.
 void storeLeaveTotals(TFormdata& d, const std::optional<DateRange>& range)
 {
     openAll(d);
@@ -88,16 +91,35 @@ void storeLeaveTotals(TFormdata& d, const std::optional<DateRange>& range)
     }
     TTable& sheet = d.Table16;
     TTable& employees = d.Table12;
+    // The paysheet as it stands (its filter included) names the employees.
+    QSet<int> numbers;
+    {
+        sheet.DisableControls();
+        const sys::ScopeExit follow([&] { sheet.EnableControls(); });
+        TField& nommer = sheet.FieldByName(QStringLiteral("Nommer"));
+        for (sheet.First(); !sheet.Eof(); sheet.Next())
+            if (!nommer.IsNull())
+                numbers.insert(nommer.AsInteger());
+    }
     employees.DisableControls();
     const sys::ScopeExit enable([&] { employees.EnableControls(); });
+    TDataSource* master = employees.MasterSource();
+    const QString masterFields = employees.MasterFields();
+    const sys::ScopeExit relink([&] {
+        if (!master)
+            return;
+        employees.SetMasterSource(master);
+        employees.SetMasterFields(masterFields);
+        employees.Refresh();
+    });
+    if (master)
+        employees.SetMasterSource(nullptr);
     RunWholeOrNothing(d.Session1, {&sheet, &employees}, [&] {
-        TField& nommer = sheet.FieldByName(QStringLiteral("Nommer"));
-        for (sheet.First(); !sheet.Eof(); sheet.Next()) {
-            if (nommer.IsNull())
+        TField& nommer = employees.FieldByName(QStringLiteral("Nommer"));
+        for (employees.First(); !employees.Eof(); employees.Next()) {
+            if (nommer.IsNull() || !numbers.contains(nommer.AsInteger()))
                 continue;
-            const int number = nommer.AsInteger();
-            if (TTable* employee = paysheet::employeeRecordOf(employees, number))
-                WriteLeaveTotals(*employee, totals.value(number));
+            WriteLeaveTotals(employees, totals.value(nommer.AsInteger()));
         }
     });
 }
