@@ -4,7 +4,6 @@
 
 #include "data/formdata.h"
 #include "payrun/leave.h"
-#include "paysheet/run_screen_rows.h"
 #include "paysheet/wage_functions.h"
 #include "platform/report/report.h"
 #include "platform/system/errors.h"
@@ -424,12 +423,11 @@ rpt::Document leaveSummaryReport(TFormdata& d, TClientDataSet& workgroup, bool w
     report.title = LeaveReportTitle;
     const double width = report.page.printableWidth();
 
-    rpt::Band& top = report.addReportTitle(withWorkgroup ? 24 : 16);
-    top.addField(QRectF(0, 0, width, 6), d.Tablemagt, QStringLiteral("FirmaNaam")).setBold();
-    top.addText(QRectF(0, 7, width, 8), LeaveReportTitle).setBold().setFontSize(14).setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    rpt::Band& top = report.addReportTitle(withWorkgroup ? 18 : 11);
+    top.addText(QRectF(0, 0, width, 8), LeaveReportTitle).setBold().setFontSize(14).setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     if (withWorkgroup) {
-        top.addText(QRectF(0, 17, 30, 6), QStringLiteral("Workgroup :")).setBold();
-        top.addField(QRectF(32, 17, width - 32, 6), workgroup, Werkspan).setBold();
+        top.addText(QRectF(0, 10, 30, 6), QStringLiteral("Workgroup :")).setBold();
+        top.addField(QRectF(32, 10, width - 32, 6), workgroup, Werkspan).setBold();
     }
 
     // Nr, Name, then the seven totals of the employee record.

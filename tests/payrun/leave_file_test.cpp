@@ -296,7 +296,7 @@ TEST_F(LeaveFile, TheSummaryShowsEachPaysheetRowsTotalsAndTheWorkGroupLine)
     payrun::printLeaveSummary(formdata, workgroup, true, "Bou", [&](const rpt::Document& d) { shown = d; });
     ASSERT_EQ(shown.pageCount(), 1);
     const QStringList texts = shown.texts(0);
-    for (const char* t : {"Plaas Boerdery", "LEAVE REPORT", "Workgroup :", "Bou", "Nr", "Name", "Accu", "PL", "UL",
+    for (const char* t : {"LEAVE REPORT", "Workgroup :", "Bou", "Nr", "Name", "Accu", "PL", "UL",
                           "SL", "CL", "AWOL", "Avail"})
         EXPECT_TRUE(texts.contains(QLatin1String(t))) << t;
     ASSERT_EQ(shown.dataRows.size(), 2u);
