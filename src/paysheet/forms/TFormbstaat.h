@@ -16,6 +16,7 @@
 #include "platform/table/table.h"
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -442,6 +443,12 @@ class TFormbstaat : public QDialog
     void Bywoning21Click();
     void SpeedButton54Click();
 
+    // The leave file's two launchers (TFormbstaatLeaveFile.cpp)
+    QPushButton* BitBtn44 = nullptr; // "Go to the Leave File", page "Leave This Period"
+    QAction* Verlof1 = nullptr;      // "Verlof"
+    void BitBtn44Click();
+    void Verlof1Click();
+
     // Costing (TFormbstaatCosting.cpp)
     QAction* DoenArbeidtoedeling1 = nullptr; // "Doen Arbeidtoedeling"
     void DoenArbeidtoedeling1Click();
@@ -524,6 +531,8 @@ class TFormbstaat : public QDialog
     void buildLaunchers(QMenu* menu);
     // "Belasting aanpassing" and "Tax adjustments" with their command.
     void buildTaxAdjustmentMenu(QMenu* menu);
+    void buildLeaveFileButton(QWidget* page, QBoxLayout* buttons);
+    void buildLeaveFileMenu(QMenu* menu);
     void buildLeaveSetupPage(QWidget* page);
     void buildMessagesPage(QWidget* page);
     void buildTaxIncentivePage(QWidget* page);

@@ -486,6 +486,7 @@ void TFormbstaat::buildLowerPages(QWidget* parent)
     BitBtn45->setObjectName(QStringLiteral("BitBtn45"));
     auto* leaveButtons = new QHBoxLayout;
     leaveButtons->addWidget(BitBtn45);
+    buildLeaveFileButton(leave, leaveButtons);
     leaveButtons->addStretch(1);
     leaveColumn->addLayout(leaveButtons);
     LeaveHelp = new QLabel(leave);
@@ -759,6 +760,7 @@ void TFormbstaat::buildMenus()
     buildCostingMenu(MenuMenu);
     buildLaunchers(MenuMenu);
     buildTaxAdjustmentMenu(MenuMenu);
+    buildLeaveFileMenu(MenuMenu);
     Ontslag1 = item(MenuMenu, QStringLiteral("&Ontslag - staan eers op die betrokke koevert"),
                     QStringLiteral("&Ontslag - staan eers op die betrokke koevert"), [this] { Ontslag1Click(); });
     Ontslag1->setToolTip(QStringLiteral("Staan eers op die persoon se betaal koevert"));
