@@ -7,17 +7,12 @@
 #include "paysheet/paysheet_lines.h"
 #include "platform/report/report.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/filter.h"
 
 namespace {
 
 QString money(double v) { return FormatTwoDecimals(v); }
-
-void ensureOpen(TDataSet& t)
-{
-    if (!t.Active())
-        t.Open();
-}
 
 TTable& company(TFormdata& d)
 {
