@@ -8,6 +8,7 @@
 #include "paysheet/paysheet_lines.h"
 #include "platform/system/scope_exit.h"
 #include "platform/table/client_dataset.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
 #include "platform/table/whole_transaction.h"
@@ -22,28 +23,6 @@ bool PaysheetMessagesAllowed = false;
 namespace {
 
 using Kind = Dialogs::Kind;
-
-// Opens a data module table for one step and closes it again when it was closed before.
-class OpenForStep
-{
-  public:
-    explicit OpenForStep(TTable& t) : table(t), wasOpen(t.Active())
-    {
-        if (!wasOpen)
-            table.Open();
-    }
-    ~OpenForStep()
-    {
-        if (!wasOpen)
-            table.Close();
-    }
-    OpenForStep(const OpenForStep&) = delete;
-    OpenForStep& operator=(const OpenForStep&) = delete;
-
-  private:
-    TTable& table;
-    bool wasOpen;
-};
 
 int employeeNumber(TDataSet& employee) { return employee.FieldByName("Nommer").AsInteger(); }
 
