@@ -266,25 +266,12 @@ bool removeInactiveEmployees(TFormdata& d, Dialogs& dialogs, const RemovalStatus
             return QStringLiteral("Verlof en briewe");
         case RemovalStep::Utilisation:
             return QStringLiteral("Benutting");
-        case RemovalStep::Courses:
-            return byLanguage(QStringLiteral("Courses"), QStringLiteral("Kursusse"));
-        case RemovalStep::Promotions:
-            return byLanguage(QStringLiteral("Promotions"), QStringLiteral("Bevorderings"));
-        case RemovalStep::Accounts:
-            return byLanguage(QStringLiteral("Accounts"), QStringLiteral("Skuldrekeninge"));
-        case RemovalStep::Warnings:
-            return byLanguage(QStringLiteral("Warnings"), QStringLiteral("Waarskuwings"));
-        case RemovalStep::Evaluations:
-            return byLanguage(QStringLiteral("Evaluations"), QStringLiteral("Evaluerings"));
-        case RemovalStep::PayHistory:
-            return byLanguage(QStringLiteral("History"), QStringLiteral("Betaalgeskiedenis"));
-        case RemovalStep::PersonalFile:
-            return byLanguage(QStringLiteral("Personal file"), QStringLiteral("Personeell\u00eaer"));
         case RemovalStep::EmploymentPeriods:
         case RemovalStep::Letters:
-            break;
+            return QString();
+        default:
+            return removalStepText(step);
         }
-        return QString();
     };
 
     employees.SetIndexName(QStringLiteral("SNumeries"));
