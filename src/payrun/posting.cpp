@@ -15,6 +15,7 @@
 #include "payrun/paye.h"
 #include "paysheet/run_screen_rows.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
@@ -38,18 +39,6 @@ QString numbered(const char* prefix, int k)
 QString balanceField(int j)
 {
     return numbered("Bal", j <= 2 ? 8 + j : j - 2);
-}
-
-void ensureOpen(TTable& t)
-{
-    if (!t.Active())
-        t.Open();
-}
-
-void postPending(TTable& t)
-{
-    if (t.Active() && t.Editing())
-        t.Post();
 }
 
 // A table of the payroll folder in the data module's session, for the posting's appends.
