@@ -32,15 +32,15 @@ enum class MainCommand {
     BackToMainMenu,        // "&Back to MAIN MENU"
 
     // Menu bar and the pop-up menu of "Reports".
-    ReportMainSummary,          // "Main Summary", ReportKind 1
-    ReportSummaryPerEmployee,   // "Summary per Employee", ReportKind 2
-    ReportDetailedEmployee,     // "Detailed Employee report", ReportKind 3
-    ReportSummaryPerAccount,    // "Summary per Account", ReportKind 4
-    ReportDaysAndHoursWorked,   // "Days and hours worked", ReportKind 5
-    ReportDetermineSickLeave,   // "Determine sick leave", ReportKind 6
-    ReportAttendanceRegisters,  // "Attendance Registers"
-    BlackList,                  // "&Black list"
-    Feedback,                   // "&Feedback"
+    ReportMainSummary,         // "Main Summary", ReportKind 1
+    ReportSummaryPerEmployee,  // "Summary per Employee", ReportKind 2
+    ReportDetailedEmployee,    // "Detailed Employee report", ReportKind 3
+    ReportSummaryPerAccount,   // "Summary per Account", ReportKind 4
+    ReportDaysAndHoursWorked,  // "Days and hours worked", ReportKind 5
+    ReportDetermineSickLeave,  // "Determine sick leave", ReportKind 6
+    ReportAttendanceRegisters, // "Attendance Registers"
+    BlackList,                 // "&Black list"
+    Feedback,                  // "&Feedback"
 
     // Commands that exist but are not offered (button / menu).
     ChangeUser,          // "User" / "&Gebruiker verwissel"

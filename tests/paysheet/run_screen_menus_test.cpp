@@ -70,7 +70,8 @@ QList<const QTabWidget*> pageControlsIn(const QWidget& screen, const QTabWidget*
     return found;
 }
 
-void pageLines(const QWidget& afScreen, const QTabWidget* af, const QTabWidget* en, int depth, QStringList& out)
+void pageLines(const QWidget& afScreen, const QTabWidget* af, const QTabWidget* en, int depth,
+               QStringList& out)
 {
     ASSERT_EQ(af->count(), en->count());
     const QString indent(depth * 2, QLatin1Char(' '));

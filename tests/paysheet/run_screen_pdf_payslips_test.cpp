@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "output/forms/TEMailPayslips.h"
+#include "output/forms/run_screen_output.h"
 #include "run_screen_fixture.h"
 #include "when_shown.h"
 

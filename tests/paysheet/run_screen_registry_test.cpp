@@ -43,9 +43,8 @@ class RunScreenRegistration : public RunScreenForm
         r.addItem({"MENU/Nuut1", 10, "Tweede1", "Tweede", "Second",
                    [](TFormbstaat&) { throw std::runtime_error("Die keuse het misluk"); }});
         r.addItem({"", 45, "Bo1", "BO", "TOP", [this](TFormbstaat&) { ran << "top"; }, false, "Nog nie"});
-        r.addPage({"Admin", 15, "NuweBlad", "Nuwe blad", "New page", [this](TFormbstaat&, QWidget* page) {
-                       ran << "built " + page->objectName();
-                   }});
+        r.addPage({"Admin", 15, "NuweBlad", "Nuwe blad", "New page",
+                   [this](TFormbstaat&, QWidget* page) { ran << "built " + page->objectName(); }});
         r.addKey({"Ctrl+T", "Toetssleutel", [this](TFormbstaat&) { ran << "key"; }});
     }
     QStringList ran;
@@ -57,16 +56,20 @@ TEST_F(RunScreenRegistration, EntriesAndPagesGoAmongTheScreensOwnByTheirKeys)
     EXPECT_EQ(ran, QStringList{"built NuweBlad"});
     const auto* special = s.findChild<QMenu*>("Spesialeformulesenfunksies1");
     ASSERT_NE(special, nullptr);
-    EXPECT_EQ(captions(special).mid(5), (QStringList{"Jaarlikse bonus", "Toets tussen", "Konsolideer skuldrekeninge"}));
+    EXPECT_EQ(captions(special).mid(5),
+              (QStringList{"Jaarlikse bonus", "Toets tussen", "Konsolideer skuldrekeninge"}));
     const QStringList menu = captions(s.MenuMenu);
     const qsizetype at = menu.indexOf("Nuwe keuses");
     ASSERT_GT(at, 0);
-    EXPECT_EQ(menu.mid(at - 1, 3), (QStringList{"Buite koevert transaksies", "Nuwe keuses", "Doen Arbeidtoedeling"}));
-    EXPECT_EQ(captions(s.findChild<QMenu*>("Nuut1")), (QStringList{"Eerste", "Tweede"})) << "equal keys keep their order";
+    EXPECT_EQ(menu.mid(at - 1, 3),
+              (QStringList{"Buite koevert transaksies", "Nuwe keuses", "Doen Arbeidtoedeling"}));
+    EXPECT_EQ(captions(s.findChild<QMenu*>("Nuut1")), (QStringList{"Eerste", "Tweede"}))
+        << "equal keys keep their order";
     QStringList bar;
     for (const QAction* a : s.MainMenu->actions())
         bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"MENU", "Navigasie", "SETUP", "SPOED/SPEED", "BO", "VERWERK/PROCESS", "Report"}));
+    EXPECT_EQ(bar,
+              (QStringList{"MENU", "Navigasie", "SETUP", "SPOED/SPEED", "BO", "VERWERK/PROCESS", "Report"}));
     const auto* top = s.findChild<QAction*>("Bo1");
     ASSERT_NE(top, nullptr);
     EXPECT_FALSE(top->isEnabled());
@@ -84,7 +87,8 @@ TEST_F(RunScreenRegistration, TheEnglishCaptionsComeWithTheScreensOwn)
     EXPECT_EQ(captions(s.findChild<QMenu*>("Nuut1")), (QStringList{"Eerste", "Second"}));
     EXPECT_EQ(tabs(s.AdminPages).mid(0, 3), (QStringList{"Letters", "New page", "Clothing issued"}));
     // The own pages after it keep theirs: each caption follows its page, not its first place.
-    EXPECT_EQ(tabs(s.AdminPages).mid(3), (QStringList{"Tools issued", "Setup", "Biometriese ontvangserkenning van goedere"}));
+    EXPECT_EQ(tabs(s.AdminPages).mid(3),
+              (QStringList{"Tools issued", "Setup", "Biometriese ontvangserkenning van goedere"}));
 }
 
 TEST_F(RunScreenRegistration, ItemsAndKeysRunOverTheScreenAndTheirErrorsAreShown)

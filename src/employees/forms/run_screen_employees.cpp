@@ -10,8 +10,9 @@ namespace employees {
 
 void registerRunScreen(RunScreenRegistry& items, EmployeeFormContext context)
 {
-    RunScreenRegistry::Item dismissal{"MENU", 140, "Ontslag1", "&Ontslag - staan eers op die betrokke koevert", "",
-                                      [](TFormbstaat& screen) { runDismissal(&screen); }};
+    RunScreenRegistry::Item dismissal{"MENU",     140,
+                                      "Ontslag1", "&Ontslag - staan eers op die betrokke koevert",
+                                      "",         [](TFormbstaat& screen) { runDismissal(&screen); }};
     dismissal.toolTip = QStringLiteral("Staan eers op die persoon se betaal koevert");
     items.addItem(dismissal);
 

@@ -64,10 +64,10 @@ void printPayslipsFromRunScreen(TFormbstaat& screen, CurrentLayout layout)
         screen.CDS_BSOpsies.Close();
         return;
     }
-    printCurrentPayslips(d, layout,
-                         {screen.CDS_BSOpsies, screen.CDS_PayrolNature, screen.CDS_PrevPayslip,
-                          screen.CDS_PayslipBalance},
-                         [&screen](const rpt::Document& doc) { rpt::showPreview(doc, dialogs(), &screen); });
+    printCurrentPayslips(
+        d, layout,
+        {screen.CDS_BSOpsies, screen.CDS_PayrolNature, screen.CDS_PrevPayslip, screen.CDS_PayslipBalance},
+        [&screen](const rpt::Document& doc) { rpt::showPreview(doc, dialogs(), &screen); });
 }
 
 void pdfPayslipsFromRunScreen(TFormbstaat& screen, bool email)
@@ -82,7 +82,8 @@ void printOptionsFromRunScreen(TFormbstaat& screen)
 {
     TFormdata& d = *Formdata();
     TTable& sheet = d.Table16;
-    const int nommer = sheet.Active() && !sheet.IsEmpty() ? sheet.FieldByName(QStringLiteral("Nommer")).AsInteger() : 0;
+    const int nommer =
+        sheet.Active() && !sheet.IsEmpty() ? sheet.FieldByName(QStringLiteral("Nommer")).AsInteger() : 0;
     const sys::ScopeExit back([&] {
         paysheet::backToEmployee(d, nommer);
         screen.CDS_BSOpsies.Close();

@@ -47,7 +47,10 @@ QWidget* menuAt(QMenuBar* bar, const QString& path)
 
 } // namespace
 
-void TFormbstaat::runScreenOrder(QAction* entry, int order) { entry->setProperty(OrderProperty, order); }
+void TFormbstaat::runScreenOrder(QAction* entry, int order)
+{
+    entry->setProperty(OrderProperty, order);
+}
 
 bool TFormbstaat::runDialog(RunScreenDialog dialog)
 {
@@ -71,7 +74,8 @@ void TFormbstaat::buildRegistered()
             continue;
         auto* menu = new QMenu(m.afrikaans, parent);
         menu->setObjectName(m.name);
-        english([menu](const QString& t) { menu->setTitle(t); }, m.afrikaans, englishOf(m.afrikaans, m.english));
+        english([menu](const QString& t) { menu->setTitle(t); }, m.afrikaans,
+                englishOf(m.afrikaans, m.english));
         place(parent, menu->menuAction(), m.order);
     }
     for (const RunScreenRegistry::Item& item : registry.items()) {
@@ -88,7 +92,8 @@ void TFormbstaat::buildRegistered()
         }
         if (!item.key.isEmpty())
             a->setShortcut(QKeySequence(item.key));
-        english([a](const QString& t) { a->setText(t); }, item.afrikaans, englishOf(item.afrikaans, item.english));
+        english([a](const QString& t) { a->setText(t); }, item.afrikaans,
+                englishOf(item.afrikaans, item.english));
         connect(a, &QAction::triggered, this, [this, run = item.run] {
             guarded([this, &run] {
                 if (run)
