@@ -41,6 +41,9 @@ class TFormbstaat;
 //         Konsolideer skuldrekeninge 70
 //   MENU/Basieseloonprosedures1: VelderBoer PieceWork Import 10, Biometriese Kontant 20
 //   MENU/UreofTyeinvoervanhandstelsels1: its four items 10 to 40
+// and the subsystems' today: menu bar VERWERK/PROCESS 50 and Report 60; MENU Verslae slegs vir
+// huidige periode 120, Ontslag 140, the pay run's three items 150 to 170, Basic wage procedures
+// 200; MENU/Basieseloonprosedures1 the payslip commands 30 to 50.
 // tests/fixtures/run_screen/menus_and_pages.txt shows every menu as the clerk sees it. An item
 // runs inside the screen's guard: an error is shown, and a period another computer closed
 // meanwhile is caught up first.
