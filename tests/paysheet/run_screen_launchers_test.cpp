@@ -396,9 +396,10 @@ TEST_F(RunScreenLaunchers, EachLauncherSetsItsSelectorOpensItsFormAndPutsTheScre
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
 }
 
-TEST_F(RunScreenLaunchers, WithoutTheirHooksTheLaunchersOpenNothing)
+TEST_F(RunScreenLaunchers, WithoutTheirDialogsTheLaunchersOpenNothing)
 {
     addPaysheet(1, "A Botha");
+    runScreenItems = RunScreenRegistry(); // no subsystem registered its forms
     TFormbstaat& s = showScreen();
     for (QAction* a : {s.konsolideer1, s.BesigtigPersoneeller1, s.Bywoning1, s.Bywoningsure1, s.Bywoning21})
         a->trigger();
