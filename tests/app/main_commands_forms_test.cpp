@@ -273,13 +273,13 @@ TEST_F(MainWindowCommands, TheWageRunShowsTheRunScreenAndTheClockDownloadRunsOve
     EXPECT_FALSE(EmployeeFormFromPaysheet);
 
     bool ran = false;
-    paysheet::ClockDownloadForm = [&](TFormbstaat& screen) {
+    form->runScreen.setDialog(RunScreenDialog::ClockDownload, [&](TFormbstaat& screen) {
         ran = true;
         EXPECT_FALSE(screen.isVisible());
         EXPECT_EQ(screen.Edit51->text(), "Plaas");
-    };
+        return true;
+    });
     form->runCommand(MainCommand::ProcessClockData);
-    paysheet::ClockDownloadForm = nullptr;
     EXPECT_TRUE(ran);
     EXPECT_EQ(openDatasets(), QStringList{});
 }

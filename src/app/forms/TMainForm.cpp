@@ -32,12 +32,11 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
-#include "employees/forms/TFormIndiens.h"
-#include "employees/forms/TFormOntslag.h"
-#include "employees/forms/TVerhoging.h"
 #include "employees/forms/employee_screens.h"
-#include "paysheet/forms/TFormbstaat.h"
+#include "employees/forms/run_screen_employees.h"
+#include "output/forms/run_screen_output.h"
 #include "paysheet/forms/paysheet_screens.h"
+#include "payrun/forms/run_screen_payrun.h"
 #include "platform/system/secret_store.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form_kit.h"
@@ -162,15 +161,13 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
     employees::registerScreens(
         screens, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },
                   [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; }});
-    paysheet::registerScreens(screens);
-    // The run screen's dialogs of the employee subsystem, over the current row's employee.
-    paysheet::DismissalForm = [](TFormbstaat& screen) { employees::runDismissal(&screen); };
-    paysheet::TariffAdjustmentForm = [](TFormbstaat& screen) { employees::runTariffAdjustment(&screen); };
-    paysheet::EmployeeForm = [this](TFormbstaat& screen) {
-        TFormIndiens form([] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); }, &screen);
-        form.industryCodesPage = [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; };
-        form.exec();
-    };
+    paysheet::registerScreens(screens, runScreen);
+    // What the subsystems put on the run screen.
+    employees::registerRunScreen(
+        runScreen, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },
+                    [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; }});
+    payrun::registerRunScreen(runScreen);
+    output::registerRunScreen(runScreen);
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(startup::Title);

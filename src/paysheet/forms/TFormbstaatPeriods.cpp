@@ -340,8 +340,7 @@ void TFormbstaat::keyPressEvent(QKeyEvent* event)
 void TFormbstaat::Spoedinskrywing1Click()
 {
     QuickEntryStartPage = 1;
-    if (paysheet::QuickEntryForm)
-        paysheet::QuickEntryForm(*this);
+    runDialog(RunScreenDialog::QuickEntry);
 }
 
 void TFormbstaat::SpeedButton35Click()

@@ -1,0 +1,18 @@
+#pragma once
+
+class RunScreenRegistry;
+class TFormbstaat;
+
+namespace payrun {
+
+// The pay run's items on the run screen: "Verwerk en druk opsommings" and "VERWERK/PROCESS",
+// "Pos = sluit periode af" (also the screen's "<== Update period") and the backup reminder.
+void registerRunScreen(RunScreenRegistry& items);
+
+// The pay run from the screen: the checks before it, then the pay-run wizard over the hidden
+// screen.
+void processFromRunScreen(TFormbstaat& screen);
+// The period close from the screen: the posting, then every paysheet reset and the screen closed.
+void closePeriodFromRunScreen(TFormbstaat& screen);
+
+} // namespace payrun
