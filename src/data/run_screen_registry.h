@@ -42,8 +42,9 @@ class TFormbstaat;
 //   MENU/Basieseloonprosedures1: VelderBoer PieceWork Import 10, Biometriese Kontant 20
 //   MENU/UreofTyeinvoervanhandstelsels1: its four items 10 to 40
 // and the subsystems' today: menu bar VERWERK/PROCESS 50 and Report 60; MENU Verslae slegs vir
-// huidige periode 120, Ontslag 140, the pay run's three items 150 to 170, Basic wage procedures
-// 200; MENU/Basieseloonprosedures1 the payslip commands 30 to 50.
+// huidige periode 120, Verlof 135, Ontslag 140, the pay run's three items 150 to 170, Basic wage
+// procedures 200; MENU/Basieseloonprosedures1 the payslip commands 30 to 50, Belasting aanpassing
+// 60; MENU/Basicwageprocedures1 the payslip commands 10 to 30, Tax adjustments 100.
 // tests/fixtures/run_screen/menus_and_pages.txt shows every menu as the clerk sees it. An item
 // runs inside the screen's guard: an error is shown, and a period another computer closed
 // meanwhile is caught up first.
@@ -66,6 +67,7 @@ enum class RunScreenDialog {
     AttendanceRegisterPrints, // "Bywoningsregister uitdrukke vir invul"
     PayItemSetup,             // a line's pay item (LedgerAccountType); the frame's own without one
     PrintOptions,             // the print options of "Ure bytel"; true when accepted
+    LeaveFile,                // "Go to the Leave File", on the current row's employee
 };
 
 class RunScreenRegistry

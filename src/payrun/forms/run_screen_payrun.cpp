@@ -27,6 +27,8 @@ void registerRunScreen(RunScreenRegistry& items)
     items.addItem({"MENU", 170, "OnthouomterugsteunvoorPos1", "Onthou om te rugsteun net voor Pos",
                    "Backup to FLASH DRIVE", [](TFormbstaat&) { dialogs().information(BackupReminder); }});
     items.addItem({"", 50, "VERWERKPROCESS1", "VERWERK/PROCESS", "", processFromRunScreen});
+    registerTaxAdjustment(items);
+    registerLeaveFile(items);
 }
 
 void processFromRunScreen(TFormbstaat& screen)

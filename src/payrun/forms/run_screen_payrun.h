@@ -15,4 +15,11 @@ void processFromRunScreen(TFormbstaat& screen);
 // The period close from the screen: the posting, then every paysheet reset and the screen closed.
 void closePeriodFromRunScreen(TFormbstaat& screen);
 
+// "Belasting aanpassing" / "Tax adjustments" (run_screen_tax_adjustment.cpp).
+void registerTaxAdjustment(RunScreenRegistry& items);
+void adjustTaxFromRunScreen(TFormbstaat& screen);
+// The leave file from "Verlof" and from the lower page's button (run_screen_leave_file.cpp).
+void registerLeaveFile(RunScreenRegistry& items);
+void openLeaveFileFromRunScreen(TFormbstaat& screen);
+
 } // namespace payrun

@@ -400,9 +400,8 @@ class TFormbstaat : public QDialog
     QAction* Bywoning21 = nullptr;
     QAction* Opsie3 = nullptr;           // "Opsie3 : Biometriese Quenla klok"
     QAction* BiometrieseKontant1 = nullptr; // disabled in the design
-    QAction* Belastingaanpassing1 = nullptr;
+    QAction* Belastingaanpassing1 = nullptr; // the pay run's, registered
     QAction* Taxadjustments1 = nullptr;
-    void Belastingaanpassing1Click();
     void PieceWorkBoxClick(int box);     // CheckBox32Click .. CheckBox36Click
     void Button5Click();
     void BitBtn9Click();
@@ -415,11 +414,11 @@ class TFormbstaat : public QDialog
     void Bywoning21Click();
     void SpeedButton54Click();
 
-    // The leave file's two launchers (TFormbstaatLeaveFile.cpp)
-    QPushButton* BitBtn44 = nullptr; // "Go to the Leave File", page "Leave This Period"
-    QAction* Verlof1 = nullptr;      // "Verlof"
+    // "Go to the Leave File", page "Leave This Period": the registered leave-file dialog
+    // (TFormbstaatLeaveFile.cpp); "Verlof" is the pay run's item.
+    QPushButton* BitBtn44 = nullptr;
+    QAction* Verlof1 = nullptr;
     void BitBtn44Click();
-    void Verlof1Click();
 
     // Costing (TFormbstaatCosting.cpp)
     QAction* DoenArbeidtoedeling1 = nullptr; // "Doen Arbeidtoedeling"
@@ -507,10 +506,7 @@ class TFormbstaat : public QDialog
     void buildOutsideCommands(QMenu* menu);
     void buildCostingMenu(QMenu* menu);
     void buildLaunchers(QMenu* menu);
-    // "Belasting aanpassing" and "Tax adjustments" with their command.
-    void buildTaxAdjustmentMenu(QMenu* menu);
     void buildLeaveFileButton(QWidget* page, QBoxLayout* buttons);
-    void buildLeaveFileMenu(QMenu* menu);
     void buildLeaveSetupPage(QWidget* page);
     void buildMessagesPage(QWidget* page);
     void buildTaxIncentivePage(QWidget* page);

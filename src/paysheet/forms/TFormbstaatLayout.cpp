@@ -773,8 +773,6 @@ void TFormbstaat::buildMenus()
     buildOutsideCommands(MenuMenu);
     buildCostingMenu(MenuMenu);
     buildLaunchers(MenuMenu);
-    buildTaxAdjustmentMenu(MenuMenu);
-    buildLeaveFileMenu(MenuMenu);
     MenuMenu->setToolTipsVisible(true);
     runScreenOrder(MenuMenu->addSeparator(), 180);
     EXIT1 = item(MenuMenu, QStringLiteral("EXIT"), QStringLiteral("EXIT"), [this] { EXIT1Click(); });

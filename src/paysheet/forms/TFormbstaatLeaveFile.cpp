@@ -1,26 +1,9 @@
-// The run screen's two ways to the leave file: the button on the lower page "Leave This Period"
-// and the menu item "Verlof". Both open it on the current row's employee.
-#include <QAction>
+// The button on the lower page "Leave This Period": the leave file another subsystem registers,
+// on the current row's employee.
 #include <QBoxLayout>
-#include <QMenu>
 #include <QPushButton>
 
 #include "TFormbstaat.h"
-#include "data/formdata.h"
-#include "payrun/forms/TFormVerlof.h"
-
-namespace {
-
-// The current paysheet row's number as text; empty without a row.
-QString currentNumber()
-{
-    TTable& sheet = Formdata()->Table16;
-    if (!sheet.Active() || sheet.IsEmpty())
-        return QString();
-    return sheet.FieldByName(QStringLiteral("Nommer")).AsString();
-}
-
-} // namespace
 
 void TFormbstaat::buildLeaveFileButton(QWidget* page, QBoxLayout* buttons)
 {
@@ -31,22 +14,7 @@ void TFormbstaat::buildLeaveFileButton(QWidget* page, QBoxLayout* buttons)
     buttons->addWidget(BitBtn44);
 }
 
-void TFormbstaat::buildLeaveFileMenu(QMenu* menu)
-{
-    Verlof1 = menu->addAction(QStringLiteral("Verlof"));
-    Verlof1->setObjectName(QStringLiteral("Verlof1"));
-    connect(Verlof1, &QAction::triggered, this, [this] { guarded([this] { Verlof1Click(); }); });
-}
-
 void TFormbstaat::BitBtn44Click()
 {
-    TFormVerlof leaveFile(CDS_BSOpsies, this);
-    leaveFile.BStaatNommer = currentNumber();
-    leaveFile.exec();
-}
-
-void TFormbstaat::Verlof1Click()
-{
-    // As the button: the launcher hands over the current row's number too.
-    BitBtn44Click();
+    runDialog(RunScreenDialog::LeaveFile);
 }

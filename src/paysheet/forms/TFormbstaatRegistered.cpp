@@ -143,4 +143,7 @@ void TFormbstaat::buildRegistered()
     Possluitperiodeaf1 = action("Possluitperiodeaf1");
     OnthouomterugsteunvoorPos1 = action("OnthouomterugsteunvoorPos1");
     Opsieskieseersenvoltooi1 = action("Opsieskieseersenvoltooi1");
+    Belastingaanpassing1 = action("Belastingaanpassing1");
+    Taxadjustments1 = action("Taxadjustments1");
+    Verlof1 = action("Verlof1");
 }
