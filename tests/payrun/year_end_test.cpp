@@ -24,6 +24,7 @@
 #include "platform/table/table.h"
 #include "platform/table/table_check.h"
 #include "test_dialogs.h"
+#include "yes_dialogs.h"
 
 namespace {
 
@@ -561,6 +562,45 @@ TEST_F(YearEnd, ATableAnotherComputerWritesThroughoutIsCopiedWhole)
     const qsizetype copied = rows(program + "/Wage2027", "AANSTEL.DB").size();
     EXPECT_GT(copied, 2); // the writer was at work
     EXPECT_EQ((copied - 2) % 50, 0);
+}
+
+TEST_F(YearEnd, AKilledRunLeavesOnlyAHiddenFolderWhichTheNextRunClears)
+{
+    fd.Tablemagt.Edit();
+    fd.Tablemagt.FieldByName("BPerDatum").SetAsDate(March1);
+    fd.Tablemagt.FieldByName("EPerDatum").SetAsDate(March31);
+    fd.Tablemagt.Post();
+    const QMap<QString, QString> before = snapshot(old);
+    const struct
+    {
+        const char* what;
+        int at;
+    } moments[] = {{"AANSTEL.DB", 1}, {"PERIODES.DB", 2}, {"SKULD2.DB", 3}};
+    for (const auto& m : moments) {
+        // The child works on tables of its own.
+        fd.closeAll();
+        {
+            Child child([&](int) {
+                YesDialogs yes;
+                int seen = 0;
+                payrun::YearEndHooks hooks;
+                hooks.progress = [&](const QString& what) {
+                    if (what == QLatin1String(m.what) && ++seen == m.at)
+                        kill(getpid(), SIGKILL);
+                };
+                run(yes, "Wage2027", hooks);
+            });
+            EXPECT_EQ(child.receive(), '\0'); // gone
+        }
+        // No list offers the half-made set: its name begins with a full stop.
+        EXPECT_EQ(folders(), (QStringList{".new-Wage2027", "Wage2026"})) << m.what;
+        EXPECT_EQ(snapshot(old), before) << m.what;
+    }
+    TestDialogs dialogs;
+    answerYes(dialogs);
+    ASSERT_TRUE(run(dialogs, "Wage2027").done);
+    EXPECT_EQ(folders(), (QStringList{"Wage2026", "Wage2027"}));
+    EXPECT_EQ(rows(program + "/Wage2027", "SKULD2.DB"), rows(old, "SKULD2.DB"));
 }
 
 } // namespace
