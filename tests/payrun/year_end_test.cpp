@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "../platform/table/child_process.h"
 #include "data/catalogue.h"
@@ -21,6 +22,7 @@
 #include "platform/system/text_file.h"
 #include "platform/table/errors.h"
 #include "platform/table/session.h"
+#include "platform/table/sqlite_connection.h"
 #include "platform/table/table.h"
 #include "platform/table/table_check.h"
 #include "test_dialogs.h"
@@ -601,6 +603,33 @@ TEST_F(YearEnd, AKilledRunLeavesOnlyAHiddenFolderWhichTheNextRunClears)
     ASSERT_TRUE(run(dialogs, "Wage2027").done);
     EXPECT_EQ(folders(), (QStringList{"Wage2026", "Wage2027"}));
     EXPECT_EQ(rows(program + "/Wage2027", "SKULD2.DB"), rows(old, "SKULD2.DB"));
+}
+
+TEST_F(YearEnd, ATableHeldPastTheBusyTimeoutStopsTheYearEndWithTheEnginesMessage)
+{
+    const int savedTimeout = SqliteConnection::busyTimeout();
+    SqliteConnection::setBusyTimeout(150);
+    const QString employees = sys::findNoCase(old, "AANSTEL.DB");
+    Child holder([&](int sock) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(employees.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        writeByte(sock, 'h');
+        readByte(sock); // holds the table until the test is done
+        sqlite3_close(db);
+    });
+    ASSERT_EQ(holder.receive(), 'h');
+    TestDialogs dialogs;
+    answerYes(dialogs);
+    const auto outcome = run(dialogs, "Wage2027");
+    SqliteConnection::setBusyTimeout(savedTimeout);
+    EXPECT_FALSE(outcome.done);
+    const QStringList errors = dialogs.texts(Dialogs::Kind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith("The year end was stopped and no new company was made: Table is busy: "))
+        << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().endsWith("AANSTEL.DB")) << errors.first().toStdString();
+    EXPECT_EQ(folders(), QStringList{"Wage2026"});
 }
 
 } // namespace
