@@ -381,7 +381,7 @@ TEST_F(YearEnd, TheNewSetStartsTheYearWithEmptyHistoriesOnePeriodAndTheLedger)
     EXPECT_TRUE(dialogs.texts(Dialogs::Kind::Error).isEmpty());
 }
 
-TEST_F(YearEnd, FilesNotInUseAreLinesOfTheLogInCp1252WithCrLf)
+TEST_F(YearEnd, FilesNotInUseAreTheLogsLinesEachEndedByCrLf)
 {
     // The payroll has no fingerprints and only the ETI report table.
     for (const char* f : {"fingerprints.DB", "Fingerprints.DB"})
