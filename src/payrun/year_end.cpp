@@ -261,7 +261,7 @@ YearEndOutcome YearEndRun::run()
             build();
             folderMade = true;
         } catch (const std::invalid_argument&) {
-            dialogs.error(YearEndNameInvalid);
+            failure = YearEndNameInvalid;
         }
         if (folderMade) {
             d.closeAll();
@@ -282,12 +282,14 @@ YearEndOutcome YearEndRun::run()
         }
     } catch (const std::exception& e) {
         QDir(building).removeRecursively();
-        failure = QString::fromStdString(e.what());
+        failure = QStringLiteral("The year end was stopped and no new company was made: ") +
+                  QString::fromStdString(e.what());
     }
+    // The messages come with the normal pointer.
     if (hooks.hourglass)
         hooks.hourglass(false);
     if (!failure.isNull())
-        dialogs.error(QStringLiteral("The year end was stopped and no new company was made: ") + failure);
+        dialogs.error(failure);
     if (folderMade) {
         // The old set stays the open payroll.
         for (TTable* t : {&d.Tablemagt, &d.Tablewagwd, &d.Tabletoegangd}) {
