@@ -49,6 +49,7 @@
 #include "platform/ui/db_controls.h"
 #include "paysheet/forms/TFormToedeel.h"
 #include "paysheet/forms/TFormbstaat.h"
+#include "payrun/forms/TJaarafsDlg.h"
 #include "paysheet/paysheet_rules.h"
 #include "paysheet/wage_functions.h"
 #include "paysheet/run_screen.h"
@@ -579,6 +580,7 @@ TEST_F(MainWindowCommands, EveryScreenShowsItsFormAndClosesWhatItPreparedAlsoWhe
         {MainCommand::Evaluations, {}, {}},
         {MainCommand::ConfidentialRecords, {}, {}},
         {MainCommand::Allocations, {&d.Tablemagt, &d.Table6, &d.Table16, &d.Table12, &d.Table4, &d.Table9, &d.Table1}, {}},
+        {MainCommand::YearEnd, {}, {}},
     };
     QList<MainCommand> tested;
     for (const auto& c : cases) {
@@ -635,6 +637,7 @@ TEST_F(MainWindowCommands, CommandsOpenTheirForms)
         {MainCommand::Evaluations, typeid(TTabbedevalueerDlg)},
         {MainCommand::ConfidentialRecords, typeid(TTabbedKrimDlg)},
         {MainCommand::Allocations, typeid(TFormToedeel)},
+        {MainCommand::YearEnd, typeid(TJaarafsDlg)},
     };
     form->screens = registered;
     for (const auto& [command, window] : cases) {

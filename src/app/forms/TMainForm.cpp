@@ -36,6 +36,7 @@
 #include "employees/forms/run_screen_employees.h"
 #include "output/forms/run_screen_output.h"
 #include "paysheet/forms/paysheet_screens.h"
+#include "payrun/forms/payrun_screens.h"
 #include "payrun/forms/run_screen_payrun.h"
 #include "platform/system/secret_store.h"
 #include "platform/ui/dialogs.h"
@@ -162,6 +163,7 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
         screens, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },
                   [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; }});
     paysheet::registerScreens(screens, runScreen);
+    payrun::registerScreens(screens);
     // What the subsystems put on the run screen.
     employees::registerRunScreen(
         runScreen, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },
