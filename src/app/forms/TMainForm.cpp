@@ -37,6 +37,7 @@
 #include "employees/forms/TVerhoging.h"
 #include "employees/forms/employee_screens.h"
 #include "paysheet/forms/TFormbstaat.h"
+#include "output/forms/output_screens.h"
 #include "paysheet/forms/paysheet_screens.h"
 #include "platform/system/secret_store.h"
 #include "platform/ui/dialogs.h"
@@ -163,6 +164,7 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
         screens, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },
                   [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; }});
     paysheet::registerScreens(screens);
+    output::registerScreens(screens);
     // The run screen's dialogs of the employee subsystem, over the current row's employee.
     paysheet::DismissalForm = [](TFormbstaat& screen) { employees::runDismissal(&screen); };
     paysheet::TariffAdjustmentForm = [](TFormbstaat& screen) { employees::runTariffAdjustment(&screen); };
