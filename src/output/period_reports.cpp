@@ -493,7 +493,8 @@ AccountSummary summariseAccount(TFormdata& d, const AccountChoice& choice)
             return history::rowValue(summary.account, debit, credit);
         return brek < history::FirstDeductionLine ? credit - debit : debit - credit;
     };
-    const bool deduction = !choice.useOther && history::isDeductionLine(brek);
+    // The reference goes by BRek, as the account of "Use other" has no reference of its own.
+    const bool deduction = history::isDeductionLine(brek);
     const auto sums = historySums(d, periods(d), QStringLiteral("AND Rekening = :account"),
                                   {{QStringLiteral("account"), summary.account}});
 
