@@ -35,6 +35,7 @@
 #include "employees/forms/employee_screens.h"
 #include "employees/forms/run_screen_employees.h"
 #include "output/forms/run_screen_output.h"
+#include "output/forms/output_screens.h"
 #include "paysheet/forms/paysheet_screens.h"
 #include "payrun/forms/payrun_screens.h"
 #include "payrun/forms/run_screen_payrun.h"
@@ -164,6 +165,7 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
                   [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; }});
     paysheet::registerScreens(screens, runScreen);
     payrun::registerScreens(screens);
+    output::registerScreens(screens);
     // What the subsystems put on the run screen.
     employees::registerRunScreen(
         runScreen, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },
