@@ -181,7 +181,7 @@ void TDataSet::checkBrowseMode()
 {
     checkActive();
     if (state == TDataSetState::Edit || state == TDataSetState::Insert)
-        Post();
+        postRow();
 }
 
 void TDataSet::joinSessionTransaction()

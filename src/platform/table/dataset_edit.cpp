@@ -80,6 +80,7 @@ void TDataSet::Edit()
     original = current;
     state = TDataSetState::Edit;
     modified = false;
+    heldSaved = false;
     noteFresh();
     runCalc();
     notify(TDataEvent::EditingChanged);
@@ -221,6 +222,22 @@ void TDataSet::writeUpdate()
         throw EDatabaseError(QStringLiteral("Record/Key deleted."));
 }
 
+void TDataSet::eraseKeyAt(int p)
+{
+    keys.erase(keys.begin() + p);
+    positionsValid = false;
+    // The window keeps the rows it holds: a walk that moves row after row out of view reads the
+    // next from it, not a new window each time.
+    if (windowStart >= 0) {
+        if (p < windowStart)
+            --windowStart;
+        else if (p < windowStart + int(window.size()))
+            window.erase(window.begin() + (p - windowStart));
+        if (window.empty())
+            windowStart = -1;
+    }
+}
+
 void TDataSet::releaseLock()
 {
     if (!lockHeld)
@@ -233,6 +250,35 @@ void TDataSet::releaseLock()
 }
 
 void TDataSet::Post()
+{
+    checkActive();
+    if (postsHeld > 0 && state == TDataSetState::Edit) {
+        // Held: the figures as the write would leave them, the row still in edit.
+        runCalc();
+        heldRow.assign(current.begin(), current.begin() + storedCount);
+        heldSaved = true;
+        return;
+    }
+    postRow();
+}
+
+void TDataSet::postHeld()
+{
+    if (state != TDataSetState::Edit) {
+        if (state == TDataSetState::Insert)
+            Cancel();
+        return;
+    }
+    if (!heldSaved) {
+        Cancel();
+        return;
+    }
+    std::copy(heldRow.begin(), heldRow.end(), current.begin());
+    runCalc();
+    postRow();
+}
+
+void TDataSet::postRow()
 {
     checkActive();
     if (state != TDataSetState::Edit && state != TDataSetState::Insert)
@@ -366,9 +412,7 @@ void TDataSet::afterWrite(bool ownStampOnly)
     if (!visible) {
         const int p = positionOf(curSeq);
         if (p >= 0) {
-            keys.erase(keys.begin() + p);
-            windowStart = -1;
-            positionsValid = false;
+            eraseKeyAt(p);
         }
         cache.remove(curSeq);
         if (keys.empty()) {
@@ -462,9 +506,7 @@ void TDataSet::Delete()
     const bool own = ownWrite(localBefore);
     int p = keysValid ? positionOf(seq) : -1;
     if (own && p >= 0) {
-        keys.erase(keys.begin() + p);
-        windowStart = -1;
-        positionsValid = false;
+        eraseKeyAt(p);
     } else {
         p = pos;
         keysValid = false;

@@ -90,7 +90,7 @@ void TDataSet::masterChanged()
     if (state == TDataSetState::Insert && !modified)
         Cancel();
     else if (state == TDataSetState::Edit || state == TDataSetState::Insert)
-        Post();
+        postRow();
     linkValues = std::move(next);
     linkRestricted = restricted;
     invalidate();
