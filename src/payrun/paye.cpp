@@ -28,6 +28,10 @@ const QString answerFile = QStringLiteral("Antwoord.txt");
 TaxTablesLibrary* installed = nullptr;
 QList<SkippedPaye> skipped;
 
+// The runs alive, and the folder whose spellings the current run has looked over.
+int exchangeRuns = 0;
+QString lookedOver;
+
 // Releases the library however the question ends.
 class LibraryInUse
 {
@@ -67,7 +71,30 @@ void postMoney(TDataSet& ds, const char* field, double value)
     ds.Post();
 }
 
+// Before a question: inside a run only the first in a folder looks it over; the answer of the
+// question before is then the one file to go.
+void clearBeforeQuestion(const QString& folder)
+{
+    if (exchangeRuns > 0 && lookedOver == folder) {
+        const QString answer = QDir(folder).filePath(answerFile);
+        if (!QFile::remove(answer) && QFileInfo::exists(answer))
+            throw sys::SysError(QStringLiteral("Cannot delete %1").arg(QDir::toNativeSeparators(answer)));
+        return;
+    }
+    clearExchangeFiles(folder);
+    if (exchangeRuns > 0)
+        lookedOver = folder;
+}
+
 } // namespace
+
+TaxExchangeRun::TaxExchangeRun() { ++exchangeRuns; }
+
+TaxExchangeRun::~TaxExchangeRun()
+{
+    if (--exchangeRuns == 0)
+        lookedOver.clear();
+}
 
 double PeriodsPerYear(const QString& betaalPeriode)
 {
@@ -234,7 +261,7 @@ double ExchangeTaxQuestion(TaxTablesLibrary& lib, const QString& belastingTabell
     const QString folder = QDir::currentPath();
     // An answer left by an earlier question must never pass for this one, and the library
     // looks for the question under its own spelling only: no other spelling may stay behind.
-    clearExchangeFiles(folder);
+    clearBeforeQuestion(folder);
 
     // The library reads the question at once, in this process: it goes over the last one's file,
     // with no new file and no wait for the disk for each of a run's thousands of questions.

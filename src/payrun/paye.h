@@ -97,6 +97,18 @@ double AskTaxTables(double amount, double age, double periodsPerYear, int taxYea
 double ExchangeTaxQuestion(TaxTablesLibrary& library, const QString& belastingTabelle, double amount, double age,
                            double periodsPerYear, int taxYear);
 
+// While it lives, the questions asked look over the folder for their files under other spellings
+// at the first question in a folder only; each later one there just replaces the answer file. For
+// a run of thousands of questions, during which nothing else writes the exchange files.
+class TaxExchangeRun
+{
+  public:
+    TaxExchangeRun();
+    ~TaxExchangeRun();
+    TaxExchangeRun(const TaxExchangeRun&) = delete;
+    TaxExchangeRun& operator=(const TaxExchangeRun&) = delete;
+};
+
 // How a medical aid line (code "4005") counts towards PAYE. From the 2015 tax year contributions
 // never lower the taxable amount, at any age, and the medical scheme fees tax credit (the
 // paysheet's Medcapped, once however many such lines) comes off the tax; before then the

@@ -483,6 +483,7 @@ bool postPeriod(TFormdata& d, Dialogs& dialogs, const PostingProgress& progress)
     const bool copyWasOpen = copy.Active();
     try {
         SessionTransaction tx(d.Session1, postingFiles(d));
+        const TaxExchangeRun exchange; // the medical credits' questions
         // Another clerk may have posted the period while the questions were shown.
         if (const QString moved = periodPostedMeanwhile(d, shown, eng); !moved.isEmpty()) {
             if (d.Session1.InTransaction())
