@@ -429,6 +429,10 @@ class TFormbstaat : public QDialog
     QAction* Belastingaanpassing1 = nullptr;
     QAction* Taxadjustments1 = nullptr;
     void Belastingaanpassing1Click();
+    QAction* Posbelastingverskilleallenliknadietransaksieler1 = nullptr;
+    QAction* RebuildHistoryfromPaysheets1 = nullptr;
+    void Posbelastingverskilleallenliknadietransaksieler1Click();
+    void RebuildHistoryfromPaysheets1Click();
     void PieceWorkBoxClick(int box);     // CheckBox32Click .. CheckBox36Click
     void Button5Click();
     void BitBtn9Click();
@@ -524,6 +528,8 @@ class TFormbstaat : public QDialog
     void buildLaunchers(QMenu* menu);
     // "Belasting aanpassing" and "Tax adjustments" with their command.
     void buildTaxAdjustmentMenu(QMenu* menu);
+    // The posting of tax differences and "Payment History" with the rebuild from posted paysheets.
+    void buildHistoryMenu(QMenu* menu);
     void buildLeaveSetupPage(QWidget* page);
     void buildMessagesPage(QWidget* page);
     void buildTaxIncentivePage(QWidget* page);

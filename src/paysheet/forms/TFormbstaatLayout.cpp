@@ -759,6 +759,7 @@ void TFormbstaat::buildMenus()
     buildCostingMenu(MenuMenu);
     buildLaunchers(MenuMenu);
     buildTaxAdjustmentMenu(MenuMenu);
+    buildHistoryMenu(MenuMenu);
     Ontslag1 = item(MenuMenu, QStringLiteral("&Ontslag - staan eers op die betrokke koevert"),
                     QStringLiteral("&Ontslag - staan eers op die betrokke koevert"), [this] { Ontslag1Click(); });
     Ontslag1->setToolTip(QStringLiteral("Staan eers op die persoon se betaal koevert"));
