@@ -173,6 +173,11 @@ TEST_F(RunScreenHistory, ThePeriodGridOpensWithTheCodeUntilThePageChanges)
     EXPECT_EQ(lastPassword()->caption, "Authorization Code to edit values of Period table");
     EXPECT_EQ(lastPassword()->answer, "*") << "the code is not shown";
 
+    dialogs.expectPassword(payrun::SupportCodePrompt, QString());
+    command->trigger();
+    EXPECT_EQ(dialogs.texts(Kind::Error).size(), 2) << "an empty code is wrong too";
+    EXPECT_TRUE(s.DBGrid8->ReadOnly());
+
     dialogs.expectPassword(payrun::SupportCodePrompt, QStringLiteral("4242"));
     command->trigger();
     EXPECT_FALSE(s.DBGrid8->ReadOnly());
@@ -185,5 +190,5 @@ TEST_F(RunScreenHistory, ThePeriodGridOpensWithTheCodeUntilThePageChanges)
     EXPECT_TRUE(s.DBGrid8->ReadOnly());
     EXPECT_EQ(cellColour(s), silver);
     renderToPng(*s.DBGrid8, "period_grid_locked_again.png");
-    EXPECT_EQ(dialogs.texts(Kind::Error).size(), 1);
+    EXPECT_EQ(dialogs.texts(Kind::Error).size(), 2);
 }
