@@ -38,11 +38,11 @@ class TFormbstaat;
 //         UreofTyeinvoervanhandstelsels1 130, the line above EXIT 180, EXIT 190
 //   MENU/Opstelling1: Belasting kodes 10, Besigtig Personeellêer 20
 //   MENU/Spesialeformulesenfunksies1: the five wage functions 10 to 50, Jaarlikse bonus 60,
-//         Konsolideer skuldrekeninge 70
+//         Konsolideer skuldrekeninge 70 (and the pay run's tax differences 80)
 //   MENU/Basieseloonprosedures1: VelderBoer PieceWork Import 10, Biometriese Kontant 20
 //   MENU/UreofTyeinvoervanhandstelsels1: its four items 10 to 40
 // and the subsystems' today: menu bar VERWERK/PROCESS 50 and Report 60; MENU Verslae slegs vir
-// huidige periode 120, Verlof 135, Ontslag 140, the pay run's three items 150 to 170, Basic wage
+// huidige periode 120, Verlof 135, Payment History 137, Ontslag 140, the pay run's three items 150 to 170, Basic wage
 // procedures 200; MENU/Basieseloonprosedures1 the payslip commands 30 to 50, Belasting aanpassing
 // 60; MENU/Basicwageprocedures1 the payslip commands 10 to 30, Tax adjustments 100.
 // tests/fixtures/run_screen/menus_and_pages.txt shows every menu as the clerk sees it. An item

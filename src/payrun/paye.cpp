@@ -299,7 +299,11 @@ MedicalAidTreatment medicalAidTreatment(int taxYear, double age)
 
 PayeBasis payeBasis(TFormdata& d, double age, int taxYear)
 {
-    TTable& sheet = d.Table16;
+    return payeBasis(d, d.Table16, age, taxYear);
+}
+
+PayeBasis payeBasis(TFormdata& d, TDataSet& sheet, double age, int taxYear)
+{
     const MedicalAidTreatment medical = medicalAidTreatment(taxYear, age);
     // The numbered fields, named once: index k is line or item k.
     static const auto names = [] {
@@ -390,7 +394,11 @@ void CalcPaye(int runTaxYear)
 
 double MedicalCreditGiven(TFormdata& d, double age)
 {
-    TTable& sheet = d.Table16;
+    return MedicalCreditGiven(d, d.Table16, age);
+}
+
+double MedicalCreditGiven(TFormdata& d, TDataSet& sheet, double age)
+{
     const double credit = sheet.FieldByName(QStringLiteral("Medcapped")).AsFloat();
     if (credit <= 0 || sheet.FieldByName(QStringLiteral("LBS")).AsString() != QLatin1String("Geregistreer"))
         return 0;
@@ -399,7 +407,7 @@ double MedicalCreditGiven(TFormdata& d, double age)
     int taxYear = companyTaxYear(d);
     if (taxYear < TaxTablesFirstYear(ProgramFolder) || taxYear > TaxTablesLastYear(ProgramFolder))
         taxYear = TaxTablesLastYear(ProgramFolder);
-    const PayeBasis basis = payeBasis(d, age, taxYear);
+    const PayeBasis basis = payeBasis(d, sheet, age, taxYear);
     if (basis.credit <= 0)
         return 0;
     // Tax left after the credit: the credit was smaller than the tax and came off in full.

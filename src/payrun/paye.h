@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class TDataSet;
 class TFormdata;
 
 // PAYE of one period through the outside tax-table library: the question goes to the library in
@@ -127,6 +128,8 @@ struct PayeBasis
     double credit = 0;
 };
 PayeBasis payeBasis(TFormdata& d, double age, int taxYear);
+// The same for another paysheet-shaped row, such as a row of the paysheet history.
+PayeBasis payeBasis(TFormdata& d, TDataSet& sheet, double age, int taxYear);
 
 // The credit can take the tax down to nothing, never below; what it took is the credit given.
 inline double taxAfterMedicalCredit(double tax, double credit) { return std::max(tax - credit, 0.0); }
@@ -137,6 +140,8 @@ inline double creditGiven(double tax, double credit) { return std::max(std::min(
 // credit is asked of the tax tables only when no tax was left; throws sys::SysError when they
 // cannot be loaded then.
 double MedicalCreditGiven(TFormdata& d, double age);
+// The same for another paysheet-shaped row, such as a row of the paysheet history.
+double MedicalCreditGiven(TFormdata& d, TDataSet& sheet, double age);
 
 // The PAYE step of the pay calculation on the current paysheet row (Table16), with the employee
 // record (Table12) following it, the pay items (Table1) and the company (Tablemagt). `taxYear` 0

@@ -29,6 +29,7 @@ void registerRunScreen(RunScreenRegistry& items)
     items.addItem({"", 50, "VERWERKPROCESS1", "VERWERK/PROCESS", "", processFromRunScreen});
     registerTaxAdjustment(items);
     registerLeaveFile(items);
+    registerHistoryCommands(items);
 }
 
 void processFromRunScreen(TFormbstaat& screen)

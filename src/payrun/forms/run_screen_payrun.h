@@ -21,5 +21,8 @@ void adjustTaxFromRunScreen(TFormbstaat& screen);
 // The leave file from "Verlof" and from the lower page's button (run_screen_leave_file.cpp).
 void registerLeaveFile(RunScreenRegistry& items);
 void openLeaveFileFromRunScreen(TFormbstaat& screen);
+// The tax differences alone, and "Payment History" with the rebuild from posted paysheets
+// (run_screen_history.cpp).
+void registerHistoryCommands(RunScreenRegistry& items);
 
 } // namespace payrun

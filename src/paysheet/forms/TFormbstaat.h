@@ -402,6 +402,8 @@ class TFormbstaat : public QDialog
     QAction* BiometrieseKontant1 = nullptr; // disabled in the design
     QAction* Belastingaanpassing1 = nullptr; // the pay run's, registered
     QAction* Taxadjustments1 = nullptr;
+    QAction* Posbelastingverskilleallenliknadietransaksieler1 = nullptr; // the pay run's, registered
+    QAction* RebuildHistoryfromPaysheets1 = nullptr;
     void PieceWorkBoxClick(int box);     // CheckBox32Click .. CheckBox36Click
     void Button5Click();
     void BitBtn9Click();

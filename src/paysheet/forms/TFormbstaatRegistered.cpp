@@ -146,4 +146,6 @@ void TFormbstaat::buildRegistered()
     Belastingaanpassing1 = action("Belastingaanpassing1");
     Taxadjustments1 = action("Taxadjustments1");
     Verlof1 = action("Verlof1");
+    Posbelastingverskilleallenliknadietransaksieler1 = action("Posbelastingverskilleallenliknadietransaksieler1");
+    RebuildHistoryfromPaysheets1 = action("RebuildHistoryfromPaysheets1");
 }
