@@ -57,7 +57,8 @@ TEST_F(RunScreenRegistration, EntriesAndPagesGoAmongTheScreensOwnByTheirKeys)
     const auto* special = s.findChild<QMenu*>("Spesialeformulesenfunksies1");
     ASSERT_NE(special, nullptr);
     EXPECT_EQ(captions(special).mid(5),
-              (QStringList{"Jaarlikse bonus", "Toets tussen", "Konsolideer skuldrekeninge"}));
+              (QStringList{"Jaarlikse bonus", "Toets tussen", "Konsolideer skuldrekeninge",
+                           "Pos belasting verskille alleenlik na die transaksie l\u00eaer"}));
     const QStringList menu = captions(s.MenuMenu);
     const qsizetype at = menu.indexOf("Nuwe keuses");
     ASSERT_GT(at, 0);
