@@ -13,7 +13,7 @@ function(vl_add_test name)
                                              VL_ARTIFACTS="${CMAKE_BINARY_DIR}/artifacts")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${T_FOLDER})
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${T_FOLDER}
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${VL_TEST_TIMEOUT})
 endfunction()
 
 # vl_forbid_widgets(<library>)

@@ -327,9 +327,10 @@ TEST_F(LeaveFile, TheDetailListsEachEmployeesRowsUnderHisAvailableLeave)
     payrun::printLeaveDetail(formdata, false, QString(), [&](const rpt::Document& d) { shown = d; });
     ASSERT_EQ(shown.pageCount(), 1);
     const QStringList texts = shown.texts(0);
-    for (const char* t : {"Plaas Boerdery", "Page : 1", "LEAVE DETAIL", "Available Leave :", "Begin Date", "End Date",
-                          "Increment", "Reason", payrun::LeaveDetailLegend.toLatin1().constData()})
-        EXPECT_TRUE(texts.contains(QLatin1String(t))) << t;
+    const QStringList heads = {"Plaas Boerdery", "Page : 1", "LEAVE DETAIL", "Available Leave :", "Begin Date",
+                               "End Date",       "Increment", "Reason",       payrun::LeaveDetailLegend};
+    for (const QString& t : heads)
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString();
     // Each employee's line holds his number, name and available leave (with the headings), each
     // leave row its dates and amounts in the order of the headings.
     const QList<QStringList> expected = {{"1", "Botha A", "Available Leave :", "1.75"},
