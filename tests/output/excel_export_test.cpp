@@ -15,6 +15,7 @@
 #include "payroll_folder_fixture.h"
 #include "platform/system/text_codec.h"
 #include "platform/table/table.h"
+#include "platform/ui/render.h"
 #include "platform/workbook/sheet_reader.h"
 
 namespace {
@@ -386,6 +387,14 @@ TEST_F(ExcelExportForm, OpensWithItsButtonsAndKeepsTheHeadingTexts)
     EXPECT_EQ(f.ExportCompanyName, "Plaas Boerdery");
     EXPECT_EQ(f.ExportPayrollName, "Plaas");
     EXPECT_FALSE(formdata.Tablemagt.Active());
+    renderToPng(f, "TFormExcelExport.png");
+    // The panel as an export shows it, for a look.
+    f.Panel1->show();
+    f.Label1->setText("Exporting..");
+    f.ProgressBar1->setRange(1, 10);
+    f.ProgressBar1->setValue(4);
+    renderToPng(f, "TFormExcelExport_busy.png");
+    f.Panel1->hide();
 
     history({{{"Periode", Period1}, {"Nommer", 3}, {"Naam", "Botha J"}}});
     f.Button1->click();

@@ -62,6 +62,7 @@ TFormExcelExport::TFormExcelExport(QWidget* parent) : QDialog(parent)
 template <typename Fn> void TFormExcelExport::run(Fn exportFn)
 {
     Panel1->show();
+    Panel1->repaint(); // nothing else paints until the export ends
     output::ExportProgress progress;
     progress.start = [this](int minimum, int maximum) {
         ProgressBar1->setRange(minimum, std::max(minimum, maximum));
