@@ -10,13 +10,17 @@
 
 #include "golden.h"
 #include "output/excel_export.h"
+#include "data/main_command.h"
+#include "data/screens.h"
 #include "output/forms/TFormExcelExport.h"
+#include "output/forms/output_screens.h"
 #include "payroll_builder.h"
 #include "payroll_folder_fixture.h"
 #include "platform/system/text_codec.h"
 #include "platform/table/table.h"
 #include "platform/ui/render.h"
 #include "platform/workbook/sheet_reader.h"
+#include "when_shown.h"
 
 namespace {
 
@@ -256,9 +260,10 @@ TEST_F(ExcelExport, HistoryEmploymentDates)
     EXPECT_EQ(t.cell(9, 80).type, CellValue::Type::Empty);
 }
 
-TEST_F(ExcelExport, HistoryFailingHalfwayWritesNoWorkbookAndClosesTheTables)
+TEST_F(ExcelExport, AnExportFailingHalfwayWritesNoWorkbookAndClosesTheTables)
 {
-    history({{{"Periode", Period1}, {"Nommer", 3}}, {{"Periode", Period1}, {"Nommer", 4}}});
+    history({{{"Betaal", "Betaal"}, {"Periode", Period1}, {"Nommer", 3}, {"Naam", "Botha J"}},
+             {{"Betaal", "Betaal"}, {"Periode", Period1}, {"Nommer", 4}, {"Naam", "Smit P"}}});
     output::ExportProgress progress;
     progress.step = [](int position, const QString&) {
         if (position == 2)
@@ -267,6 +272,10 @@ TEST_F(ExcelExport, HistoryFailingHalfwayWritesNoWorkbookAndClosesTheTables)
     EXPECT_THROW(output::exportPaysheetHistory(formdata, {}, progress), std::runtime_error);
     EXPECT_FALSE(QFile::exists(output::paysheetHistoryPath(formdata)));
     EXPECT_FALSE(anyExportTableOpen());
+
+    EXPECT_THROW(output::exportEarningsSummary(formdata, {}, 1, 1, progress), std::runtime_error);
+    EXPECT_FALSE(QFile::exists(output::earningsSummaryPath(formdata)));
+    EXPECT_FALSE(formdata.TableExportBS1.Active());
 }
 
 // --- The summary of earnings ---
@@ -406,6 +415,23 @@ TEST_F(ExcelExportForm, OpensWithItsButtonsAndKeepsTheHeadingTexts)
     EXPECT_FALSE(anyExportTableOpen());
 }
 
+TEST_F(ExcelExportForm, TheMainWindowCommandShowsTheDialog)
+{
+    ScreenRegistry registry;
+    output::registerScreens(registry);
+    const Screen* screen = registry.find(MainCommand::ExportToExcel);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(bool(screen->form));
+    EXPECT_FALSE(bool(screen->prepare));
+    QString title;
+    whenShown<TFormExcelExport>([&](TFormExcelExport& f) {
+        title = f.windowTitle();
+        f.close();
+    });
+    screen->form(nullptr);
+    EXPECT_EQ(title, "Export To Excel");
+}
+
 TEST_F(ExcelExportForm, AFailingExportShowsItsMessageAndSavesNothing)
 {
     TFormExcelExport& f = make();
@@ -432,7 +458,7 @@ TEST_F(ExcelExportForm, SummaryAsksForTheTwoPeriods)
         f.Button3->click();
         ASSERT_FALSE(dialogs.messages().isEmpty()) << c.what;
         EXPECT_EQ(dialogs.messages().last().text, "Invald period numbers") << c.what;
-        EXPECT_EQ(dialogs.messages().last().kind, Dialogs::Kind::Error) << c.what;
+        EXPECT_EQ(dialogs.messages().last().kind, Dialogs::Kind::Information) << c.what;
         EXPECT_FALSE(QFile::exists(output::earningsSummaryPath(formdata))) << c.what;
     }
     dialogs.expectInput("From Period Number?", "1").expectInput("To Period Number?", "1");

@@ -105,7 +105,7 @@ void TFormExcelExport::Button3Click()
     const int first = from.toInt(&firstOk);
     const int last = to.toInt(&lastOk);
     if (!firstOk || !lastOk) {
-        dialogs().error(QStringLiteral("Invald period numbers"));
+        dialogs().information(QStringLiteral("Invald period numbers"));
         return;
     }
     run([first, last](const output::ExportHeading& heading, const output::ExportProgress& progress) {
