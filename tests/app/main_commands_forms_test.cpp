@@ -581,6 +581,7 @@ TEST_F(MainWindowCommands, EveryScreenShowsItsFormAndClosesWhatItPreparedAlsoWhe
         {MainCommand::ConfidentialRecords, {}, {}},
         {MainCommand::Allocations, {&d.Tablemagt, &d.Table6, &d.Table16, &d.Table12, &d.Table4, &d.Table9, &d.Table1}, {}},
         {MainCommand::YearEnd, {}, {}},
+        {MainCommand::ExportToExcel, {}, {}},
     };
     QList<MainCommand> tested;
     for (const auto& c : cases) {

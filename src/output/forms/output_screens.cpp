@@ -1,5 +1,6 @@
 #include "output_screens.h"
 
+#include "TFormExcelExport.h"
 #include "TFormkrit.h"
 #include "app/command_access.h" // the command names only
 #include "data/screens.h"
@@ -16,6 +17,11 @@ void registerScreens(ScreenRegistry& registry)
             TFormkrit options(parent);
             options.exec();
         });
+    // Opens and closes its own tables.
+    registry.setForm(MainCommand::ExportToExcel, [](QWidget* parent) {
+        TFormExcelExport dialog(parent);
+        dialog.exec();
+    });
 }
 
 } // namespace output
