@@ -543,6 +543,10 @@ class TFormbstaat : public QDialog
     QList<QWidget*> historyDisabledButtons;
     void buildMenus();
     void buildPayslipCommands();
+    // Text pay statements (TFormbstaatTextPrint.cpp)
+    void buildTextPrintCommands();
+    void Drukloonkoevertebetaalstate1Click();
+    void HerdrukvanA5Teksstate1Click();
     void printCurrentPayslips(output::CurrentLayout layout);
     void wireHandlers();
     void watchPageKeys(QWidget* w);

@@ -758,6 +758,7 @@ void TFormbstaat::buildMenus()
     buildOutsideCommands(MenuMenu);
     buildCostingMenu(MenuMenu);
     buildLaunchers(MenuMenu);
+    buildTextPrintCommands();
     Ontslag1 = item(MenuMenu, QStringLiteral("&Ontslag - staan eers op die betrokke koevert"),
                     QStringLiteral("&Ontslag - staan eers op die betrokke koevert"), [this] { Ontslag1Click(); });
     Ontslag1->setToolTip(QStringLiteral("Staan eers op die persoon se betaal koevert"));
