@@ -76,7 +76,7 @@ struct Reader
     QString third() const
     {
         const QString rounded = fixed(num("NKleing"), 10, 2);
-        if (firm("FirmaNaam") == s.dayTariffCompany) {
+        if (!s.dayTariffCompany.isEmpty() && firm("FirmaNaam") == s.dayTariffCompany) {
             const double days = num("Hoev1") / 9;
             const double tariff = num("Hoev1") == 0 ? 0 : (num("Bedr1") + num("Bedr7")) / days;
             return blanks(12) + "         DAGTARIEF" + fixed(tariff, 10, 2) + " |" + blanks(7) + "    NETTO AFGEROND" + rounded;

@@ -137,4 +137,13 @@ TEST(DayTariffCompany, IsReadFromTheInstallationAndEmptyByDefault)
     EXPECT_EQ(dayTariffCompany(dir.path()), "Plaas Boerdery");
 }
 
+TEST(DayTariffCompany, NoneSetMatchesNoCompanyNotEvenOneWithoutAName)
+{
+    QTemporaryDir dir;
+    TextPayroll payroll(dir.filePath("Plaas"), {{"FirmaNaam", ""}}, numbered(1));
+    const QString run = QString::fromLatin1(textRun(payroll.fd, EnvelopeKind::A5, {}));
+    EXPECT_FALSE(run.contains("DAGTARIEF"));
+    EXPECT_TRUE(run.contains(QString(41, ' ') + "|" + QString(11, ' ') + "NETTO AFGEROND"));
+}
+
 } // namespace
