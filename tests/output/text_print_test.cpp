@@ -17,6 +17,7 @@
 #include "platform/system/errors.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/printer_ports.h"
+#include "platform/system/text_codec.h"
 #include "platform/table/client_dataset.h"
 #include "platform/ui/render.h"
 #include "test_dialogs.h"
@@ -414,6 +415,16 @@ TEST_F(ReprintDialog, TheSelectionGoesToTempBbsAndNothingSelectedIsOneEmptyLine)
     form.BitBtn3->click();
     EXPECT_EQ(fileBytes(temp), "rst\r\nsecond\r\n");
     EXPECT_EQ(recordedCalls(dir.path()).value(2), "LPT1");
+}
+
+TEST_F(ReprintDialog, ShowsAStoredStatementLineForLine)
+{
+    const QByteArray stored = fileBytes(QStringLiteral(VL_FIXTURES) + "/text_statements/a5_afrikaans_day_tariff/expected/TSTAAT.TXT");
+    putBytes(QDir(folder()).filePath("202301251.bbs"), stored);
+    THerdrukForm form(folder(), dir.path(), false);
+    EXPECT_EQ(form.BitBtn1->text(), "Druk alle betaalstate");
+    EXPECT_EQ(form.View->toPlainText(), sys::fromCp1252(stored).replace("\r\n", "\n"));
+    renderToPng(form, "THerdrukForm_statement.png");
 }
 
 TEST_F(ReprintDialog, NoStoredSheetGivesAnEmptyListAndPrintsNothing)
