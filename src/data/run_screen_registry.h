@@ -38,7 +38,8 @@ class TFormbstaat;
 //         UreofTyeinvoervanhandstelsels1 130, the line above EXIT 180, EXIT 190
 //   MENU/Opstelling1: Belasting kodes 10, Besigtig Personeellêer 20
 //   MENU/Spesialeformulesenfunksies1: the five wage functions 10 to 50, Jaarlikse bonus 60,
-//         Konsolideer skuldrekeninge 70 (and the pay run's tax differences 80)
+//         Konsolideer skuldrekeninge 70 (the pay run's tax differences 80, output's Herdruk van A5
+//         Teksstate 90)
 //   MENU/Basieseloonprosedures1: VelderBoer PieceWork Import 10, Biometriese Kontant 20
 //   MENU/UreofTyeinvoervanhandstelsels1: its four items 10 to 40
 // and the subsystems' today: menu bar VERWERK/PROCESS 50 and Report 60; MENU Verslae slegs vir
@@ -88,6 +89,7 @@ class RunScreenRegistry
         bool enabled = true;
         QString toolTip{}; // also the status line's text
         QString key{};     // the item's own key, as a Key's
+        bool visible = true;
     };
     struct Menu
     {

@@ -48,6 +48,8 @@ void registerRunScreen(RunScreenRegistry& items)
     items.addItem({"MENU/Verslaeslegsvirhuidigeperiode1", 10, "Opsieskieseersenvoltooi1",
                    "Opsies - kies eers en voltooi", "", printOptionsFromRunScreen});
 
+    registerTextPrint(items);
+
     items.setDialog(RunScreenDialog::PrintOptions, [](TFormbstaat& screen) {
         TBSOpsies options(screen.CDS_BSOpsies, &screen);
         return options.exec() == QDialog::Accepted;

@@ -10,6 +10,9 @@ namespace output {
 // "Basiese loon prosedures" and "Basic wage procedures", the print options of "Verslae slegs vir
 // huidige periode", and the print options dialog the screen's "Ure bytel" asks.
 void registerRunScreen(RunScreenRegistry& items);
+// The text pay statements behind two hidden items, and the reprint of stored pay sheets
+// (run_screen_text_print.cpp).
+void registerTextPrint(RunScreenRegistry& items);
 
 // The current period's payslips in `layout`, after the print options.
 void printPayslipsFromRunScreen(TFormbstaat& screen, CurrentLayout layout);

@@ -86,6 +86,7 @@ void TFormbstaat::buildRegistered()
         auto* a = new QAction(item.afrikaans, menu);
         a->setObjectName(item.name);
         a->setEnabled(item.enabled);
+        a->setVisible(item.visible);
         if (!item.toolTip.isEmpty()) {
             a->setToolTip(item.toolTip);
             a->setStatusTip(item.toolTip);
