@@ -58,7 +58,8 @@ TEST_F(RunScreenRegistration, EntriesAndPagesGoAmongTheScreensOwnByTheirKeys)
     ASSERT_NE(special, nullptr);
     EXPECT_EQ(captions(special).mid(5),
               (QStringList{"Jaarlikse bonus", "Toets tussen", "Konsolideer skuldrekeninge",
-                           "Pos belasting verskille alleenlik na die transaksie l\u00eaer"}));
+                           "Pos belasting verskille alleenlik na die transaksie l\u00eaer",
+                           "Herdruk van A5 Teksstate"}));
     const QStringList menu = captions(s.MenuMenu);
     const qsizetype at = menu.indexOf("Nuwe keuses");
     ASSERT_GT(at, 0);
