@@ -153,8 +153,8 @@ struct TransferLayout
     int branchWidth = 0;
     int accountWidth = 0;
     int amountWidth = 0;
-    int recordLength = 0; // 0: records of more than one length, which `records` answers for
-    int totalWidth = 0;   // 0: the amount's width
+    int recordLength = 0;        // 0: records of more than one length, which `records` answers for
+    int totalWidth = 0;          // 0: the amount's width
     int companyBranchWidth = 0;  // 0: branchWidth; negative: the file writes no company branch
     int companyAccountWidth = 0; // 0: accountWidth
 };

@@ -117,8 +117,9 @@ bool createFnbEnterpriseFile(TFormdata& d, const AcbBoxes& b, const QString& rec
 bool createFnbOnlineFile(TFormdata& d, const AcbBoxes& b, const QString& recipientReference,
                          const QString& payrollFolder, Dialogs& dialogs)
 {
-    if (!ready(QStringLiteral("Create a pay file that can be imported by FNB ACB Online Banking Enterprise?."),
-               b, {{CreationCaption, leading(6, b.creationDate)}}, dialogs))
+    if (!ready(
+            QStringLiteral("Create a pay file that can be imported by FNB ACB Online Banking Enterprise?."),
+            b, {{CreationCaption, leading(6, b.creationDate)}}, dialogs))
         return false;
 
     const QString reference = PadText(20, capitals(recipientReference));
@@ -128,10 +129,10 @@ bool createFnbOnlineFile(TFormdata& d, const AcbBoxes& b, const QString& recipie
         lines << QStringLiteral("02") + zeros(178);
         lines << QStringLiteral("04") + zeros(16) + leading(6, b.creationDate) + zeros(156);
         for (const BankRow& r : taken.rows)
-            lines << QStringLiteral("10") + companyAccount(taken.company) + IntZeroPadded(10, r.visited, dialogs) +
-                         employeeAccount(r) + leading(1, b.entryClass) +
-                         FillRight(cents(r.cents), AmountWidth, u'0') + zeros(12) + reference + zeros(10) +
-                         PadText(15, r.name) + zeros(15) + zeros(20) + zeros(30);
+            lines << QStringLiteral("10") + companyAccount(taken.company) +
+                         IntZeroPadded(10, r.visited, dialogs) + employeeAccount(r) +
+                         leading(1, b.entryClass) + FillRight(cents(r.cents), AmountWidth, u'0') + zeros(12) +
+                         reference + zeros(10) + PadText(15, r.name) + zeros(15) + zeros(20) + zeros(30);
         lines << QStringLiteral("12") + zeros(178);
         lines << QStringLiteral("92") + zeros(70) + FillRight(cents(taken.totalCents), TotalWidth, u' ') +
                      zeros(96);

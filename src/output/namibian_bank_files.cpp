@@ -27,15 +27,17 @@ bool asked(const QString& english, const QString& afrikaans, Dialogs& dialogs)
 {
     return dialogs.yesNo(byLanguage(
         english + QStringLiteral(" Only bank transfer employees marked \"paid\" (Betaal) will be included."),
-        afrikaans + QStringLiteral(" Slegs persone met betaalmetode \"Bankoorplasing\" en wat gemerk \"Betaal\" "
-                                   "is, sal ingesluit word.")));
+        afrikaans +
+            QStringLiteral(" Slegs persone met betaalmetode \"Bankoorplasing\" en wat gemerk \"Betaal\" "
+                           "is, sal ingesluit word.")));
 }
 
 bool filled(const QStringList& boxes, Dialogs& dialogs)
 {
     for (const QString& b : boxes)
         if (b.isEmpty()) {
-            dialogs.information(byLanguage(DescriptionsNotCompletedEnglish, DescriptionsNotCompletedAfrikaans));
+            dialogs.information(
+                byLanguage(DescriptionsNotCompletedEnglish, DescriptionsNotCompletedAfrikaans));
             return false;
         }
     return true;
@@ -97,17 +99,17 @@ bool createEpacFile(TFormdata& d, const EpacBoxes& b, const QString& payrollFold
     layout.companyAccountWidth = 10;
     const auto records = [&](const TransferRows& taken) {
         QStringList lines;
-        lines << QStringLiteral("HDR") + IntZeroPadded(4, userCode, dialogs) + PadText(20, taken.company.name) +
-                     QStringLiteral("000000") + QStringLiteral("03") + QStringLiteral("000000") +
-                     day(b.creationDate) + blanks(101);
+        lines << QStringLiteral("HDR") + IntZeroPadded(4, userCode, dialogs) +
+                     PadText(20, taken.company.name) + QStringLiteral("000000") + QStringLiteral("03") +
+                     QStringLiteral("000000") + day(b.creationDate) + blanks(101);
         qint64 sequence = 0;
         for (const BankRow& r : taken.rows)
             lines << QStringLiteral("PAY") + PadText(30, r.name) + QStringLiteral("03") +
                          IntZeroPadded(6, ++sequence, dialogs) + DigitsZeroPadded(10, taken.company.account) +
-                         DigitsZeroPadded(6, r.branch) + DigitsZeroPadded(19, r.account) + QStringLiteral("2") +
-                         money(r.cents, 11) + day(b.paymentDate) + PadText(20, b.reference) +
-                         QStringLiteral("S") + QStringLiteral("10") + QStringLiteral("0") +
-                         PadText(30, QStringLiteral("Custom data"));
+                         DigitsZeroPadded(6, r.branch) + DigitsZeroPadded(19, r.account) +
+                         QStringLiteral("2") + money(r.cents, 11) + day(b.paymentDate) +
+                         PadText(20, b.reference) + QStringLiteral("S") + QStringLiteral("10") +
+                         QStringLiteral("0") + PadText(30, QStringLiteral("Custom data"));
         lines << QStringLiteral("ZZZ") + IntZeroPadded(6, sequence, dialogs) + money(taken.totalCents, 11) +
                      blanks(13) + QStringLiteral("03") + QStringLiteral("999999") + blanks(109);
         return lines;
@@ -121,7 +123,8 @@ bool createNampayFile(TFormdata& d, const CatsBoxes& cats, const NampayBoxes& b,
     if (!asked(QStringLiteral("Create NAMPAY SSVS pay file?"), QStringLiteral("Skep NAMPAY SSVS l\u00eaer?."),
                dialogs))
         return false;
-    if (!filled({cats.batchDescription, cats.employeeReference, cats.companyReference, cats.fileName}, dialogs))
+    if (!filled({cats.batchDescription, cats.employeeReference, cats.companyReference, cats.fileName},
+                dialogs))
         return false;
 
     // The credits are longer than the other records.
@@ -133,11 +136,11 @@ bool createNampayFile(TFormdata& d, const CatsBoxes& cats, const NampayBoxes& b,
         qint64 sequence = 0;
         for (const BankRow& r : taken.rows)
             credits << QStringLiteral("SD") + QStringLiteral("001") + IntZeroPadded(10, ++sequence, dialogs) +
-                           QStringLiteral("C") + DigitsZeroPadded(6, r.branch) + DigitsZeroPadded(13, r.account) +
-                           PadText(30, r.name) + blanks(16) + money(r.cents, 15) + QStringLiteral("SB") +
-                           PadText(2, b.pispCode) + PadText(6, b.shortName) +
-                           PadText(20, cats.employeeReference) + blanks(83) + QStringLiteral("61") +
-                           PadText(2, b.trackingPeriod);
+                           QStringLiteral("C") + DigitsZeroPadded(6, r.branch) +
+                           DigitsZeroPadded(13, r.account) + PadText(30, r.name) + blanks(16) +
+                           money(r.cents, 15) + QStringLiteral("SB") + PadText(2, b.pispCode) +
+                           PadText(6, b.shortName) + PadText(20, cats.employeeReference) + blanks(83) +
+                           QStringLiteral("61") + PadText(2, b.trackingPeriod);
         const CompanyBank& c = taken.company;
         const QString contra = QStringLiteral("SC") + QStringLiteral("001") +
                                PadText(30, QStringLiteral("Salaries and Wages")) + QStringLiteral("D") +

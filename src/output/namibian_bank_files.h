@@ -17,11 +17,11 @@ namespace output {
 // The boxes of the sub-tab "Bank Windhoek".
 struct EpacBoxes
 {
-    QString userCode;  // "User Code" (Edit66), a whole number of up to four digits
+    QString userCode;   // "User Code" (Edit66), a whole number of up to four digits
     QDate creationDate; // "Creation Date" (DateTimePicker8)
     QDate paymentDate;  // "Payment Date" (DateTimePicker9)
-    QString reference; // "Reference on Worker Statement" (Edit67)
-    QString fileName;  // "Filename : eg SalaryAug2019" (Edit90)
+    QString reference;  // "Reference on Worker Statement" (Edit67)
+    QString fileName;   // "Filename : eg SalaryAug2019" (Edit90)
 };
 
 // "Create EPAC import file". True when the file was written; a file that cannot be written is
@@ -38,7 +38,7 @@ struct NampayBoxes
 };
 
 // "Create NAMPAY SSVS".
-bool createNampayFile(TFormdata& d, const CatsBoxes& cats, const NampayBoxes& boxes, const QString& payrollFolder,
-                      Dialogs& dialogs, const ShowTotals& show);
+bool createNampayFile(TFormdata& d, const CatsBoxes& cats, const NampayBoxes& boxes,
+                      const QString& payrollFolder, Dialogs& dialogs, const ShowTotals& show);
 
 } // namespace output

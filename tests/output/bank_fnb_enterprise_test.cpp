@@ -22,8 +22,8 @@ AcbBoxes acbBoxes(const Sections& s)
 
 enum class Writer { Enterprise, Online };
 
-bool create(Writer writer, TFormdata& d, const AcbBoxes& boxes, const QString& reference, const QString& folder,
-            Dialogs& dialogs)
+bool create(Writer writer, TFormdata& d, const AcbBoxes& boxes, const QString& reference,
+            const QString& folder, Dialogs& dialogs)
 {
     return writer == Writer::Enterprise ? createFnbEnterpriseFile(d, boxes, reference, folder, dialogs)
                                         : createFnbOnlineFile(d, boxes, reference, folder, dialogs);
@@ -59,8 +59,9 @@ const bool onlineCases =
 const QString EnterpriseQuestion =
     "Create a pay file that can be imported by FNB OFFLINE CAPTURE SYSTEMS?. Only bank transfer employees "
     "marked \"paid\" (Betaal) will be included.";
-const QString OnlineQuestion = "Create a pay file that can be imported by FNB ACB Online Banking Enterprise?. "
-                               "Only bank transfer employees marked \"paid\" (Betaal) will be included.";
+const QString OnlineQuestion =
+    "Create a pay file that can be imported by FNB ACB Online Banking Enterprise?. "
+    "Only bank transfer employees marked \"paid\" (Betaal) will be included.";
 
 class FnbEnterpriseFiles : public ::testing::Test
 {
@@ -74,7 +75,8 @@ class FnbEnterpriseFiles : public ::testing::Test
         QDir().mkpath(folder());
         putBytes(path(), "earlier file\r\n");
         BankPayroll p(folder(), company,
-                      sheets.isEmpty() ? QList<BankSheet>{{1, 1000, "Botha J", "250655", "62000000001"}} : sheets);
+                      sheets.isEmpty() ? QList<BankSheet>{{1, 1000, "Botha J", "250655", "62000000001"}}
+                                       : sheets);
         return create(writer, p.fd, b, "Salary", folder(), shown);
     }
     QString path() const { return QDir(folder()).filePath("FNB_salaries.txt"); }
@@ -103,15 +105,35 @@ TEST_F(FnbEnterpriseFiles, EachFileAsksFirstAndNeedsItsFileNameAndItsDatesAsSixD
          "yymmdd",
          "yymmdd",
          {"Creation date (yymmdd) :", "First action date (yymmdd) :", "Last action date (yymmdd) :"}},
-        {"Enterprise, four digits of creation", Writer::Enterprise, "2301", "260625", "260626",
+        {"Enterprise, four digits of creation",
+         Writer::Enterprise,
+         "2301",
+         "260625",
+         "260626",
          {"Creation date (yymmdd) :"}},
-        {"Enterprise, four digits of first", Writer::Enterprise, "260624", "2301", "260626",
+        {"Enterprise, four digits of first",
+         Writer::Enterprise,
+         "260624",
+         "2301",
+         "260626",
          {"First action date (yymmdd) :"}},
-        {"Enterprise, four digits of last", Writer::Enterprise, "260624", "260625", "2301",
+        {"Enterprise, four digits of last",
+         Writer::Enterprise,
+         "260624",
+         "260625",
+         "2301",
          {"Last action date (yymmdd) :"}},
-        {"Enterprise, a blank in front goes in as typed", Writer::Enterprise, " 260624", "260625", "260626",
+        {"Enterprise, a blank in front goes in as typed",
+         Writer::Enterprise,
+         " 260624",
+         "260625",
+         "260626",
          {"Creation date (yymmdd) :"}},
-        {"Online, as the boxes start", Writer::Online, "yymmdd", "yymmdd", "yymmdd",
+        {"Online, as the boxes start",
+         Writer::Online,
+         "yymmdd",
+         "yymmdd",
+         "yymmdd",
          {"Creation date (yymmdd) :"}},
         {"Online, four digits", Writer::Online, "2301", "260625", "260626", {"Creation date (yymmdd) :"}},
         {"Online reads the creation date alone", Writer::Online, "260624", "yymmdd", "2301", {}},

@@ -27,8 +27,9 @@ EpacBoxes epacBoxes(const Sections& s)
 CatsBoxes catsBoxes(const Sections& s)
 {
     const auto& b = s.value(QStringLiteral("Boxes"));
-    return {day(b.value("Action date")), b.value("Batch description"), b.value("Employee Statement reference"),
-            b.value("Company Statement Reference"), b.value("File name")};
+    return {day(b.value("Action date")), b.value("Batch description"),
+            b.value("Employee Statement reference"), b.value("Company Statement Reference"),
+            b.value("File name")};
 }
 
 NampayBoxes nampayBoxes(const Sections& s)
@@ -73,7 +74,8 @@ golden::Files produce(Writer writer, const QDir& c)
     return out;
 }
 
-const bool epacCases = golden::registerCases("epac_file", [](const QDir& c) { return produce(Writer::Epac, c); });
+const bool epacCases =
+    golden::registerCases("epac_file", [](const QDir& c) { return produce(Writer::Epac, c); });
 const bool nampayCases =
     golden::registerCases("nampay_file", [](const QDir& c) { return produce(Writer::Nampay, c); });
 
@@ -96,7 +98,8 @@ class NamibianBankFiles : public ::testing::Test
         if (!epac.fileName.isEmpty() && !cats.fileName.isEmpty())
             putBytes(path(writer), "earlier file\r\n");
         BankPayroll p(folder(), company,
-                      sheets.isEmpty() ? QList<BankSheet>{{1, 1000, "Botha J", "483872", "62000000001"}} : sheets);
+                      sheets.isEmpty() ? QList<BankSheet>{{1, 1000, "Botha J", "483872", "62000000001"}}
+                                       : sheets);
         const ShowTotals show = [this](int count, const QString& cents) {
             totals = QStringList{QString::number(count), cents};
         };
@@ -138,7 +141,10 @@ TEST_F(NamibianBankFiles, DetailsTheFileWouldCutAreNamedRowByRowAndNothingIsWrit
          {good},
          {"Plaas Boerdery", "483872", "80001234567"},
          {"Company Plaas Boerdery: account number \"80001234567\" has 11 digits, the file takes 10"}},
-        {"EPAC, the company's branch is not in the file", Writer::Epac, {good}, {"Plaas Boerdery", "", "8000123456"},
+        {"EPAC, the company's branch is not in the file",
+         Writer::Epac,
+         {good},
+         {"Plaas Boerdery", "", "8000123456"},
          {}},
         {"EPAC, an amount of 12 digits",
          Writer::Epac,
@@ -215,15 +221,18 @@ TEST_F(NamibianBankFiles, TheEpacUserCodeIsAWholeNumberOfFourDigits)
             continue;
         }
         EXPECT_EQ(fileBytes(path(Writer::Epac)).mid(3, 4), c.written.toLatin1());
-        EXPECT_EQ(shown.texts(Dialogs::Kind::Information), c.told + QStringList{"L\u00eaer suksesvol geskep"});
+        EXPECT_EQ(shown.texts(Dialogs::Kind::Information),
+                  c.told + QStringList{"L\u00eaer suksesvol geskep"});
     }
     const ScopedLanguage afrikaans(false);
     epac.userCode = "7a";
     TestDialogs shown;
     shown.expect(Dialogs::Kind::Confirmation, "EPAC", Dialogs::Answer::Yes);
     EXPECT_FALSE(write(Writer::Epac, shown));
-    EXPECT_EQ(shown.texts(Dialogs::Kind::Warning),
-              QStringList{"Geen l\u00eaer is geskep nie: die User Code \"7a\" is nie 'n heelgetal nie. Stel eers reg."});
+    EXPECT_EQ(
+        shown.texts(Dialogs::Kind::Warning),
+        QStringList{
+            "Geen l\u00eaer is geskep nie: die User Code \"7a\" is nie 'n heelgetal nie. Stel eers reg."});
 }
 
 TEST_F(NamibianBankFiles, EachAsksFirstInTheUsersLanguageAndNeedsItsBoxes)
@@ -235,12 +244,14 @@ TEST_F(NamibianBankFiles, EachAsksFirstInTheUsersLanguageAndNeedsItsBoxes)
         const char* afrikaans;
     } questions[] = {
         {Writer::Epac,
-         "Create a pay file that can be imported by EPAC?. Only bank transfer employees marked \"paid\" (Betaal) "
+         "Create a pay file that can be imported by EPAC?. Only bank transfer employees marked \"paid\" "
+         "(Betaal) "
          "will be included.",
          "Skep 'n teks betaall\u00eaer wat deur EPAC gebruik kan word?. Slegs persone met betaalmetode "
          "\"Bankoorplasing\" en wat gemerk \"Betaal\" is, sal ingesluit word."},
         {Writer::Nampay,
-         "Create NAMPAY SSVS pay file? Only bank transfer employees marked \"paid\" (Betaal) will be included.",
+         "Create NAMPAY SSVS pay file? Only bank transfer employees marked \"paid\" (Betaal) will be "
+         "included.",
          "Skep NAMPAY SSVS l\u00eaer?. Slegs persone met betaalmetode \"Bankoorplasing\" en wat gemerk "
          "\"Betaal\" is, sal ingesluit word."},
     };
@@ -259,9 +270,12 @@ TEST_F(NamibianBankFiles, EachAsksFirstInTheUsersLanguageAndNeedsItsBoxes)
     {
         Writer writer;
         QString* box;
-    } required[] = {{Writer::Epac, &epac.userCode},         {Writer::Epac, &epac.reference},
-                    {Writer::Epac, &epac.fileName},         {Writer::Nampay, &cats.batchDescription},
-                    {Writer::Nampay, &cats.employeeReference}, {Writer::Nampay, &cats.companyReference},
+    } required[] = {{Writer::Epac, &epac.userCode},
+                    {Writer::Epac, &epac.reference},
+                    {Writer::Epac, &epac.fileName},
+                    {Writer::Nampay, &cats.batchDescription},
+                    {Writer::Nampay, &cats.employeeReference},
+                    {Writer::Nampay, &cats.companyReference},
                     {Writer::Nampay, &cats.fileName}};
     for (const auto& r : required) {
         const QString kept = *r.box;
@@ -271,10 +285,11 @@ TEST_F(NamibianBankFiles, EachAsksFirstInTheUsersLanguageAndNeedsItsBoxes)
             TestDialogs shown;
             shown.expect(Dialogs::Kind::Confirmation, "", Dialogs::Answer::Yes);
             EXPECT_FALSE(write(r.writer, shown));
-            EXPECT_EQ(shown.texts(Dialogs::Kind::Information),
-                      QStringList{english ? "Filename and/or bankstatement descriptions is not completed. Please "
-                                            "complete"
-                                          : "Die l\u00eaernaam of bankstaat beskrywings is leeg. Stel eers reg."});
+            EXPECT_EQ(
+                shown.texts(Dialogs::Kind::Information),
+                QStringList{english ? "Filename and/or bankstatement descriptions is not completed. Please "
+                                      "complete"
+                                    : "Die l\u00eaernaam of bankstaat beskrywings is leeg. Stel eers reg."});
             EXPECT_TRUE(totals.isEmpty());
             QStringList files = dirEntries(folder());
             files.removeIf([](const QString& f) { return f.endsWith(".DB", Qt::CaseInsensitive); });

@@ -155,7 +155,8 @@ void TFormbstaat::buildBankPages(QTabWidget* pages)
     SpeedButton20 = new QToolButton(FnbPage);
     SpeedButton20->setObjectName(QStringLiteral("SpeedButton20"));
     SpeedButton20->setText(QStringLiteral("Create FNB offline capture Import file  in PACS"));
-    BitBtn46 = button(FnbPage, "BitBtn46", QStringLiteral("Create FNB offline capture Import file - Enterprise"));
+    BitBtn46 =
+        button(FnbPage, "BitBtn46", QStringLiteral("Create FNB offline capture Import file - Enterprise"));
     BitBtn6 = button(FnbPage, "BitBtn6", QStringLiteral("ACB File - Online Banking Enterprise"));
     auto* fnbButtons = new QHBoxLayout;
     fnbButtons->addWidget(SpeedButton20);
