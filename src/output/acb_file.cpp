@@ -82,20 +82,10 @@ bool isYymmdd(const QString& text)
 // The three dates would otherwise go into the file as typed, "yymmdd" and all.
 bool datesTyped(const Fields& f, Dialogs& dialogs)
 {
-    QStringList wrong;
-    if (!isYymmdd(f.creation))
-        wrong << QStringLiteral("Creation date (yymmdd) :");
-    if (!isYymmdd(f.first))
-        wrong << QStringLiteral("First action date (yymmdd) :");
-    if (!isYymmdd(f.last))
-        wrong << QStringLiteral("Last action date (yymmdd) :");
-    if (wrong.isEmpty())
-        return true;
-    dialogs.warning(
-        QStringLiteral("No file was written: type these dates as six digits yymmdd, such as 260625 for "
-                       "25 June 2026.\n\n") +
-        wrong.join(QLatin1Char('\n')));
-    return false;
+    return output::datesTyped({{QStringLiteral("Creation date (yymmdd) :"), f.creation},
+                               {QStringLiteral("First action date (yymmdd) :"), f.first},
+                               {QStringLiteral("Last action date (yymmdd) :"), f.last}},
+                              dialogs);
 }
 
 QString transmission(const QString& code, const Fields& f)
@@ -155,6 +145,21 @@ QString transmissionTrailer(const Fields& f, int records, Dialogs& dialogs)
 }
 
 } // namespace
+
+bool datesTyped(const QList<DateBox>& boxes, Dialogs& dialogs)
+{
+    QStringList wrong;
+    for (const DateBox& b : boxes)
+        if (!isYymmdd(b.text))
+            wrong << b.caption;
+    if (wrong.isEmpty())
+        return true;
+    dialogs.warning(
+        QStringLiteral("No file was written: type these dates as six digits yymmdd, such as 260625 for "
+                       "25 June 2026.\n\n") +
+        wrong.join(QLatin1Char('\n')));
+    return false;
+}
 
 bool createAcbFile(TFormdata& d, const AcbBoxes& boxes, const QString& payrollFolder, Dialogs& dialogs)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,17 @@ struct AcbBoxes
     QString ownReference;    // "Own Reference :" (Edit52)
     QString fileName;        // "File name :" (Edit54)
 };
+
+// A date box of the sub-tab "FNB" and its caption.
+struct DateBox
+{
+    QString caption;
+    QString text;
+};
+
+// Whether every box holds a date as six digits yymmdd; otherwise one message names each box
+// that does not, and false.
+bool datesTyped(const QList<DateBox>& boxes, Dialogs& dialogs);
 
 // "Create FNB offline capture Import file  in PACS": asks, requires the file name, the user
 // code, generation number and entry class at their full widths, a type of service and the three

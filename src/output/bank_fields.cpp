@@ -118,12 +118,15 @@ QList<BankRow> takeRows(TFormdata& d, const QString& fileMethod, Dialogs& dialog
     TField& paidOut = sheets.FieldByName(QStringLiteral("NKleing"));
     TField& paid = sheets.FieldByName(QStringLiteral("Betaal"));
     QList<BankRow> rows;
+    int visited = 0;
     for (sheets.First(); !sheets.Eof(); sheets.Next()) {
         dialogs.processMessages();
+        ++visited;
         if (!takenForFile(fileMethod, method.AsString(), paidOut.AsFloat(), paid.AsString()))
             continue;
         BankRow row;
         row.number = number.AsInteger();
+        row.visited = visited;
         row.paysheetName = sheetName.AsString();
         row.cents = std::llround(RoundToCents(paidOut.AsFloat()) * 100);
         // The employee record follows the paysheet row; a row without one has no details.
@@ -242,7 +245,8 @@ void FieldCheck::company(const CompanyBank& c, int branchWidth, int accountWidth
 {
     const QString who =
         byLanguage(QStringLiteral("Company %1"), QStringLiteral("Maatskappy %1")).arg(c.name.trimmed());
-    number(who, QStringLiteral("branch code"), QStringLiteral("taknommer"), c.branch, branchWidth);
+    if (branchWidth >= 0)
+        number(who, QStringLiteral("branch code"), QStringLiteral("taknommer"), c.branch, branchWidth);
     number(who, QStringLiteral("account number"), QStringLiteral("rekeningnommer"), c.account, accountWidth);
 }
 
@@ -303,13 +307,15 @@ std::optional<TransferRows> writeTransferFile(TFormdata& d, const TransferLayout
     taken.totalCents = totalCents(taken.rows);
     FieldCheck check;
     check.rows(taken.rows, layout.branchWidth, layout.accountWidth, layout.amountWidth);
-    check.company(taken.company, layout.branchWidth, layout.accountWidth);
-    check.total(taken.totalCents, layout.amountWidth);
+    check.company(taken.company, layout.companyBranchWidth ? layout.companyBranchWidth : layout.branchWidth,
+                  layout.companyAccountWidth ? layout.companyAccountWidth : layout.accountWidth);
+    check.total(taken.totalCents, layout.totalWidth ? layout.totalWidth : layout.amountWidth);
     if (check.refused(dialogs))
         return std::nullopt;
 
     const QStringList lines = records(taken);
-    requireRecordLength(lines, layout.recordLength);
+    if (layout.recordLength)
+        requireRecordLength(lines, layout.recordLength);
     writeBankFile(path, lines);
     place.written();
     return taken;

@@ -64,6 +64,7 @@ struct BankRow
     QString name;         // Van & voorletters
     QString branch;       // Taknommer
     QString account;      // Bankrekeningnr
+    int visited = 0;      // the row's place in the walk of every paysheet row, from 1
 
     double amount() const { return double(cents) / 100; }
 };
@@ -115,7 +116,8 @@ class FieldCheck
   public:
     // The employee's branch code and account number of each row, and its amount in cents.
     void rows(const QList<BankRow>& rows, int branchWidth, int accountWidth, int amountWidth);
-    // The company's branch code and account number.
+    // The company's branch code and account number; a negative branchWidth: a file without the
+    // company's branch, which is then not checked.
     void company(const CompanyBank& company, int branchWidth, int accountWidth);
     // A total in cents.
     void total(qint64 cents, int width);
@@ -151,7 +153,10 @@ struct TransferLayout
     int branchWidth = 0;
     int accountWidth = 0;
     int amountWidth = 0;
-    int recordLength = 0;
+    int recordLength = 0;        // 0: records of more than one length, which `records` answers for
+    int totalWidth = 0;          // 0: the amount's width
+    int companyBranchWidth = 0;  // 0: branchWidth; negative: the file writes no company branch
+    int companyAccountWidth = 0; // 0: accountWidth
 };
 
 // What a transfer file is made of: the rows taken, the company's details and the rows' total.

@@ -120,6 +120,75 @@ TEST_F(RunScreenBanks, TheSubTabsStartWithTheirTextsAndWriteTheFilesOfThePayroll
     EXPECT_TRUE(payrollFile("RESET.INI").contains("[FNBCAPTURE]\r\nCLIENTCODE=9911\r\n"));
 }
 
+TEST_F(RunScreenBanks, TheFnbEnterpriseAndNamibianButtonsWriteTheirFilesFromTheBoxes)
+{
+    // Ten digits: the most EPAC takes for the company.
+    setTable("FIRMA.DB", "Bankrek", "6200000003");
+    TFormbstaat& s = showScreen();
+    s.BankoorplasingsClick();
+    QTabWidget* pages = s.OorplasingsPages;
+    EXPECT_EQ(pages->tabText(pages->indexOf(s.WindhoekPage)), "Bank Windhoek");
+    EXPECT_EQ(s.Edit53->text(), "");
+    EXPECT_EQ((QStringList{s.Edit66->text(), s.Edit67->text(), s.Edit90->text(), s.Edit91->text(),
+                           s.Edit92->text(), s.Edit93->text()}),
+              (QStringList{"7000", "", "", "XX", "SHORTN", "01"}));
+    for (QDateTimeEdit* picker : {s.DateTimePicker6, s.DateTimePicker8, s.DateTimePicker9})
+        EXPECT_EQ(picker->date(), QDate(2026, 6, 15));
+    EXPECT_EQ(s.BitBtn46->text(), "Create FNB offline capture Import file - Enterprise");
+    EXPECT_EQ(s.BitBtn6->text(), "ACB File - Online Banking Enterprise");
+    EXPECT_EQ(s.BitBtn18->text(), "Create EPAC import file");
+    EXPECT_EQ(s.BitBtn20->text(), "Create NAMPAY SSVS");
+    pages->setCurrentWidget(s.FnbPage);
+    renderToPng(s, "run_screen_fnb_enterprise.png");
+    pages->setCurrentWidget(s.WindhoekPage);
+    renderToPng(s, "run_screen_bank_windhoek.png");
+    pages->setCurrentWidget(s.CatsPage);
+    renderToPng(s, "run_screen_nampay.png");
+
+    s.Edit56->setText("260615");
+    s.Edit59->setText("260616");
+    s.Edit57->setText("260617");
+    s.Edit60->setText("21");
+    s.Edit53->setText("Salary");
+    dialogs.expect(Dialogs::Kind::Confirmation, "OFFLINE CAPTURE", Dialogs::Answer::Yes);
+    s.BitBtn46->click();
+    EXPECT_EQ(dialogs.texts().last(), "Inligting suksesvol uitgevoer");
+    QStringList fnb = records("FNB_salaries.txt");
+    ASSERT_EQ(fnb.size(), 7);
+    EXPECT_EQ(fnb[3].mid(23, 6) + fnb[3].mid(47, 11) + fnb[3].mid(70, 6), "000003      25050SALARY");
+    dialogs.expect(Dialogs::Kind::Confirmation, "Online Banking", Dialogs::Answer::Yes);
+    s.BitBtn6->click();
+    EXPECT_EQ(dialogs.texts().last(), "Inligting suksesvol uitgevoer");
+    fnb = records("FNB_salaries.txt");
+    ASSERT_EQ(fnb.size(), 7);
+    EXPECT_EQ(fnb[5].mid(72, 12), "      125050");
+
+    s.Edit67->setText("Salary");
+    s.Edit90->setText("SalaryJun2026");
+    dialogs.expect(Dialogs::Kind::Confirmation, "EPAC", Dialogs::Answer::Yes);
+    s.BitBtn18->click();
+    EXPECT_EQ(dialogs.texts().last(), QString("L\u00eaer suksesvol geskep"));
+    const QStringList epac = records("SalaryJun2026");
+    ASSERT_EQ(epac.size(), 4);
+    EXPECT_EQ(epac[0].left(7) + epac[0].mid(41, 8), "HDR700020260615");
+    EXPECT_EQ(epac[3].left(20), "ZZZ00000200000125050");
+    EXPECT_EQ(s.Edit20->text(), "2");
+    EXPECT_EQ(s.Edit22->text(), "125050");
+
+    s.Edit19->setText("Plaas salarisse");
+    s.Edit92->setText("PLAAS");
+    dialogs.expect(Dialogs::Kind::Confirmation, "NAMPAY", Dialogs::Answer::Yes);
+    s.BitBtn20->click();
+    EXPECT_EQ(dialogs.texts().last(), QString("L\u00eaer suksesvol geskep"));
+    const QStringList nampay = records("Cats.txt");
+    ASSERT_EQ(nampay.size(), 5);
+    EXPECT_EQ(nampay[2].size(), 213);
+    EXPECT_EQ(nampay[2].mid(96, 10), "SBXXPLAAS ");
+    EXPECT_EQ(nampay[4].left(16), "ST00000010000002");
+    EXPECT_EQ(s.Edit20->text(), "2");
+    EXPECT_EQ(current(), 1) << "the paysheet back on its first row";
+}
+
 TEST_F(RunScreenBanks, RedigeerOpensTheAquaNameBox)
 {
     TFormbstaat& s = showScreen();

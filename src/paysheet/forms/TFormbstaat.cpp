@@ -375,6 +375,8 @@ void TFormbstaat::FormShow()
     const QDateTime now = sys::Clock::now();
     for (QDateTimeEdit* picker : DateTimePickers)
         picker->setDateTime(now);
+    for (QDateTimeEdit* picker : {DateTimePicker6, DateTimePicker8, DateTimePicker9})
+        picker->setDateTime(now);
     EditHoev[0]->setFocus();
     if (!d.Table16.Active())
         return;

@@ -52,6 +52,8 @@ class TProgressBar;
 namespace output {
 struct AcbBoxes;
 struct CatsBoxes;
+struct EpacBoxes;
+struct NampayBoxes;
 } // namespace output
 
 namespace paysheet {
@@ -216,6 +218,10 @@ class TFormbstaat : public QDialog
     QPushButton* BitBtn11; // "Create Master File"
     QPushButton* BitBtn12; // "Add Company "
     QPushButton* BitBtn14; // "Add Company + Finalize Batch"
+    QLineEdit* Edit91;     // "#PISP Code"
+    QLineEdit* Edit92;     // "#Registered Short Name"
+    QLineEdit* Edit93;     // "#Tracking Period (01 - 14)"
+    QPushButton* BitBtn20; // "Create NAMPAY SSVS"
     // and the sub-tab "FNB"
     QWidget* FnbPage;
     QLineEdit* Edit55;     // "Clients User Code (4 characters): ", [FNBCAPTURE] CLIENTCODE
@@ -228,6 +234,18 @@ class TFormbstaat : public QDialog
     QLineEdit* Edit52;     // "Own Reference :"
     QLineEdit* Edit54;     // "File name :"
     QToolButton* SpeedButton20; // "Create FNB offline capture Import file  in PACS"
+    QLineEdit* Edit53;              // "Recipient Reference :"
+    QDateTimeEdit* DateTimePicker6; // "Date :"
+    QPushButton* BitBtn46;          // "Create FNB offline capture Import file - Enterprise"
+    QPushButton* BitBtn6;           // "ACB File - Online Banking Enterprise"
+    // and the sub-tab "Bank Windhoek"
+    QWidget* WindhoekPage;
+    QLineEdit* Edit66;              // "User Code"
+    QDateTimeEdit* DateTimePicker8; // "Creation Date"
+    QDateTimeEdit* DateTimePicker9; // "Payment Date"
+    QLineEdit* Edit67;              // "Reference on Worker Statement"
+    QLineEdit* Edit90;              // "Filename : eg SalaryAug2019"
+    QPushButton* BitBtn18;          // "Create EPAC import file"
     // "Redigeer" on the employee-name box.
     QAction* Redigeer1;
 
@@ -450,11 +468,17 @@ class TFormbstaat : public QDialog
     void BitBtn12Click();
     void BitBtn14Click();
     void SpeedButton20Click();
+    void BitBtn46Click();
+    void BitBtn6Click();
+    void BitBtn18Click();
+    void BitBtn20Click();
     // The employee-name box made editable and white; Redigeer is wired to no control.
     void Redigeer1Click();
     void Redigeer() { Redigeer1Click(); }
     output::CatsBoxes catsBoxes() const;
     output::AcbBoxes acbBoxes() const;
+    output::EpacBoxes epacBoxes() const;
+    output::NampayBoxes nampayBoxes() const;
 
     // The registered dialog run over the screen; false without one.
     bool runDialog(RunScreenDialog dialog);
