@@ -50,6 +50,7 @@
 #include "paysheet/paysheet_rules.h"
 #include "paysheet/wage_functions.h"
 #include "paysheet/run_screen.h"
+#include "statutory/forms/TTabbedJoernaalDlg.h"
 #include "when_shown.h"
 #include "platform/system/ini_file.h"
 #include "platform/ui/render.h"
@@ -578,6 +579,7 @@ TEST_F(MainWindowCommands, EveryScreenShowsItsFormAndClosesWhatItPreparedAlsoWhe
         {MainCommand::Feedback, {}, {}},
         {MainCommand::ConsolidateLoans, {}, {}},
         {MainCommand::Irp5Submissions, {}, {}},
+        {MainCommand::UifDeclaration, {}, {}},
         {MainCommand::ReportMainSummary, reportTables, {}},
         {MainCommand::ReportSummaryPerEmployee, reportTables, {}},
         {MainCommand::ReportDetailedEmployee, reportTables, {}},
@@ -654,6 +656,8 @@ TEST_F(MainWindowCommands, CommandsOpenTheirForms)
         {MainCommand::Evaluations, typeid(TTabbedevalueerDlg)},
         {MainCommand::ConfidentialRecords, typeid(TTabbedKrimDlg)},
         {MainCommand::Allocations, typeid(TFormToedeel)},
+        {MainCommand::Irp5Submissions, typeid(TTabbedJoernaalDlg)},
+        {MainCommand::UifDeclaration, typeid(TTabbedJoernaalDlg)},
     };
     form->screens = registered;
     for (const auto& [command, window] : cases) {

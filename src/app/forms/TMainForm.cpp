@@ -39,6 +39,7 @@
 #include "paysheet/forms/TFormbstaat.h"
 #include "paysheet/forms/paysheet_screens.h"
 #include "platform/system/secret_store.h"
+#include "statutory/forms/statutory_screens.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form_kit.h"
 
@@ -163,6 +164,7 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
         screens, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },
                   [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; }});
     paysheet::registerScreens(screens);
+    statutory::registerScreens(screens);
     // The run screen's dialogs of the employee subsystem, over the current row's employee.
     paysheet::DismissalForm = [](TFormbstaat& screen) { employees::runDismissal(&screen); };
     paysheet::TariffAdjustmentForm = [](TFormbstaat& screen) { employees::runTariffAdjustment(&screen); };
