@@ -255,7 +255,7 @@ void TTabbedJoernaalDlg::buildCreatorPage()
     Irp5NumberBox->SetDataField(QStringLiteral("IRP5NO"));
     QStringList numbers{QStringLiteral("00000001")};
     for (int i = 1; i <= 9; ++i)
-        numbers << QStringLiteral("0%1000001").arg(i);
+        numbers << QStringLiteral("0") + QString::number(i) + QStringLiteral("000001");
     Irp5NumberBox->SetItems(numbers);
     Irp5NumberBox->setToolTip(QStringLiteral("Die nommer MOET uit 8 syfers bestaan, bv 00000001"));
     row(right, QStringLiteral("IRP5/IT3(a) BEGIN NOMMER"), Irp5NumberBox);
