@@ -270,6 +270,13 @@ TEST_F(ReturnsDialog, ADialogThatGoesWithoutClosingClosesItsTablesToo)
     EXPECT_EQ(openDatasets(), QStringList{});
 }
 
+TEST_F(ReturnsDialog, ASettingsFileThatCannotBeReadStopsTheDialogWithNothingLeftOpen)
+{
+    putBytes(ini(), QByteArray("\xff\xfe[\0I\0R\0P\0005\0]\0", 12));
+    EXPECT_ANY_THROW(TTabbedJoernaalDlg d);
+    EXPECT_EQ(openDatasets(), QStringList{});
+}
+
 TEST_F(ReturnsDialog, ChangeYearAndTheTaxPeriodCommandsOnTheCreatorPage)
 {
     TTabbedJoernaalDlg d;

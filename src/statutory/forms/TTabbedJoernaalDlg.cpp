@@ -124,7 +124,17 @@ TTabbedJoernaalDlg::TTabbedJoernaalDlg(QWidget* parent) : QDialog(parent)
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(PageControl3, &QTabWidget::currentChanged, this, [this](int index) { pageShown(index); });
 
-    FormCreate();
+    try {
+        FormCreate();
+    } catch (...) {
+        // No destructor runs for a dialog that was never made: the company table is closed here.
+        closed = true;
+        try {
+            statutory::closeForClosing(fd(), own);
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 TTabbedJoernaalDlg::~TTabbedJoernaalDlg()
@@ -570,7 +580,11 @@ void TTabbedJoernaalDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous() || shown)
         return;
-    FormShow();
+    try {
+        FormShow();
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
 }
 
 void TTabbedJoernaalDlg::FormShow()
@@ -604,7 +618,11 @@ void TTabbedJoernaalDlg::TabSheet14Show() { statutory::employeesOnTheirOwn(fd())
 
 void TTabbedJoernaalDlg::done(int result)
 {
-    FormClose();
+    try {
+        FormClose();
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
     QDialog::done(result);
 }
 
