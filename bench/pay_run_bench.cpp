@@ -27,6 +27,7 @@
 #include <sqlite3.h>
 
 #include "bench_check.h"
+#include "bench_payroll.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
@@ -73,110 +74,90 @@ QString numbered(const char* prefix, int k) { return QLatin1String(prefix) + QSt
 // paysheet code 4005).
 void fillPayroll(const QString& folder)
 {
-    for (const QString& file : kTables)
-        catalogue::createTable(folder, file);
-    TSession session(QStringLiteral("bench_fill"));
-    auto open = [&](TTable& t, const char* file) {
-        t.SetDatabaseName(folder);
-        t.SetTableName(QLatin1String(file));
-        t.SetSessionName(session.SessionName());
-        t.Open();
-    };
-    TTable firma, items, employees, sheets, leave;
-    open(firma, "FIRMA.DB");
-    open(items, "REKENING.DB");
-    open(employees, "AANSTEL.DB");
-    open(sheets, "BSTAAT.DB");
-    open(leave, "LEAVE.DB");
-    SessionTransaction tx(session);
-
-    firma.Append();
-    firma.FieldByName("BetaalPeriode").SetAsString(QStringLiteral("Maandeliks"));
-    firma.FieldByName("BelastingTabelle").SetAsString(QStringLiteral("R.S.A."));
-    firma.FieldByName("Belastingjaar").SetAsFloat(2024);
-    firma.FieldByName("Afronding").SetAsString(QStringLiteral("R1"));
-    firma.FieldByName("Afronding1").SetAsString(QStringLiteral("Na Onder"));
-    firma.FieldByName("Kleingeld_grootste").SetAsString(QStringLiteral("R200"));
+    using bench::Rows;
     // The ranges as leaving "Opsies" stores them.
-    firma.FieldByName("BKlok").SetAsInteger(1);
-    firma.FieldByName("EKlok").SetAsInteger(kEmployees);
-    firma.FieldByName("BWspan").SetAsString(kWorkGroups.first());
-    firma.FieldByName("EWspan").SetAsString(kWorkGroups.last());
-    firma.Post();
+    const Rows firma = {{{"BetaalPeriode", "Maandeliks"},
+                         {"BelastingTabelle", "R.S.A."},
+                         {"Belastingjaar", 2024.0},
+                         {"Afronding", "R1"},
+                         {"Afronding1", "Na Onder"},
+                         {"Kleingeld_grootste", "R200"},
+                         {"BKlok", 1},
+                         {"EKlok", kEmployees},
+                         {"BWspan", kWorkGroups.first()},
+                         {"EWspan", kWorkGroups.last()}}};
 
+    Rows items;
     for (int no = 1; no <= 20; ++no) {
-        items.Append();
-        items.FieldByName("No").SetAsInteger(no);
-        items.FieldByName("Beskrywing").SetAsString(QStringLiteral("Item %1").arg(no));
-        items.FieldByName("Natura").SetAsInteger(1);
+        PayrollBuilder::Row item{{"No", no}, {"Beskrywing", QStringLiteral("Item %1").arg(no)}, {"Natura", 1}};
         if (no <= 10) {
-            items.FieldByName("WVF").SetAsFloat(1);
-            items.FieldByName("Bel").SetAsFloat(no == 7 ? 50 : 100);
-            items.FieldByName("Vakb").SetAsFloat(1);
+            item["WVF"] = 1.0;
+            item["Bel"] = no == 7 ? 50.0 : 100.0;
+            item["Vakb"] = 1.0;
             for (int j = 14; j <= 19; ++j)
-                items.FieldByName(numbered("Rek", j)).SetAsFloat(0.25 * (j - 13));
+                item[numbered("Rek", j)] = 0.25 * (j - 13);
         } else if (no == 12) {
-            items.FieldByName("WVF").SetAsFloat(1);
-            items.FieldByName("Vloer").SetAsFloat(5);
-            items.FieldByName("Plafon").SetAsFloat(17712);
+            item["WVF"] = 1.0;
+            item["Vloer"] = 5.0;
+            item["Plafon"] = 17712.0;
         } else if (no >= 13 && no <= 19) {
-            items.FieldByName("Vloer").SetAsFloat(10 + no);
-            items.FieldByName("Plafon").SetAsFloat(150 + 10 * no);
-            items.FieldByName("Bel").SetAsFloat(no == 13 ? 100 : no == 14 ? 50 : 0);
+            item["Vloer"] = 10.0 + no;
+            item["Plafon"] = 150.0 + 10 * no;
+            item["Bel"] = no == 13 ? 100.0 : no == 14 ? 50.0 : 0.0;
         }
-        items.Post();
+        items.append(item);
     }
 
+    Rows employees, sheets, leave;
     for (int n = 1; n <= kEmployees; ++n) {
-        employees.Append();
-        employees.FieldByName("Nommer").SetAsInteger(n);
-        employees.FieldByName("Van & voorletters").SetAsString(QStringLiteral("Werker %1").arg(n));
         // Ages 20 to 69: the older ones take their medical aid off in full.
-        employees.FieldByName("Geboortedatum").SetAsDate(QDate(1955 + n % 50, 1 + n % 12, 1 + n % 28));
-        employees.FieldByName("Werksure").SetAsFloat(45);
-        employees.FieldByName("Verlofinkrement").SetAsFloat(1.25);
-        employees.FieldByName("SkillsDev").SetAsString(kRegistered);
-        employees.Post();
+        employees.append({{"Nommer", n},
+                          {"Van & voorletters", QStringLiteral("Werker %1").arg(n)},
+                          {"Geboortedatum", QDate(1955 + n % 50, 1 + n % 12, 1 + n % 28)},
+                          {"Werksure", 45.0},
+                          {"Verlofinkrement", 1.25},
+                          {"SkillsDev", kRegistered}});
 
-        sheets.Append();
-        sheets.FieldByName("Nommer").SetAsInteger(n);
-        sheets.FieldByName("Naam").SetAsString(QStringLiteral("Werker %1").arg(n));
-        sheets.FieldByName("Werkspan").SetAsString(kWorkGroups[n % kWorkGroups.size()]);
-        sheets.FieldByName("Betaal").SetAsString(QStringLiteral("Betaal"));
-        sheets.FieldByName("Betaalmetode").SetAsString(QLatin1String(kMethods[(n / 3) % 4]));
+        PayrollBuilder::Row sheet{{"Nommer", n},
+                                  {"Naam", QStringLiteral("Werker %1").arg(n)},
+                                  {"Werkspan", kWorkGroups[n % kWorkGroups.size()]},
+                                  {"Betaal", "Betaal"},
+                                  {"Betaalmetode", QLatin1String(kMethods[(n / 3) % 4])},
+                                  {"UreGewerk", 170.0 + n % 30},
+                                  {"TotHoev1", 200.0},
+                                  {"BV", double(n % 3)},
+                                  {"Medcapped", 364.0}};
         for (const char* registration : {"LBS", "WVF", "Vakbond"})
-            sheets.FieldByName(QLatin1String(registration)).SetAsString(kRegistered);
+            sheet[QLatin1String(registration)] = kRegistered;
         for (int k = 1; k <= 10; ++k) {
-            sheets.FieldByName(numbered("Hoev", k)).SetAsFloat(k == 1 ? 160 + n % 40 : k + n % 5);
-            sheets.FieldByName(numbered("Tarief", k))
-                .SetAsCurrency(k == 1 ? 30 + (n % 50) * 0.37 : 10 + k * 1.25 + (n % 7) * 0.1);
-            sheets.FieldByName(numbered("A_Vas", k)).SetAsInteger(2);
-            sheets.FieldByName(numbered("Bedrag", k)).SetAsCurrency(10 * k + n % 9);
-            sheets.FieldByName(numbered("Bal", k)).SetAsCurrency(1000 + 10 * k);
-            sheets.FieldByName(QStringLiteral("Kode%1").arg(10 + k)).SetAsString(k == 5 ? "4005" : QString("40%1").arg(k, 2, 10, QLatin1Char('0')));
+            sheet[numbered("Hoev", k)] = k == 1 ? 160.0 + n % 40 : double(k + n % 5);
+            sheet[numbered("Tarief", k)] = k == 1 ? 30 + (n % 50) * 0.37 : 10 + k * 1.25 + (n % 7) * 0.1;
+            sheet[numbered("A_Vas", k)] = 2;
+            sheet[numbered("Bedrag", k)] = double(10 * k + n % 9);
+            sheet[numbered("Bal", k)] = double(1000 + 10 * k);
+            sheet[QStringLiteral("Kode%1").arg(10 + k)] =
+                k == 5 ? QStringLiteral("4005") : QString("40%1").arg(k, 2, 10, QLatin1Char('0'));
         }
-        sheets.FieldByName("UreGewerk").SetAsFloat(170 + n % 30);
-        sheets.FieldByName("TotHoev1").SetAsFloat(200);
-        sheets.FieldByName("BV").SetAsFloat(n % 3);
-        sheets.FieldByName("Medcapped").SetAsCurrency(364);
-        sheets.Post();
+        sheets.append(sheet);
 
-        for (int m = 0; m < kLeaveRows; ++m) {
-            leave.Append();
-            leave.FieldByName("KlokNr").SetAsInteger(n);
-            leave.FieldByName("BDatum").SetAsDate(QDate(2023, 1, 1).addMonths(m));
-            leave.FieldByName("EDatum").SetAsDate(QDate(2023, 1, 1).addMonths(m + 1).addDays(-1));
-            leave.FieldByName("Inkrement").SetAsFloat(1.25);
-            leave.FieldByName("BV").SetAsFloat((n + m) % 3 * 0.5);
-            leave.FieldByName("OV").SetAsFloat(m % 5 == 0 ? 1 : 0);
-            leave.FieldByName("SV").SetAsFloat((n + m) % 4 == 0 ? 0.5 : 0);
-            leave.FieldByName("MV").SetAsFloat(m == 7 ? 1 : 0);
-            leave.FieldByName("ASV").SetAsFloat(m == 3 && n % 2 ? 0.25 : 0);
-            leave.FieldByName("VerlofRede").SetAsString(QStringLiteral("Normale verlof inkrement"));
-            leave.Post();
-        }
+        for (int m = 0; m < kLeaveRows; ++m)
+            leave.append({{"KlokNr", n},
+                          {"BDatum", QDate(2023, 1, 1).addMonths(m)},
+                          {"EDatum", QDate(2023, 1, 1).addMonths(m + 1).addDays(-1)},
+                          {"Inkrement", 1.25},
+                          {"BV", (n + m) % 3 * 0.5},
+                          {"OV", m % 5 == 0 ? 1.0 : 0.0},
+                          {"SV", (n + m) % 4 == 0 ? 0.5 : 0.0},
+                          {"MV", m == 7 ? 1.0 : 0.0},
+                          {"ASV", m == 3 && n % 2 ? 0.25 : 0.0},
+                          {"VerlofRede", "Normale verlof inkrement"}});
     }
-    tx.Commit();
+    bench::buildPayroll(folder, {{"FIRMA.DB", firma},
+                                 {"REKENING.DB", items},
+                                 {"AANSTEL.DB", employees},
+                                 {"BSTAAT.DB", sheets},
+                                 {"LEAVE.DB", leave},
+                                 {"KLEING.DB", {}}});
 }
 
 void copyPayroll(const QString& from, const QString& to)
@@ -622,6 +603,7 @@ Times runBaseline(const QString& folder, TimedTaxTables& library, TFormdata& com
                               std::pair{"KLEING.DB", "kleing"}})
         db.attach(QDir(folder).filePath(QLatin1String(file)), name);
     db.exec("BEGIN IMMEDIATE");
+    const TaxExchangeRun exchange; // asked as the pay run asks
     SheetReader sheets(db);
 
     // The company record.

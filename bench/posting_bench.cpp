@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include "bench_check.h"
+#include "bench_payroll.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/main_state.h"
@@ -38,68 +39,51 @@ const int kRounds = bench::size(5, 1);
 const char* const kFiles[] = {"BSTAAT.DB", "FIRMA.DB", "PERIODES.DB", "REKENING.DB", "TRSAKSIE.DB",
                               "SKULD2.DB", "LEAVE.DB", "BSTAAT1.DB",  "AANSTEL.DB"};
 
-void append(TTable& t, const QList<std::pair<const char*, QVariant>>& values)
-{
-    t.Append();
-    for (const auto& [field, v] : values)
-        t.FieldByName(QLatin1String(field)).SetAsVariant(v);
-    t.Post();
-}
-
 // Eight earning lines, six deductions and the skills levy for every employee.
 void makePayroll(const QString& folder)
 {
-    QDir().mkpath(folder);
-    for (const char* file : kFiles)
-        catalogue::createTable(folder, QLatin1String(file));
-    TSession session("Builder");
-    SessionTransaction tx(session);
-    auto open = [&](TTable& t, const char* file) {
-        t.SetSessionName("Builder");
-        t.SetDatabaseName(folder);
-        t.SetTableName(QLatin1String(file));
-        t.Open();
-    };
-    TTable firma, items, periods, employees, sheets;
-    open(firma, "FIRMA.DB");
-    append(firma, {{"Periode", 1},
-                   {"BPerDatum", QDate(2025, 1, 1)},
-                   {"EPerDatum", QDate(2025, 1, 31)},
-                   {"BetaalPeriode", "Maandeliks"},
-                   {"Afronding", "01c"}});
-    open(items, "REKENING.DB");
+    using bench::Rows;
+    Rows items, employees, sheets;
     for (int no = 1; no <= 20; ++no)
-        append(items, {{"No", no}, {"Beskrywing", QStringLiteral("Item %1").arg(no)}, {"Natura", 1}});
-    open(periods, "PERIODES.DB");
-    append(periods, {{"Periodenr", 1},
-                     {"Begindatum", QDate(2025, 1, 1)},
-                     {"Einddatum", QDate(2025, 1, 31)},
-                     {"Opdateer", "NEE"}});
-    open(employees, "AANSTEL.DB");
-    open(sheets, "BSTAAT.DB");
+        items.append({{"No", no}, {"Beskrywing", QStringLiteral("Item %1").arg(no)}, {"Natura", 1}});
     for (int n = 1; n <= kEmployees; ++n) {
-        append(employees, {{"Nommer", n}, {"Van & voorletters", QStringLiteral("Werker %1").arg(n)}});
-        sheets.Append();
-        sheets.FieldByName("Nommer").SetAsInteger(n);
-        sheets.FieldByName("Naam").SetAsString(QStringLiteral("Werker %1").arg(n));
-        sheets.FieldByName("Betaal").SetAsString("Betaal");
-        sheets.FieldByName("WVF").SetAsString("Geregistreer");
+        employees.append({{"Nommer", n}, {"Van & voorletters", QStringLiteral("Werker %1").arg(n)}});
+        PayrollBuilder::Row sheet{{"Nommer", n},
+                                  {"Naam", QStringLiteral("Werker %1").arg(n)},
+                                  {"Betaal", "Betaal"},
+                                  {"WVF", "Geregistreer"},
+                                  {"SDLAmount", 100.0},
+                                  {"Verlofink", 1.25}};
         for (int k = 1; k <= 8; ++k) {
-            sheets.FieldByName(QStringLiteral("Hoev%1").arg(k)).SetAsFloat(k == 1 ? 160 : k);
-            sheets.FieldByName(QStringLiteral("Tarief%1").arg(k)).SetAsFloat(50 + n % 20 + k);
-            sheets.FieldByName(QStringLiteral("Beskr%1").arg(k))
-                .SetAsString(QStringLiteral("Verdienste %1").arg(k));
-            sheets.FieldByName(QStringLiteral("Kode%1").arg(k, 2, 10, QLatin1Char('0'))).SetAsString("3601");
+            sheet[QStringLiteral("Hoev%1").arg(k)] = k == 1 ? 160.0 : double(k);
+            sheet[QStringLiteral("Tarief%1").arg(k)] = double(50 + n % 20 + k);
+            sheet[QStringLiteral("Beskr%1").arg(k)] = QStringLiteral("Verdienste %1").arg(k);
+            sheet[QStringLiteral("Kode%1").arg(k, 2, 10, QLatin1Char('0'))] = "3601";
         }
         for (int j = 1; j <= 6; ++j) {
-            sheets.FieldByName(QStringLiteral("Bedrag%1").arg(j)).SetAsFloat(10 * j + n % 7);
-            sheets.FieldByName(QStringLiteral("Kode%1").arg(10 + j)).SetAsString("4102");
+            sheet[QStringLiteral("Bedrag%1").arg(j)] = double(10 * j + n % 7);
+            sheet[QStringLiteral("Kode%1").arg(10 + j)] = "4102";
         }
-        sheets.FieldByName("SDLAmount").SetAsFloat(100);
-        sheets.FieldByName("Verlofink").SetAsFloat(1.25);
-        sheets.Post();
+        sheets.append(sheet);
     }
-    tx.Commit();
+    bench::buildPayroll(folder, {{"FIRMA.DB",
+                                  {{{"Periode", 1},
+                                    {"BPerDatum", QDate(2025, 1, 1)},
+                                    {"EPerDatum", QDate(2025, 1, 31)},
+                                    {"BetaalPeriode", "Maandeliks"},
+                                    {"Afronding", "01c"}}}},
+                                 {"REKENING.DB", items},
+                                 {"PERIODES.DB",
+                                  {{{"Periodenr", 1},
+                                    {"Begindatum", QDate(2025, 1, 1)},
+                                    {"Einddatum", QDate(2025, 1, 31)},
+                                    {"Opdateer", "NEE"}}}},
+                                 {"AANSTEL.DB", employees},
+                                 {"BSTAAT.DB", sheets},
+                                 {"TRSAKSIE.DB", {}},
+                                 {"SKULD2.DB", {}},
+                                 {"LEAVE.DB", {}},
+                                 {"BSTAAT1.DB", {}}});
 }
 
 void copyFolder(const QString& from, const QString& to)

@@ -91,7 +91,8 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         {
-            TFormbstaat screen;
+            const RunScreenRegistry none; // the paysheet's own screen
+            TFormbstaat screen(none);
             const qint64 ms = timer.elapsed();
             best = best < 0 ? ms : std::min(best, ms);
             screen.done(0);

@@ -96,17 +96,6 @@ const Rule& ruleOf(MainCommand command)
 
 } // namespace
 
-const QList<MainCommand>& allMainCommands()
-{
-    static const QList<MainCommand> all = [] {
-        QList<MainCommand> list;
-        for (int i = 0; i <= static_cast<int>(MainCommand::Register); ++i)
-            list.append(static_cast<MainCommand>(i));
-        return list;
-    }();
-    return all;
-}
-
 QString commandCaption(MainCommand command)
 {
     return QString::fromUtf8(ruleOf(command).caption);

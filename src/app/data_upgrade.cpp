@@ -342,14 +342,42 @@ QStringList install(const QString& folder, const QString& work, const QString& o
 
 } // namespace
 
-const QStringList& passKeys()
+const QList<Step>& steps()
 {
-    static const QStringList keys = {"2014", "2014n", "2015h", "2015ii", "2015r", "2015u",
-                                     "2016g", "2016i", "2019",  "2019d",  "2021d"};
-    return keys;
-}
+    // A step migrates each changed table straight to today's structure, so a later step that
+    // migrates it again leaves a table already there as it is. FIRMA.DB stops at the 2014
+    // structure in "2014" (a record already past it keeps its fields) and reaches today's in
+    // "2019d"; only the company record is kept.
+    static const Migration firma2014{.table = "FIRMA.DB", .structure = "Firma2.DB", .label = "Firma",
+                                     .firstRecordOnly = true, .forwardOnly = true, .programFolderToo = true};
+    static const Migration firma{.table = "FIRMA.DB", .structure = "FIRMA.DB", .label = "Firma", .firstRecordOnly = true,
+                                 .programFolderToo = true};
+    static const Migration aanstel{"AANSTEL.DB", "AANSTEL.DB", "Aanstel"};
+    static const Migration bstaat{"BSTAAT.DB", "BSTAAT.DB", "Bstaat"};
+    static const Migration bstaat1{"BSTAAT1.DB", "BSTAAT1.DB", "Bstaat1"};
+    static const Migration periodes{"PERIODES.DB", "PERIODES.DB", "Periodes"};
+    // The payroll's own pay items only: new payrolls here take theirs from the declaration, so
+    // the program folder's copy is not refilled from this payroll.
+    static const Migration rekening{"REKENING.DB", "REKENING.DB", "Rekening"};
+    static const Migration rekon{"REKON.DB", "REKON.DB", "Recon"};
+    static const QStringList eti = {"ETIReport.DB", "ETIReport1.DB", "ETIMaand.DB", "ETI_split.DB"};
 
-QString markerFile(const QString& key) { return QStringLiteral("Ver") + key + QStringLiteral(".txt"); }
+    // key, marker, markers written before it, migrations, new tables
+    static const QList<Step> table = {
+        {"2014", "Ver2014.txt", {}, {firma2014, aanstel, bstaat, bstaat1, periodes, rekening}, {}},
+        {"2014n", "Ver2014n.txt", {}, {rekon}, {"ETIReport.DB"}},
+        {"2015h", "Ver2015h.txt", {}, {}, eti},
+        {"2015ii", "Ver2015ii.txt", {"Ver2015i.txt"}, {}, eti},
+        {"2015r", "Ver2015r.txt", {}, {rekon}, {"ETIReport1.DB"}},
+        {"2015u", "Ver2015u.txt", {}, {bstaat}, {}},
+        {"2016g", "Ver2016g.txt", {}, {aanstel}, {"Kodes.DB"}},
+        {"2016i", "Ver2016i.txt", {}, {}, {"Kodes.DB"}},
+        {"2019", "Ver2019.txt", {}, {}, {"UI19_Schedule.DB"}},
+        {"2019d", "Ver2019d.txt", {}, {firma}, {}},
+        {"2021d", "Ver2021d.txt", {}, {}, {"NamKodes.DB"}},
+    };
+    return table;
+}
 
 Settings readSettings(const QString& folder)
 {
@@ -510,7 +538,7 @@ QStringList convertFolder(const QString& folder, int fallbackCodePage, QString* 
     return install(folder, work, originals, failedTable);
 }
 
-// ---- the version passes ----
+// ---- the version steps ----
 
 QStringList payrollFolders(const QString& programFolder, const QString& marker)
 {
@@ -623,75 +651,25 @@ void writeMarker(const QString& programFolder, const QString& folder, const QStr
     });
 }
 
-const TTableStructure& current(const char* name) { return catalogue::get(QLatin1String(name)).Structure; }
-
-void step(const QString& folder, const char* table, const TTableStructure& target, Progress* progress,
-          const char* label, bool firstRecordOnly = false, bool forwardOnly = false)
+void migrate(const QString& folder, const Migration& m, Progress* progress)
 {
-    onTable(QLatin1String(table), [&] {
-        migrateTable(folder, QLatin1String(table), target, forwardOnly, firstRecordOnly, progress, QLatin1String(label));
+    onTable(m.table, [&] {
+        migrateTable(folder, m.table, catalogue::get(m.structure).Structure, m.forwardOnly, m.firstRecordOnly, progress,
+                     m.label);
     });
 }
 
-void migrateFirma2(const QString& folder, Progress* p)
-{
-    // The 2014 structure is older than today's: a record already past it keeps its fields.
-    step(folder, "FIRMA.DB", current("Firma2.DB"), p, "Firma", true, true);
-}
-void migrateFirma3(const QString& folder, Progress* p) { step(folder, "FIRMA.DB", current("FIRMA.DB"), p, "Firma", true); }
-void migrateAanstel(const QString& folder, Progress* p) { step(folder, "AANSTEL.DB", current("AANSTEL.DB"), p, "Aanstel"); }
-void migrateBstaat(const QString& folder, Progress* p) { step(folder, "BSTAAT.DB", current("BSTAAT.DB"), p, "Bstaat"); }
-void migrateBstaat1(const QString& folder, Progress* p) { step(folder, "BSTAAT1.DB", current("BSTAAT1.DB"), p, "Bstaat1"); }
-void migratePeriodes(const QString& folder, Progress* p) { step(folder, "PERIODES.DB", current("PERIODES.DB"), p, "Periodes"); }
-// The payroll's own pay items only: new payrolls here take theirs from the declaration, so the
-// program folder's copy is not refilled from this payroll.
-void migrateRekening(const QString& folder, Progress* p) { step(folder, "REKENING.DB", current("REKENING.DB"), p, "Rekening"); }
-void migrateRekon(const QString& folder, Progress* p) { step(folder, "REKON.DB", current("REKON.DB"), p, "Recon"); }
-
-const QStringList EtiTables = {"ETIReport.DB", "ETIReport1.DB", "ETIMaand.DB", "ETI_split.DB"};
-
 } // namespace
 
-void upgradePayrollFolder(const QString& key, const QString& programFolder, const QString& folder, Progress* progress)
+void upgradePayrollFolder(const Step& step, const QString& programFolder, const QString& folder, Progress* progress)
 {
-    QStringList markers{markerFile(key)};
-    if (key == QLatin1String("2014")) {
-        migrateFirma2(folder, progress);
-        migrateAanstel(folder, progress);
-        migrateBstaat(folder, progress);
-        migrateBstaat1(folder, progress);
-        migratePeriodes(folder, progress);
-        migrateRekening(folder, progress);
-    } else if (key == QLatin1String("2014n")) {
-        migrateRekon(folder, progress);
-        copyTables(programFolder, folder, {"ETIReport.DB"});
-    } else if (key == QLatin1String("2015h")) {
-        copyTables(programFolder, folder, EtiTables);
-    } else if (key == QLatin1String("2015ii")) {
-        copyTables(programFolder, folder, EtiTables);
-        markers = QStringList{markerFile("2015i"), markerFile("2015ii")};
-    } else if (key == QLatin1String("2015r")) {
-        migrateRekon(folder, progress);
-        copyTables(programFolder, folder, {"ETIReport1.DB"});
-    } else if (key == QLatin1String("2015u")) {
-        migrateBstaat(folder, progress);
-    } else if (key == QLatin1String("2016g")) {
-        migrateAanstel(folder, progress);
-        copyTables(programFolder, folder, {"Kodes.DB"});
-    } else if (key == QLatin1String("2016i")) {
-        copyTables(programFolder, folder, {"Kodes.DB"});
-    } else if (key == QLatin1String("2019")) {
-        copyTables(programFolder, folder, {"UI19_Schedule.DB"});
-    } else if (key == QLatin1String("2019d")) {
-        migrateFirma3(folder, progress);
-    } else if (key == QLatin1String("2021d")) {
-        copyTables(programFolder, folder, {"NamKodes.DB"});
-    } else {
-        throw StepError(QString(), QStringLiteral("Unknown upgrade %1").arg(key));
-    }
-    // Last, and only now that every step succeeded.
-    for (const QString& m : markers)
+    for (const Migration& m : step.migrations)
+        migrate(folder, m, progress);
+    copyTables(programFolder, folder, step.newTables);
+    // Last, and only now that everything else succeeded.
+    for (const QString& m : step.earlierMarkers)
         writeMarker(programFolder, folder, m);
+    writeMarker(programFolder, folder, step.marker);
 }
 
 QList<Failure> upgradeAll(const QString& programFolder, const QStringList& conversionFolders, Progress& progress)
@@ -731,22 +709,19 @@ QList<Failure> upgradeAll(const QString& programFolder, const QStringList& conve
     }
 
     const QString iniPath = sys::resolveNoCase(programFolder, QStringLiteral("reset.ini"));
-    for (const QString& key : passKeys()) {
+    for (const Step& step : steps()) {
         QStringList list;
-        for (const QString& f : payrollFolders(programFolder, markerFile(key)))
+        for (const QString& f : payrollFolders(programFolder, step.marker))
             if (!failed.contains(QFileInfo(f).absoluteFilePath()))
                 list << f;
         try {
             TIniFile ini(iniPath);
-            if (ini.ReadInteger(QStringLiteral("UPGRADE"), key, 0) == 0) {
-                // The program folder's own company record, when it has one.
-                if (hasFile(programFolder, QStringLiteral("FIRMA.DB"))) {
-                    if (key == QLatin1String("2014"))
-                        migrateFirma2(programFolder, &progress);
-                    else if (key == QLatin1String("2019d"))
-                        migrateFirma3(programFolder, &progress);
-                }
-                ini.WriteInteger(QStringLiteral("UPGRADE"), key, 1);
+            if (ini.ReadInteger(QStringLiteral("UPGRADE"), step.key, 0) == 0) {
+                // The program folder's own tables, those it has.
+                for (const Migration& m : step.migrations)
+                    if (m.programFolderToo && hasFile(programFolder, m.table))
+                        migrate(programFolder, m, &progress);
+                ini.WriteInteger(QStringLiteral("UPGRADE"), step.key, 1);
             }
         } catch (const StepError& e) {
             fail(programFolder, e.table, errorText(e));
@@ -759,7 +734,7 @@ QList<Failure> upgradeAll(const QString& programFolder, const QStringList& conve
         for (int i = 0; i < list.size(); ++i) {
             progress.folderStarted(list[i], i);
             try {
-                upgradePayrollFolder(key, programFolder, list[i], &progress);
+                upgradePayrollFolder(step, programFolder, list[i], &progress);
             } catch (const StepError& e) {
                 fail(list[i], e.table, errorText(e));
             } catch (const std::exception& e) {

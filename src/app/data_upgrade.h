@@ -9,13 +9,35 @@ class Dialogs;
 struct TableDeclaration;
 
 // Bringing payroll folders up to the current table structures at each start: first the tables
-// of the original platform become ours, then the version passes ("2014" .. "2021d") migrate the
-// changed tables of each payroll folder that lacks the pass's marker and copy the new tables in.
+// of the original platform become ours, then the version steps ("2014" .. "2021d") migrate the
+// changed tables of each payroll folder that lacks the step's marker and copy the new tables in.
 namespace upgrade {
 
-// The pass keys in their order, and the marker file of each ("Ver" + key + ".txt").
-const QStringList& passKeys();
-QString markerFile(const QString& key);
+// A table of a folder brought to a structure of the catalogue by migrateTable.
+struct Migration
+{
+    QString table;     // the folder's file
+    QString structure; // the catalogue's declaration it is brought to
+    QString label;     // what the progress window shows
+    bool firstRecordOnly = false;
+    bool forwardOnly = false;
+    // The program folder's own table as well, once per program folder ("reset.ini").
+    bool programFolderToo = false;
+};
+
+// One version's step on a payroll folder: its migrations in order, then the new tables copied in
+// from the program folder's templates, then its markers, last and only once all else succeeded.
+struct Step
+{
+    QString key;                 // [UPGRADE] key of "reset.ini"
+    QString marker;              // a folder holding it has had the step
+    QStringList earlierMarkers;  // written just before `marker`, tested by no step
+    QList<Migration> migrations;
+    QStringList newTables;
+};
+
+// The steps, in the order they run.
+const QList<Step>& steps();
 
 // Values of the installation, "Installation.ini" [Upgrade] in the data folder: "SupportPhone",
 // named in the transfer error, and "CodePage", the code page of an original table whose header
@@ -76,9 +98,9 @@ QStringList convertFolder(const QString& folder, int fallbackCodePage, QString* 
 void convertTable(const QString& originalDb, const QString& target, const TableDeclaration* declared,
                   int fallbackCodePage, QStringList& report);
 
-// ---- the version passes ----
+// ---- the version steps ----
 
-// The subfolders of `programFolder` a pass works on: not beginning with ".", not one of the
+// The subfolders of `programFolder` a step works on: not beginning with ".", not one of the
 // program's own folders, holding "aanstel1.db" and "firma.db", and lacking `marker` (none
 // given: every such folder). In name order.
 QStringList payrollFolders(const QString& programFolder, const QString& marker = QString());
@@ -91,13 +113,13 @@ bool migrateTable(const QString& folder, const QString& fileName, const TTableSt
                   bool forwardOnly = false, bool firstRecordOnly = false, Progress* progress = nullptr,
                   const QString& label = QString());
 
-// One version's procedure on one payroll folder; throws naming the table at the first failure.
-// The marker is written only after every step succeeded.
-void upgradePayrollFolder(const QString& key, const QString& programFolder, const QString& folder,
+// One step on one payroll folder; throws naming the table at the first failure. The markers are
+// written only after everything else succeeded.
+void upgradePayrollFolder(const Step& step, const QString& programFolder, const QString& folder,
                           Progress* progress = nullptr);
 
 // Everything at start: the conversion of `conversionFolders` (and of the payroll folders), then
-// every pass in order with "reset.ini" of the program folder. A failing folder is skipped for the
+// every step in order with "reset.ini" of the program folder. A failing folder is skipped for the
 // rest of this start; each failure is returned once. Never throws.
 QList<Failure> upgradeAll(const QString& programFolder, const QStringList& conversionFolders, Progress& progress);
 

@@ -61,35 +61,6 @@ void runMonthlyEti(TFormdata& d, const FormHook& form)
     screens::showThen(form, restore);
 }
 
-QList<TDataSet*> personnelRecordTables(TFormdata& d)
-{
-    return {&d.Tablemagt, &d.Table12, &d.Table32, &d.Table33, &d.Table34, &d.Table35, &d.Table11};
-}
-
-void runPersonnelRecords(TFormdata& d, const FormHook& form)
-{
-    const QList<TDataSet*> tables = personnelRecordTables(d);
-    const auto restore = [&] {
-        for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
-            if ((*it)->ControlsDisabled())
-                (*it)->EnableControls();
-            (*it)->Close();
-        }
-    };
-    try {
-        employeesOnIndex(d.Table12, QStringLiteral("Numeries"));
-        for (TDataSet* t : tables) {
-            t->Open();
-            t->DisableControls();
-        }
-        d.Tablemagt.First();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    screens::showThen(form, restore);
-}
-
 QString repairToolProgram(const QString& dataFolder)
 {
     return CompanionPath(dataFolder, QStringLiteral("Repair"), QStringLiteral("Program"),

@@ -32,13 +32,6 @@ void runAttendanceRegisters(TFormdata& d, const FormHook& form);
 // employee master back on "Numeries".
 void runMonthlyEti(TFormdata& d, const FormHook& form);
 
-// "&Personeel rekords": the company record, the employee master (on "Numeries", unlinked), its
-// promotions, courses, leave and duties and the activities opened, their controls held until the
-// dialog shows; afterwards released and closed, also when the form fails.
-void runPersonnelRecords(TFormdata& d, const FormHook& form);
-// The tables runPersonnelRecords opens.
-QList<TDataSet*> personnelRecordTables(TFormdata& d);
-
 // ---- programs and documents outside the system ----
 
 // The table repair tool: "Tools.ini" of `dataFolder` [Repair] Program; by default

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "data/payroll_names.h"
+
 class Dialogs;
 class TFormdata;
 
@@ -36,14 +38,6 @@ const QStringList& versionMarkers();
 QStringList templateFileNames();
 // Tables the data module opens that the template list lacks; a new payroll gets them too.
 const QStringList& extraTables();
-
-// The longest payroll name.
-inline constexpr int MaxNameLength = 8;
-// A payroll name becomes a folder name: only A-Z, a-z, 0-9, "_" and "-".
-bool isNameCharacter(QChar c);
-// Not empty, at most MaxNameLength characters, each one a name character, and not the name of
-// one of the program's own folders ("OPG", "DLL", ...).
-bool isValidPayrollName(const QString& name);
 
 // What the new-payroll wizard collects.
 struct NewPayroll

@@ -6,7 +6,6 @@
 #include "platform/system/file_lookup.h"
 #include "platform/system/text_file.h"
 #include "platform/table/errors.h"
-#include "platform/ui/dialogs.h"
 
 namespace {
 TFormdata* instance = nullptr;
@@ -206,14 +205,7 @@ TFormdata::TFormdata()
     stelsel.Size = 50;
     CDS_StelselNaam.FieldDefs = {stelsel};
 
-    // Calculated fields and rules of the data module's own tables.
-    Table10.AddCalculatedField(QStringLiteral("BLede"), TFieldType::Integer);
-    Table10.AddCalculatedField(QStringLiteral("BKoste"), TFieldType::Currency);
-    Table10.OnCalcFields = [this](TDataSet& ds) { Table10CalcFields(ds); };
-    Table11.AddCalculatedField(QStringLiteral("Manuur"), TFieldType::Float);
-    Table11.OnCalcFields = [this](TDataSet& ds) { Table11CalcFields(ds); };
-    Table35.AddCalculatedField(QStringLiteral("Subtot"), TFieldType::Float);
-    Table35.OnCalcFields = [this](TDataSet& ds) { Table35CalcFields(ds); };
+    // Calculated fields and rules of the data module's own tables; the subsystems install theirs.
     Table3.AddCalculatedField(QStringLiteral("FinalTariff"), TFieldType::Float);
     Table3.OnCalcFields = [this](TDataSet& ds) { Table3CalcFields(ds); };
     Table43.AddCalculatedField(QStringLiteral("BuiteKode"), TFieldType::String, 4);
@@ -224,8 +216,6 @@ TFormdata::TFormdata()
     Table6.BeforePost = [this](TDataSet& ds) { Table6BeforePost(ds); };
     Table24.OnFilterRecord = [this](TDataSet& ds, bool& accept) { Table24FilterRecord(ds, accept); };
     Table24.SetFiltered(true);
-    Table30.AfterPost = [this](TDataSet& ds) { Table30AfterPost(ds); };
-    Table54.BeforeEdit = [this](TDataSet& ds) { Table54BeforeEdit(ds); };
     TableBSUre.OnNewRecord = [this](TDataSet& ds) { TableBSUreNewRecord(ds); };
     Tablemagt.BeforePost = [this](TDataSet& ds) { TablemagtBeforePost(ds); };
 }
@@ -267,27 +257,6 @@ void TFormdata::closeAll()
     CDS_StelselNaam.Close();
 }
 
-void TFormdata::Table10CalcFields(TDataSet& ds)
-{
-    double ure = ds.FieldByName("Ure").AsFloat();
-    if (ure == 0)
-        ure = 0.0000001;
-    TField& lede = ds.FieldByName("BLede");
-    lede.SetAsFloat(ds.FieldByName("BManure").AsFloat() / ure); // a whole number, half to even
-    ds.FieldByName("BKoste").SetAsFloat(ds.FieldByName("Ure").AsFloat() * ds.FieldByName("Uurtarief").AsFloat() *
-                                        lede.AsInteger());
-}
-
-void TFormdata::Table11CalcFields(TDataSet& ds)
-{
-    ds.FieldByName("Manuur").SetAsFloat(ds.FieldByName("Hoev").AsFloat() * ds.FieldByName("Tydsduur").AsFloat());
-}
-
-void TFormdata::Table35CalcFields(TDataSet& ds)
-{
-    ds.FieldByName("Subtot").SetAsFloat(ds.FieldByName("Freq").AsFloat() * ds.FieldByName("Minute").AsFloat());
-}
-
 void TFormdata::Table3CalcFields(TDataSet& ds)
 {
     const double ure = ds.FieldByName("UreGewerk").AsFloat();
@@ -307,35 +276,6 @@ void TFormdata::Table24FilterRecord(TDataSet& ds, bool& accept)
 {
     const int periode = ds.FieldByName("Periode").AsInteger();
     accept = periode >= Table24FirstPeriod && periode <= Table24LastPeriod;
-}
-
-void TFormdata::Table30AfterPost(TDataSet& ds)
-{
-    // Every contract type gets its three languages once.
-    ds.First();
-    while (!ds.Eof()) {
-        if (Table54.Active() && Table54.IsEmpty()) {
-            for (const char* taal : {"Afrikaans", "Engels", "Tswana"}) {
-                Table54.Append();
-                Table54.FieldByName("Taal").SetAsString(QString::fromLatin1(taal));
-                Table54.Post();
-            }
-        }
-        ds.Next();
-    }
-}
-
-void TFormdata::Table54BeforeEdit(TDataSet& ds)
-{
-    const QString taal = ds.FieldByName("Taal").AsString();
-    if (taal == QLatin1String("Afrikaans")) {
-        dialogs().error(QStringLiteral("Die Afrikaanse dienskontrak se taal kan nie verander word nie"));
-        throw EAbort();
-    }
-    if (taal == QLatin1String("Engels")) {
-        dialogs().error(QStringLiteral("Die Engelse dienskontrak se taal kan nie verander word nie"));
-        throw EAbort();
-    }
 }
 
 void TFormdata::TableBSUreNewRecord(TDataSet& ds) { ds.FieldByName("Holiday").SetAsBoolean(false); }

@@ -252,14 +252,9 @@ public:
     int Table24LastPeriod = 0;
 
     // Dataset rules of the data module itself.
-    void Table10CalcFields(TDataSet& ds);
-    void Table11CalcFields(TDataSet& ds);
-    void Table35CalcFields(TDataSet& ds);
     void Table3CalcFields(TDataSet& ds);
     void Table43CalcFields(TDataSet& ds);
     void Table24FilterRecord(TDataSet& ds, bool& accept);
-    void Table30AfterPost(TDataSet& ds);
-    void Table54BeforeEdit(TDataSet& ds);
     void TableBSUreNewRecord(TDataSet& ds);
     void Table6NewRecord(TDataSet& ds);
     void Table6BeforePost(TDataSet& ds);

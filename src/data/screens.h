@@ -10,7 +10,7 @@ class QWidget;
 class TDataSet;
 class TFormdata;
 class TTable;
-enum class MainCommand; // named in app/command_access.h
+enum class MainCommand; // data/main_command.h
 
 // The screens of the main window's commands. Each subsystem's forms library registers the
 // screens of its commands; the main window checks the user's access and runs the screen.

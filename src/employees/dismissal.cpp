@@ -3,33 +3,12 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "employees/employee_rules.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/whole_transaction.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
-
-// Opens a table for the dismissal and closes it again when it was closed before.
-class OpenForStep
-{
-  public:
-    explicit OpenForStep(TTable& t) : table(t), wasOpen(t.Active())
-    {
-        if (!wasOpen)
-            table.Open();
-    }
-    ~OpenForStep()
-    {
-        if (!wasOpen)
-            table.Close();
-    }
-    OpenForStep(const OpenForStep&) = delete;
-    OpenForStep& operator=(const OpenForStep&) = delete;
-
-  private:
-    TTable& table;
-    bool wasOpen;
-};
 
 bool holdsNumber(TDataSet& ds, int nommer)
 {

@@ -10,6 +10,7 @@
 #include "platform/system/ini_file.h"
 #include "platform/system/scope_exit.h"
 #include "platform/system/text_file.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/session.h"
 #include "platform/ui/dialogs.h"
 
@@ -94,28 +95,6 @@ QStringList findDuplicates(TTable& employees, const QString& folder, const QStri
     sys::writeTextFile(sys::resolveNoCase(folder, fileName), lines);
     return messages;
 }
-
-// Opens a table the step needs when it is closed, and closes it again afterwards.
-class OpenForStep
-{
-public:
-    explicit OpenForStep(TTable& t) : table(t), opened(!t.Active())
-    {
-        if (opened)
-            table.Open();
-    }
-    ~OpenForStep()
-    {
-        if (opened)
-            table.Close();
-    }
-    OpenForStep(const OpenForStep&) = delete;
-    OpenForStep& operator=(const OpenForStep&) = delete;
-
-private:
-    TTable& table;
-    bool opened;
-};
 
 } // namespace
 

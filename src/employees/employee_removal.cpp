@@ -99,7 +99,9 @@ void deletePaysheetHistory(TFormdata& d, int nommer)
             history.Delete();
 }
 
-QString singleRemovalText(RemovalStep step)
+} // namespace
+
+QString removalStepText(RemovalStep step)
 {
     switch (step) {
     case RemovalStep::PaysheetHistory:
@@ -129,8 +131,6 @@ QString singleRemovalText(RemovalStep step)
     }
     return QString();
 }
-
-} // namespace
 
 QStringList removalGroupCaptions()
 {
@@ -240,7 +240,7 @@ RemovalOutcome removeCurrentEmployee(TFormdata& d, Dialogs& dialogs, const Remov
             if (d.Table16.Locate(QStringLiteral("Nommer"), {nommer}))
                 d.Table16.Delete();
         }
-        removeEmployeeRecords(d, nommer, groups, [&](RemovalStep s) { tell(singleRemovalText(s)); });
+        removeEmployeeRecords(d, nommer, groups, [&](RemovalStep s) { tell(removalStepText(s)); });
         if (person)
             person->Release();
         else

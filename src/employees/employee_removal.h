@@ -48,6 +48,9 @@ enum class RemovalStep {
     PersonalFile,      // PligVer.DB, fingerprints.db, AANSTEL.DB
 };
 
+// A step's name in the user's language, as the removal tells it.
+QString removalStepText(RemovalStep step);
+
 // Deletes the rows of employee `nommer` of the groups ticked, step by step, `before` told of each
 // step first: the paysheet history of every period of PERIODES.DB whatever is ticked; the
 // employment periods; leave, letters, duties, courses and promotions; every ledger balance of the

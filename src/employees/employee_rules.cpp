@@ -235,6 +235,7 @@ void installRules(TFormdata& d)
     Table12.BeforePost = [](TDataSet& ds) { Table12BeforePost(ds); };
     Table12.BeforeDelete = [&d](TDataSet& ds) { Table12BeforeDelete(d, ds); };
     Table12.AfterPost = [&d](TDataSet& ds) { Table12AfterPost(d, ds); };
+    installSideTableRules(d);
 }
 
 } // namespace employees

@@ -4,11 +4,17 @@ class TFormdata;
 
 namespace employees {
 
-// The employee record's rules on the data module's Table12 ("AANSTEL.DB"), whichever screen
-// edits it: new-row defaults, calculated fields, the number a row needs before it is stored, the
-// notes deleted with the employee, and the employee form's refresh after every save. Installed
-// once at start-up.
+// The employee subsystem's rules on the data module, whichever screen edits a row. On Table12
+// ("AANSTEL.DB"): new-row defaults, calculated fields, the number a row needs before it is
+// stored, the notes deleted with the employee, and the employee form's refresh after every save.
+// On the tables beside it (installSideTableRules). Installed once at start-up.
 void installRules(TFormdata& d);
+
+// Part of installRules: the job titles' members and cost (Table10, "POSNAAM.DB"), the
+// activities' man-hours (Table11, "AKTIWIT.DB"), the duties' minutes (Table35, "PLIGTE.DB"), the
+// three languages of every contract type (Table30, "DKTipes.db") and the two languages that
+// cannot be edited (Table54, "DKTAAL.DB").
+void installSideTableRules(TFormdata& d);
 
 } // namespace employees
 

@@ -8,6 +8,7 @@
 #include "paysheet/paysheet_lines.h"
 #include "platform/system/scope_exit.h"
 #include "platform/table/client_dataset.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
 #include "platform/table/whole_transaction.h"
@@ -22,28 +23,6 @@ bool PaysheetMessagesAllowed = false;
 namespace {
 
 using Kind = Dialogs::Kind;
-
-// Opens a data module table for one step and closes it again when it was closed before.
-class OpenForStep
-{
-  public:
-    explicit OpenForStep(TTable& t) : table(t), wasOpen(t.Active())
-    {
-        if (!wasOpen)
-            table.Open();
-    }
-    ~OpenForStep()
-    {
-        if (!wasOpen)
-            table.Close();
-    }
-    OpenForStep(const OpenForStep&) = delete;
-    OpenForStep& operator=(const OpenForStep&) = delete;
-
-  private:
-    TTable& table;
-    bool wasOpen;
-};
 
 int employeeNumber(TDataSet& employee) { return employee.FieldByName("Nommer").AsInteger(); }
 
@@ -287,25 +266,12 @@ bool removeInactiveEmployees(TFormdata& d, Dialogs& dialogs, const RemovalStatus
             return QStringLiteral("Verlof en briewe");
         case RemovalStep::Utilisation:
             return QStringLiteral("Benutting");
-        case RemovalStep::Courses:
-            return byLanguage(QStringLiteral("Courses"), QStringLiteral("Kursusse"));
-        case RemovalStep::Promotions:
-            return byLanguage(QStringLiteral("Promotions"), QStringLiteral("Bevorderings"));
-        case RemovalStep::Accounts:
-            return byLanguage(QStringLiteral("Accounts"), QStringLiteral("Skuldrekeninge"));
-        case RemovalStep::Warnings:
-            return byLanguage(QStringLiteral("Warnings"), QStringLiteral("Waarskuwings"));
-        case RemovalStep::Evaluations:
-            return byLanguage(QStringLiteral("Evaluations"), QStringLiteral("Evaluerings"));
-        case RemovalStep::PayHistory:
-            return byLanguage(QStringLiteral("History"), QStringLiteral("Betaalgeskiedenis"));
-        case RemovalStep::PersonalFile:
-            return byLanguage(QStringLiteral("Personal file"), QStringLiteral("Personeell\u00eaer"));
         case RemovalStep::EmploymentPeriods:
         case RemovalStep::Letters:
-            break;
+            return QString();
+        default:
+            return removalStepText(step);
         }
-        return QString();
     };
 
     employees.SetIndexName(QStringLiteral("SNumeries"));

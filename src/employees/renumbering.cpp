@@ -16,6 +16,7 @@
 #include "platform/table/client_dataset.h"
 #include "platform/table/errors.h"
 #include "platform/table/session.h"
+#include "platform/table/sqlite_connection.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
 
@@ -60,6 +61,17 @@ void setKey(TClientDataSet& keys, const char* field, int value)
     keys.Edit();
     keys.FieldByName(QLatin1String(field)).SetAsInteger(value);
     keys.Post();
+}
+
+// The number into every row of a key list, its followers told once, at the first row: each row
+// then shows them the rows of its own key only, not first those of the number before.
+void setKeys(TClientDataSet& keys, const char* field, int value)
+{
+    keys.DisableControls();
+    const sys::ScopeExit enable([&] { keys.EnableControls(); });
+    for (keys.First(); !keys.Eof(); keys.Next())
+        setKey(keys, field, value);
+    keys.First();
 }
 
 } // namespace
@@ -228,6 +240,14 @@ EmployeeRecordMover::EmployeeRecordMover(TFormdata& d) : tables(std::make_unique
 
 EmployeeRecordMover::~EmployeeRecordMover() = default;
 
+void EmployeeRecordMover::holdTables(TSession& session)
+{
+    if (!session.InTransaction())
+        return;
+    for (const auto& f : tables->followers)
+        session.enlist(*SqliteConnection::openFile(f->table.FilePath()));
+}
+
 void EmployeeRecordMover::move(int from, int to, const RenumberStatus& status)
 {
     if (from == to)
@@ -250,8 +270,8 @@ void EmployeeRecordMover::move(int from, int to, const RenumberStatus& status)
     // paysheet, the posted paysheets.
     run({t.simple.begin(), t.simple.end() - 1});
     show(QStringLiteral("Rekeninge"));
+    setKeys(t.items, "Klok", from);
     for (t.items.First(); !t.items.Eof(); t.items.Next()) {
-        setKey(t.items, "Klok", from);
         moveShown(*t.entries, to);
         moveShown(*t.balances, to);
     }
@@ -261,8 +281,8 @@ void EmployeeRecordMover::move(int from, int to, const RenumberStatus& status)
     show(QStringLiteral("Betaalstaat"));
     moveShown(*t.paysheet, to);
     show(QStringLiteral("Vorige Betaalstate"));
+    setKeys(t.periods, "Nommer", from);
     for (t.periods.First(); !t.periods.Eof(); t.periods.Next()) {
-        setKey(t.periods, "Nommer", from);
         moveShown(*t.posted, to);
     }
     run(t.ours);
@@ -501,6 +521,7 @@ bool renumberAllEmployees(TFormdata& d, Dialogs& dialogs, const RenumberView& vi
     const sys::ScopeExit enable([&] { employees.EnableControls(); });
     const bool done = inTransaction(d, dialogs, [&](int& nommer, QString& step) {
         EmployeeRecordMover mover(d);
+        mover.holdTables(d.Session1);
         for (const Move& m : parking) {
             nommer = m.from;
             renumberOne(d, mover, m, view, step);

@@ -6,6 +6,7 @@
 
 class Dialogs;
 class TFormdata;
+class TSession;
 
 // Renumbering employees: every row keyed on an employee's number follows the employee to the new
 // number. Works on the data module's employee table (Table12) in the data module's session.
@@ -29,6 +30,10 @@ public:
     EmployeeRecordMover& operator=(const EmployeeRecordMover&) = delete;
 
     void move(int from, int to, const RenumberStatus& status = {});
+    // Joins every table it moves rows in to the session's running transaction at once, each
+    // then held for writing to the end: a run over all employees reads them without taking a
+    // lock of the file for each read. Nothing outside a transaction.
+    void holdTables(TSession& session);
 
 private:
     struct Tables;

@@ -170,33 +170,25 @@ bool createAcbFile(TFormdata& d, const AcbBoxes& boxes, const QString& payrollFo
     if (!boxesFull(f, dialogs) || !datesTyped(f, dialogs))
         return false;
 
-    PaysheetPlace place(d.Table16);
-    const QList<BankRow> rows = takeRows(d, BankTransfer, dialogs);
-    const CompanyBank company = companyBank(d);
-    const qint64 total = totalCents(rows);
-    FieldCheck check;
-    check.rows(rows, BranchWidth, AccountWidth, AmountWidth);
-    check.company(company, BranchWidth, AccountWidth);
-    check.total(total, AmountWidth);
-    if (check.refused(dialogs))
+    const TransferLayout layout{BranchWidth, AccountWidth, AmountWidth, RecordLength};
+    const auto records = [&](const TransferRows& taken) {
+        QStringList lines{transmissionHeader(f), userHeader(f)};
+        // The hash adds up the homing accounts as written, and the company's account of the contra.
+        qint64 hash = 0;
+        int sequence = 0;
+        for (const BankRow& r : taken.rows) {
+            lines << credit(f, taken.company, r, ++sequence, dialogs);
+            hash += DigitsZeroPadded(AccountWidth, r.account).toLongLong();
+        }
+        lines << contra(f, taken.company, taken.totalCents, ++sequence, dialogs);
+        hash += DigitsZeroPadded(AccountWidth, taken.company.account).toLongLong();
+        const int credits = int(taken.rows.size());
+        lines << userTrailer(f, credits, taken.totalCents, hash, dialogs);
+        lines << transmissionTrailer(f, credits + 5, dialogs);
+        return lines;
+    };
+    if (!writeTransferFile(d, layout, bankFilePath(payrollFolder, boxes.fileName), dialogs, records))
         return false;
-
-    QStringList lines{transmissionHeader(f), userHeader(f)};
-    // The hash adds up the homing accounts as written, and the company's account of the contra.
-    qint64 hash = 0;
-    int sequence = 0;
-    for (const BankRow& r : rows) {
-        lines << credit(f, company, r, ++sequence, dialogs);
-        hash += DigitsZeroPadded(AccountWidth, r.account).toLongLong();
-    }
-    lines << contra(f, company, total, ++sequence, dialogs);
-    hash += DigitsZeroPadded(AccountWidth, company.account).toLongLong();
-    const int credits = int(rows.size());
-    lines << userTrailer(f, credits, total, hash, dialogs);
-    lines << transmissionTrailer(f, credits + 5, dialogs);
-    requireRecordLength(lines, RecordLength);
-    writeBankFile(bankFilePath(payrollFolder, boxes.fileName), lines);
-    place.written();
 
     dialogs.information(InformationExported);
     return true;

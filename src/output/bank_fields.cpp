@@ -292,4 +292,27 @@ void writeBankFile(const QString& path, const QStringList& lines)
     sys::writeTextFile(path, lines, sys::Encoding::Cp1252, sys::LineEnd::CrLf);
 }
 
+std::optional<TransferRows> writeTransferFile(TFormdata& d, const TransferLayout& layout, const QString& path,
+                                              Dialogs& dialogs,
+                                              const std::function<QStringList(const TransferRows&)>& records)
+{
+    PaysheetPlace place(d.Table16);
+    TransferRows taken;
+    taken.rows = takeRows(d, BankTransfer, dialogs);
+    taken.company = companyBank(d);
+    taken.totalCents = totalCents(taken.rows);
+    FieldCheck check;
+    check.rows(taken.rows, layout.branchWidth, layout.accountWidth, layout.amountWidth);
+    check.company(taken.company, layout.branchWidth, layout.accountWidth);
+    check.total(taken.totalCents, layout.amountWidth);
+    if (check.refused(dialogs))
+        return std::nullopt;
+
+    const QStringList lines = records(taken);
+    requireRecordLength(lines, layout.recordLength);
+    writeBankFile(path, lines);
+    place.written();
+    return taken;
+}
+
 } // namespace output

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 
 #include <QList>
 #include <QString>
@@ -141,6 +142,34 @@ void requireRecordLength(const QStringList& lines, int length);
 
 // The lines, whole or not at all, in the code page with CR LF after every line.
 void writeBankFile(const QString& path, const QStringList& lines);
+
+// ---- One payroll's transfer file
+
+// The widths of the fields a bank's file refuses to cut, and the length of each of its records.
+struct TransferLayout
+{
+    int branchWidth = 0;
+    int accountWidth = 0;
+    int amountWidth = 0;
+    int recordLength = 0;
+};
+
+// What a transfer file is made of: the rows taken, the company's details and the rows' total.
+struct TransferRows
+{
+    QList<BankRow> rows;
+    CompanyBank company;
+    qint64 totalCents = 0;
+};
+
+// The middle of every bank file of the open payroll alone: the paysheet's bank transfers
+// (takeRows) and the company's details, refused whole when a branch code, account number,
+// amount or the total does not fit `layout`; then the records `records` makes of them, each of
+// the layout's length, written to `path` (writeBankFile). The paysheet is put back on its row
+// unless the file was written. What the file was made of, or nothing when it was refused.
+std::optional<TransferRows> writeTransferFile(TFormdata& d, const TransferLayout& layout, const QString& path,
+                                              Dialogs& dialogs,
+                                              const std::function<QStringList(const TransferRows&)>& records);
 
 // Shows a file's count and total in cents ("Number of transactions", "Amount in cent").
 using ShowTotals = std::function<void(int count, const QString& cents)>;

@@ -6,6 +6,7 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
@@ -16,28 +17,6 @@ double faceValue(const output::Denomination& d)
 {
     return d.cents / 100.0;
 }
-
-// Opens a table for the run when its caller has not, and closes it again afterwards.
-class OpenForRun
-{
-  public:
-    explicit OpenForRun(TTable& t) : table(t), wasOpen(t.Active())
-    {
-        if (!wasOpen)
-            table.Open();
-    }
-    ~OpenForRun()
-    {
-        if (!wasOpen)
-            table.Close();
-    }
-    OpenForRun(const OpenForRun&) = delete;
-    OpenForRun& operator=(const OpenForRun&) = delete;
-
-  private:
-    TTable& table;
-    bool wasOpen;
-};
 
 // The paysheet rows a run takes, as their amounts paid out, in the walk's order.
 std::vector<double> cashAmounts(TFormdata& d, Dialogs& ui)
@@ -108,8 +87,8 @@ CashBreakdownTotals runCashBreakdown(TFormdata& d, Dialogs& ui)
 {
     TTable& company = d.Tablemagt;
     TTable& rows = d.Table2;
-    const OpenForRun companyOpen(company);
-    const OpenForRun sheetsOpen(d.Table16);
+    const OpenForStep companyOpen(company);
+    const OpenForStep sheetsOpen(d.Table16);
 
     const std::vector<double> amounts = cashAmounts(d, ui);
     const int largest = largestDenomination(company.FieldByName("Kleingeld_grootste").AsString());

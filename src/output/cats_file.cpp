@@ -218,28 +218,23 @@ bool createCatsFile(TFormdata& d, const CatsBoxes& boxes, const QString& payroll
     if (!boxesComplete(boxes, dialogs))
         return false;
 
-    PaysheetPlace place(d.Table16);
-    const QList<BankRow> rows = takeRows(d, BankTransfer, dialogs);
-    const CompanyBank company = companyBank(d);
-    const qint64 total = totalCents(rows);
-    FieldCheck check;
-    check.rows(rows, BranchWidth, AccountWidth, AmountWidth);
-    check.company(company, BranchWidth, AccountWidth);
-    check.total(total, AmountWidth);
-    if (check.refused(dialogs))
+    const TransferLayout layout{BranchWidth, AccountWidth, AmountWidth, RecordLength};
+    const auto records = [&](const TransferRows& taken) {
+        QStringList lines{batchHeader(boxes)};
+        qint64 sequence = 0;
+        for (const BankRow& r : taken.rows)
+            lines << credit(r, ++sequence, boxes.employeeReference, dialogs);
+        lines << contra(taken.company, boxes.companyReference, dialogs)
+              << trailer(taken.rows.size(), taken.totalCents, dialogs);
+        return lines;
+    };
+    const std::optional<TransferRows> written =
+        writeTransferFile(d, layout, bankFilePath(payrollFolder, boxes.fileName), dialogs, records);
+    if (!written)
         return false;
 
-    QStringList lines{batchHeader(boxes)};
-    qint64 sequence = 0;
-    for (const BankRow& r : rows)
-        lines << credit(r, ++sequence, boxes.employeeReference, dialogs);
-    lines << contra(company, boxes.companyReference, dialogs) << trailer(rows.size(), total, dialogs);
-    requireRecordLength(lines, RecordLength);
-    writeBankFile(bankFilePath(payrollFolder, boxes.fileName), lines);
-    place.written();
-
     if (show)
-        show(int(rows.size()), centsText(total));
+        show(int(written->rows.size()), centsText(written->totalCents));
     dialogs.information(FileCreated);
     return true;
 }

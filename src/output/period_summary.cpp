@@ -10,6 +10,7 @@
 #include "data/language.h"
 #include "platform/system/locale_settings.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/query.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
@@ -58,18 +59,6 @@ class MoneySum
         exact = exact && other.exact;
     }
 };
-
-void ensureOpen(TDataSet& t)
-{
-    if (!t.Active())
-        t.Open();
-}
-
-void postPending(TDataSet& t)
-{
-    if (t.Active() && t.Editing())
-        t.Post();
-}
 
 int whole(TField& f)
 {

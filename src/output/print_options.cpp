@@ -1,8 +1,8 @@
 #include "print_options.h"
 
 #include "data/formdata.h"
-#include "paysheet/run_screen_settings.h"
 #include "platform/system/errors.h"
+#include "platform/system/file_lookup.h"
 #include "platform/system/ini_file.h"
 #include "platform/table/client_dataset.h"
 
@@ -12,9 +12,10 @@ const QString Text = QStringLiteral("TEKSSTAAT");
 const QString A4 = QStringLiteral("A4STAAT");
 const QString PayGroup = QStringLiteral("BETAALGROEP");
 
+// The payroll folder's file in whatever spelling it has.
 QString iniPath(const QString& payrollFolder)
 {
-    return paysheet::payrollSettingsPath(payrollFolder, QStringLiteral("VERWERK.INI"));
+    return sys::resolveNoCase(payrollFolder, QStringLiteral("VERWERK.INI"));
 }
 
 int wholeNumber(const QString& text)

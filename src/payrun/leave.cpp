@@ -7,30 +7,71 @@ QString LeaveConsolidatedReason(bool eng)
     return eng ? LeaveConsolidatedReasonEnglish : LeaveConsolidatedReasonAfrikaans;
 }
 
+namespace {
+
+// Sums of day counts with two decimals: long double keeps long ledgers exact to the display.
+struct LeaveSums
+{
+    long double accrued = 0, paid = 0, unpaid = 0, sick = 0, compassionate = 0, absent = 0;
+    LeaveTotals totals() const
+    {
+        return {double(accrued), double(paid), double(unpaid), double(sick), double(compassionate), double(absent)};
+    }
+};
+
+struct LeaveColumns
+{
+    explicit LeaveColumns(TDataSet& leave)
+        : klok(leave.FieldByName(QStringLiteral("KlokNr"))), inkrement(leave.FieldByName(QStringLiteral("Inkrement"))),
+          bv(leave.FieldByName(QStringLiteral("BV"))), ov(leave.FieldByName(QStringLiteral("OV"))),
+          sv(leave.FieldByName(QStringLiteral("SV"))), mv(leave.FieldByName(QStringLiteral("MV"))),
+          asv(leave.FieldByName(QStringLiteral("ASV")))
+    {
+    }
+    void addTo(LeaveSums& s) const
+    {
+        s.accrued += inkrement.AsFloat();
+        s.paid += bv.AsFloat();
+        s.unpaid += ov.AsFloat();
+        s.sick += sv.AsFloat();
+        s.compassionate += mv.AsFloat();
+        s.absent += asv.AsFloat();
+    }
+    TField &klok, &inkrement, &bv, &ov, &sv, &mv, &asv;
+};
+
+} // namespace
+
 LeaveTotals SumLeaveRows(TDataSet& leave, int kloknr)
 {
-    // Sums of day counts with two decimals: long double keeps long ledgers exact to the display.
-    long double accrued = 0, paid = 0, unpaid = 0, sick = 0, compassionate = 0, absent = 0;
     if (!leave.Active())
         leave.Open();
-    TField& klok = leave.FieldByName(QStringLiteral("KlokNr"));
-    TField& inkrement = leave.FieldByName(QStringLiteral("Inkrement"));
-    TField& bv = leave.FieldByName(QStringLiteral("BV"));
-    TField& ov = leave.FieldByName(QStringLiteral("OV"));
-    TField& sv = leave.FieldByName(QStringLiteral("SV"));
-    TField& mv = leave.FieldByName(QStringLiteral("MV"));
-    TField& asv = leave.FieldByName(QStringLiteral("ASV"));
+    const LeaveColumns c(leave);
+    LeaveSums sums;
     for (leave.First(); !leave.Eof(); leave.Next()) {
-        if (klok.IsNull() || klok.AsInteger() != kloknr)
+        if (c.klok.IsNull() || c.klok.AsInteger() != kloknr)
             continue;
-        accrued += inkrement.AsFloat();
-        paid += bv.AsFloat();
-        unpaid += ov.AsFloat();
-        sick += sv.AsFloat();
-        compassionate += mv.AsFloat();
-        absent += asv.AsFloat();
+        c.addTo(sums);
     }
-    return {double(accrued), double(paid), double(unpaid), double(sick), double(compassionate), double(absent)};
+    return sums.totals();
+}
+
+QHash<int, LeaveTotals> SumLeaveRowsByEmployee(TDataSet& leave, const std::function<bool(TDataSet&)>& counts)
+{
+    if (!leave.Active())
+        leave.Open();
+    const LeaveColumns c(leave);
+    QHash<int, LeaveSums> sums;
+    for (leave.First(); !leave.Eof(); leave.Next()) {
+        if (c.klok.IsNull() || (counts && !counts(leave)))
+            continue;
+        c.addTo(sums[c.klok.AsInteger()]);
+    }
+    QHash<int, LeaveTotals> totals;
+    totals.reserve(sums.size());
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        totals.insert(it.key(), it.value().totals());
+    return totals;
 }
 
 void WriteLeaveTotals(TDataSet& employee, const LeaveTotals& t)

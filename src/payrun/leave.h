@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+
+#include <QHash>
 #include <QString>
 
 #include "data/history_lines.h"
@@ -30,6 +33,10 @@ struct LeaveTotals
 // The sums over `leave`'s rows of employee `kloknr`, walking the table as it stands (all rows, or
 // the employee's own where it follows the employee record); the cursor ends on the last row.
 LeaveTotals SumLeaveRows(TDataSet& leave, int kloknr);
+
+// One pass over `leave` as it stands: per KlokNr the sums of the rows `counts` accepts (every row
+// when none is given), each as SumLeaveRows gives them over that employee's rows in the same order.
+QHash<int, LeaveTotals> SumLeaveRowsByEmployee(TDataSet& leave, const std::function<bool(TDataSet&)>& counts = {});
 
 // Writes the totals into the current employee record (Verlofopgehoop and the five kinds), saved.
 void WriteLeaveTotals(TDataSet& employee, const LeaveTotals& totals);

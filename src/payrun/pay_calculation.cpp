@@ -14,8 +14,10 @@
 #include "platform/system/locale_settings.h"
 #include "platform/system/scope_exit.h"
 #include "paysheet/run_screen_rows.h"
+#include "platform/table/errors.h"
 #include "platform/table/field_types.h"
 #include "platform/table/session.h"
+#include "platform/table/sqlite_connection.h"
 
 namespace {
 
@@ -353,43 +355,63 @@ void RunPayCalculation(TFormdata& d, const PayRunChoices& c, const PayRunProgres
             progress.start(PayRunStep(s), count);
 
     SessionTransaction tx(d.Session1);
+    const TaxExchangeRun exchange;
     try {
         // Every paysheet of the run is saved several times and its employee record once: their
         // record locks in one go.
         sheet.LockRows();
         lockEmployeesOf(d);
+        // The pay items and the leave rows, read for every paysheet, held with the run's files:
+        // no lock of the file for each read, and the same for every employee of the run.
+        // One that cannot be held (a file kept read-only) is read as before.
+        for (TTable* t : {&d.Table1, &d.Table34}) {
+            try {
+                d.Session1.enlist(*SqliteConnection::openFile(t->FilePath()));
+            } catch (const EDatabaseError&) {
+            }
+        }
         for (sheet.First(); !sheet.Eof(); sheet.Next()) {
-            if (c.attendanceBonus) {
-                const StepEnds ends(progress, PayRunStep::AttendanceBonus);
-                CalcAttendanceBonus(d, c);
+            // Each step edits and posts the paysheet; it is written once, after the last.
+            TPostOnce once(sheet);
+            try {
+                if (c.attendanceBonus) {
+                    const StepEnds ends(progress, PayRunStep::AttendanceBonus);
+                    CalcAttendanceBonus(d, c);
+                }
+                if (c.leaveFromHours || c.leaveFromIncrement) {
+                    const StepEnds ends(progress, PayRunStep::Leave);
+                    if (c.leaveFromHours)
+                        CalcLeaveFromHours(d, c);
+                    if (c.leaveFromIncrement)
+                        CalcLeaveFromIncrement(d);
+                }
+                if (c.uif) {
+                    const StepEnds ends(progress, PayRunStep::Uif);
+                    CalcUifAndFormulas(d);
+                }
+                if (c.paye) {
+                    const StepEnds ends(progress, PayRunStep::Paye);
+                    CalcPaye(taxYear);
+                }
+                // The levy's bar counts the paysheets whose levy it computes.
+                if (CalcSdl(d, c) && progress.step)
+                    progress.step(PayRunStep::Sdl);
+                if (c.roundingDown) {
+                    const StepEnds ends(progress, PayRunStep::Rounding);
+                    CalcCashRoundingLine(d);
+                }
+                if (c.leaveBalances) {
+                    const StepEnds ends(progress, PayRunStep::LeaveBalances);
+                    CalcLeaveBalances(d);
+                }
+                roundDeductions(sheet);
+            } catch (...) {
+                // The steps it finished stay saved, as when each saved its own; a step broken
+                // off midway leaves nothing.
+                once.postHeld();
+                throw;
             }
-            if (c.leaveFromHours || c.leaveFromIncrement) {
-                const StepEnds ends(progress, PayRunStep::Leave);
-                if (c.leaveFromHours)
-                    CalcLeaveFromHours(d, c);
-                if (c.leaveFromIncrement)
-                    CalcLeaveFromIncrement(d);
-            }
-            if (c.uif) {
-                const StepEnds ends(progress, PayRunStep::Uif);
-                CalcUifAndFormulas(d);
-            }
-            if (c.paye) {
-                const StepEnds ends(progress, PayRunStep::Paye);
-                CalcPaye(taxYear);
-            }
-            // The levy's bar counts the paysheets whose levy it computes.
-            if (CalcSdl(d, c) && progress.step)
-                progress.step(PayRunStep::Sdl);
-            if (c.roundingDown) {
-                const StepEnds ends(progress, PayRunStep::Rounding);
-                CalcCashRoundingLine(d);
-            }
-            if (c.leaveBalances) {
-                const StepEnds ends(progress, PayRunStep::LeaveBalances);
-                CalcLeaveBalances(d);
-            }
-            roundDeductions(sheet);
+            once.post();
         }
     } catch (...) {
         for (TTable* t : {&sheet, &d.Table12})

@@ -28,6 +28,10 @@ const QString answerFile = QStringLiteral("Antwoord.txt");
 TaxTablesLibrary* installed = nullptr;
 QList<SkippedPaye> skipped;
 
+// The runs alive, and the folder whose spellings the current run has looked over.
+int exchangeRuns = 0;
+QString lookedOver;
+
 // Releases the library however the question ends.
 class LibraryInUse
 {
@@ -67,7 +71,30 @@ void postMoney(TDataSet& ds, const char* field, double value)
     ds.Post();
 }
 
+// Before a question: inside a run only the first in a folder looks it over; the answer of the
+// question before is then the one file to go.
+void clearBeforeQuestion(const QString& folder)
+{
+    if (exchangeRuns > 0 && lookedOver == folder) {
+        const QString answer = QDir(folder).filePath(answerFile);
+        if (!QFile::remove(answer) && QFileInfo::exists(answer))
+            throw sys::SysError(QStringLiteral("Cannot delete %1").arg(QDir::toNativeSeparators(answer)));
+        return;
+    }
+    clearExchangeFiles(folder);
+    if (exchangeRuns > 0)
+        lookedOver = folder;
+}
+
 } // namespace
+
+TaxExchangeRun::TaxExchangeRun() { ++exchangeRuns; }
+
+TaxExchangeRun::~TaxExchangeRun()
+{
+    if (--exchangeRuns == 0)
+        lookedOver.clear();
+}
 
 double PeriodsPerYear(const QString& betaalPeriode)
 {
@@ -223,18 +250,25 @@ double AskTaxTables(double amount, double age, double periodsPerYear, int taxYea
     if (!lib.load())
         throw sys::SysError(lib.errorString());
     LibraryInUse inUse(lib);
+    return RoundToCents(ExchangeTaxQuestion(
+        lib, Formdata()->Tablemagt.FieldByName(QStringLiteral("BelastingTabelle")).AsString(), amount, age,
+        periodsPerYear, taxYear));
+}
 
+double ExchangeTaxQuestion(TaxTablesLibrary& lib, const QString& belastingTabelle, double amount, double age,
+                           double periodsPerYear, int taxYear)
+{
     const QString folder = QDir::currentPath();
     // An answer left by an earlier question must never pass for this one, and the library
     // looks for the question under its own spelling only: no other spelling may stay behind.
-    clearExchangeFiles(folder);
+    clearBeforeQuestion(folder);
 
     // The library reads the question at once, in this process: it goes over the last one's file,
     // with no new file and no wait for the disk for each of a run's thousands of questions.
     sys::writeTextFileInPlace(QDir(folder).filePath(questionFile),
                               {sys::formatFloat(amount), sys::formatFloat(age), sys::formatFloat(periodsPerYear),
                                QString::number(taxYear)});
-    lib.call(TaxTablesOperation(Formdata()->Tablemagt.FieldByName(QStringLiteral("BelastingTabelle")).AsString()));
+    lib.call(TaxTablesOperation(belastingTabelle));
 
     const QStringList lines = sys::readTextLines(QDir(folder).filePath(answerFile));
     const QString first = lines.value(0);
@@ -253,7 +287,7 @@ double AskTaxTables(double amount, double age, double periodsPerYear, int taxYea
     // tables, no periods): such a figure is never taken as the tax.
     if (const QString note = lines.value(1).trimmed(); !note.isEmpty())
         throw sys::SysError(QStringLiteral("The tax-table library: %1").arg(note));
-    return RoundToCents(tax);
+    return tax;
 }
 
 MedicalAidTreatment medicalAidTreatment(int taxYear, double age)
@@ -265,7 +299,11 @@ MedicalAidTreatment medicalAidTreatment(int taxYear, double age)
 
 PayeBasis payeBasis(TFormdata& d, double age, int taxYear)
 {
-    TTable& sheet = d.Table16;
+    return payeBasis(d, d.Table16, age, taxYear);
+}
+
+PayeBasis payeBasis(TFormdata& d, TDataSet& sheet, double age, int taxYear)
+{
     const MedicalAidTreatment medical = medicalAidTreatment(taxYear, age);
     // The numbered fields, named once: index k is line or item k.
     static const auto names = [] {
@@ -356,7 +394,11 @@ void CalcPaye(int runTaxYear)
 
 double MedicalCreditGiven(TFormdata& d, double age)
 {
-    TTable& sheet = d.Table16;
+    return MedicalCreditGiven(d, d.Table16, age);
+}
+
+double MedicalCreditGiven(TFormdata& d, TDataSet& sheet, double age)
+{
     const double credit = sheet.FieldByName(QStringLiteral("Medcapped")).AsFloat();
     if (credit <= 0 || sheet.FieldByName(QStringLiteral("LBS")).AsString() != QLatin1String("Geregistreer"))
         return 0;
@@ -365,7 +407,7 @@ double MedicalCreditGiven(TFormdata& d, double age)
     int taxYear = companyTaxYear(d);
     if (taxYear < TaxTablesFirstYear(ProgramFolder) || taxYear > TaxTablesLastYear(ProgramFolder))
         taxYear = TaxTablesLastYear(ProgramFolder);
-    const PayeBasis basis = payeBasis(d, age, taxYear);
+    const PayeBasis basis = payeBasis(d, sheet, age, taxYear);
     if (basis.credit <= 0)
         return 0;
     // Tax left after the credit: the credit was smaller than the tax and came off in full.

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class TDataSet;
 class TFormdata;
 
 // PAYE of one period through the outside tax-table library: the question goes to the library in
@@ -91,6 +92,23 @@ class ScopedTaxTables
 // cannot be written or read, the answer is not a number, or the library notes that it answered
 // from other tables than those asked for.
 double AskTaxTables(double amount, double age, double periodsPerYear, int taxYear);
+// The exchange of one question with a library already loaded, as AskTaxTables makes it, the
+// answer as the library gave it, unrounded; `belastingTabelle` chooses the operation. Throws as
+// AskTaxTables does, except for the loading.
+double ExchangeTaxQuestion(TaxTablesLibrary& library, const QString& belastingTabelle, double amount, double age,
+                           double periodsPerYear, int taxYear);
+
+// While it lives, the questions asked look over the folder for their files under other spellings
+// at the first question in a folder only; each later one there just replaces the answer file. For
+// a run of thousands of questions, during which nothing else writes the exchange files.
+class TaxExchangeRun
+{
+  public:
+    TaxExchangeRun();
+    ~TaxExchangeRun();
+    TaxExchangeRun(const TaxExchangeRun&) = delete;
+    TaxExchangeRun& operator=(const TaxExchangeRun&) = delete;
+};
 
 // How a medical aid line (code "4005") counts towards PAYE. From the 2015 tax year contributions
 // never lower the taxable amount, at any age, and the medical scheme fees tax credit (the
@@ -110,6 +128,8 @@ struct PayeBasis
     double credit = 0;
 };
 PayeBasis payeBasis(TFormdata& d, double age, int taxYear);
+// The same for another paysheet-shaped row, such as a row of the paysheet history.
+PayeBasis payeBasis(TFormdata& d, TDataSet& sheet, double age, int taxYear);
 
 // The credit can take the tax down to nothing, never below; what it took is the credit given.
 inline double taxAfterMedicalCredit(double tax, double credit) { return std::max(tax - credit, 0.0); }
@@ -120,6 +140,8 @@ inline double creditGiven(double tax, double credit) { return std::max(std::min(
 // credit is asked of the tax tables only when no tax was left; throws sys::SysError when they
 // cannot be loaded then.
 double MedicalCreditGiven(TFormdata& d, double age);
+// The same for another paysheet-shaped row, such as a row of the paysheet history.
+double MedicalCreditGiven(TFormdata& d, TDataSet& sheet, double age);
 
 // The PAYE step of the pay calculation on the current paysheet row (Table16), with the employee
 // record (Table12) following it, the pay items (Table1) and the company (Tablemagt). `taxYear` 0

@@ -9,18 +9,13 @@
 #include "paysheet/paysheet_lines.h"
 #include "paysheet/run_screen_rows.h"
 #include "platform/system/clock.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/session.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
 
 QString numbered(const char* name, int k) { return QLatin1String(name) + QString::number(k); }
-
-void ensureOpen(TTable& t)
-{
-    if (!t.Active())
-        t.Open();
-}
 
 } // namespace
 

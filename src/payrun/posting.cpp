@@ -1,7 +1,6 @@
 #include "posting.h"
 
 #include <array>
-#include <optional>
 #include <vector>
 
 #include "data/formdata.h"
@@ -11,10 +10,12 @@
 #include "data/main_state.h"
 #include "data/pay_periods.h"
 #include "output/period_summary.h"
+#include "payrun/history_line_writer.h"
 #include "payrun/leave.h"
 #include "payrun/paye.h"
 #include "paysheet/run_screen_rows.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
@@ -23,34 +24,10 @@ namespace payrun {
 
 namespace {
 
-constexpr int LineCount = 10;
+constexpr int LineCount = SheetFields::LineCount;
 const QString Paid = QStringLiteral("Betaal");
 const QString Posted = QStringLiteral("JA");
 const QString NotPosted = QStringLiteral("NEE");
-const QString MedicalContributionCode = QStringLiteral("3810");
-
-QString numbered(const char* prefix, int k)
-{
-    return QLatin1String(prefix) + QString::number(k);
-}
-
-// The balance of deduction line j: Bal9 for line 1, Bal10 for line 2, Bal1..Bal8 for 3 to 10.
-QString balanceField(int j)
-{
-    return numbered("Bal", j <= 2 ? 8 + j : j - 2);
-}
-
-void ensureOpen(TTable& t)
-{
-    if (!t.Active())
-        t.Open();
-}
-
-void postPending(TTable& t)
-{
-    if (t.Active() && t.Editing())
-        t.Post();
-}
 
 // A table of the payroll folder in the data module's session, for the posting's appends.
 void openBeside(TTable& t, TTable& like, const QString& file, TFormdata& d)
@@ -85,133 +62,6 @@ struct Screen
     }
 };
 
-// The paysheet fields the posting reads, found once.
-struct SheetFields
-{
-    explicit SheetFields(TTable& s)
-        : nommer(s.FieldByName(QStringLiteral("Nommer"))), betaal(s.FieldByName(QStringLiteral("Betaal"))),
-          netto(s.FieldByName(QStringLiteral("Netto"))),
-          verlofink(s.FieldByName(QStringLiteral("Verlofink"))),
-          sdl(s.FieldByName(QStringLiteral("SDLAmount"))),
-          medcapped(s.FieldByName(QStringLiteral("Medcapped"))), eti(s.FieldByName(QStringLiteral("ETI")))
-    {
-        for (int k = 1; k <= LineCount; ++k) {
-            const size_t i = size_t(k - 1);
-            bedr[i] = &s.FieldByName(numbered("Bedr", k));
-            hoev[i] = &s.FieldByName(numbered("Hoev", k));
-            tarief[i] = &s.FieldByName(numbered("Tarief", k));
-            beskr[i] = &s.FieldByName(numbered("Beskr", k));
-            ind[i] = &s.FieldByName(numbered("Ind", k));
-            earningCode[i] = &s.FieldByName(QStringLiteral("Kode%1").arg(k, 2, 10, QLatin1Char('0')));
-            bedrag[i] = &s.FieldByName(numbered("Bedrag", k));
-            abeskr[i] = &s.FieldByName(k == 8 ? QStringLiteral("Abeskr8") : numbered("ABeskr", k));
-            klaring[i] = &s.FieldByName(numbered("Klaring", k));
-            deductionCode[i] = &s.FieldByName(QStringLiteral("Kode%1").arg(10 + k));
-            balance[i] = &s.FieldByName(balanceField(k));
-        }
-    }
-    TField &nommer, &betaal, &netto, &verlofink, &sdl, &medcapped, &eti;
-    std::array<TField*, LineCount> bedr{}, hoev{}, tarief{}, beskr{}, ind{}, earningCode{};
-    std::array<TField*, LineCount> bedrag{}, abeskr{}, klaring{}, deductionCode{}, balance{};
-};
-
-// One payment-history row as a line rule fills it.
-struct HistoryRow
-{
-    int line = 0;
-    QString description;
-    QString code;
-    double quantity = 0;
-    double tariff = 0;
-    double debit = 0;
-    double credit = 0;
-    QString indicator; // earning lines only
-    QString clearance; // deduction lines only
-};
-
-// Appends the payment-history rows and debt entries of one paid paysheet.
-class LineWriter
-{
-  public:
-    LineWriter(TTable& history, TTable& ledger, int period, const Value& end, const QString& user)
-        : history(history), ledger(ledger), period(period), end(end), user(user),
-          klok(history.FieldByName(QStringLiteral("Klok"))),
-          rekening(history.FieldByName(QStringLiteral("Rekening"))),
-          periode(history.FieldByName(QStringLiteral("Periode"))),
-          datum(history.FieldByName(QStringLiteral("Datum"))),
-          verwysing(history.FieldByName(QStringLiteral("Verwysing"))),
-          beskrywing(history.FieldByName(QStringLiteral("Beskrywing"))),
-          hoev(history.FieldByName(QStringLiteral("Hoev"))),
-          tarief(history.FieldByName(QStringLiteral("Tarief"))),
-          debiet(history.FieldByName(QStringLiteral("Debiet"))),
-          krediet(history.FieldByName(QStringLiteral("Krediet"))),
-          bygewerk(history.FieldByName(QStringLiteral("Bygewerk"))),
-          kode(history.FieldByName(QStringLiteral("Kode"))), ind(history.FieldByName(QStringLiteral("Ind"))),
-          klaringno(history.FieldByName(QStringLiteral("Klaringno"))),
-          lKlok(ledger.FieldByName(QStringLiteral("Klok"))),
-          lRekening(ledger.FieldByName(QStringLiteral("Rekening"))),
-          lVerw(ledger.FieldByName(QStringLiteral("Verw"))),
-          lDatum(ledger.FieldByName(QStringLiteral("Datum"))),
-          lBesonderhede(ledger.FieldByName(QStringLiteral("Besonderhede"))),
-          lDebiet(ledger.FieldByName(QStringLiteral("Debiet"))),
-          lKrediet(ledger.FieldByName(QStringLiteral("Krediet"))),
-          lBygewerk(ledger.FieldByName(QStringLiteral("Bygewerk")))
-    {
-    }
-
-    void write(int employee, const HistoryRow& r)
-    {
-        history.Append();
-        klok.SetAsInteger(employee);
-        rekening.SetAsInteger(r.line);
-        periode.SetAsInteger(period);
-        datum.setValue(end);
-        verwysing.SetAsString(history::PostedReference);
-        beskrywing.SetAsString(r.description);
-        kode.SetAsString(r.code);
-        hoev.SetAsFloat(r.quantity);
-        tarief.SetAsFloat(r.tariff);
-        debiet.SetAsFloat(r.debit);
-        krediet.SetAsFloat(r.credit);
-        bygewerk.SetAsString(user);
-        if (history::isEarningLine(r.line))
-            ind.SetAsString(r.indicator);
-        if (history::isDeductionLine(r.line))
-            klaringno.SetAsString(r.clearance);
-        history.Post();
-    }
-
-    // The debt entry of deduction line 10 + j: the deduction is paid off the debt.
-    void writeEntry(int employee, int line, double amount)
-    {
-        ledger.Append();
-        lKlok.SetAsInteger(employee);
-        lRekening.SetAsInteger(line);
-        lVerw.SetAsString(history::PostedReference);
-        lDatum.setValue(end);
-        lBesonderhede.SetAsString(PostingLedgerParticulars);
-        lBygewerk.SetAsString(user);
-        if (amount >= 0) {
-            lKrediet.SetAsFloat(amount);
-            lDebiet.SetAsFloat(0);
-        } else {
-            lDebiet.SetAsFloat(-amount);
-            lKrediet.SetAsFloat(0);
-        }
-        ledger.Post();
-    }
-
-  private:
-    TTable& history;
-    TTable& ledger;
-    int period;
-    Value end; // the company's period end, as it stands
-    QString user;
-    TField &klok, &rekening, &periode, &datum, &verwysing, &beskrywing, &hoev, &tarief, &debiet, &krediet,
-        &bygewerk, &kode, &ind, &klaringno;
-    TField &lKlok, &lRekening, &lVerw, &lDatum, &lBesonderhede, &lDebiet, &lKrediet, &lBygewerk;
-};
-
 // The employee's age, read only when a line needs it; 0 without an employee record. The paysheet's
 // controls are off while the posting walks it, so the employee record catches up first.
 double ageOf(TFormdata& d, int nommer)
@@ -223,81 +73,6 @@ double ageOf(TFormdata& d, int nommer)
         return 0;
     TField* age = employee->FindField(QStringLiteral("Ouderdom1"));
     return age ? age->AsFloat() : 0;
-}
-
-// Lines 1 to 25 of one paid paysheet, by the line rules.
-void writeLines(TFormdata& d, const SheetFields& s, LineWriter& out)
-{
-    const int employee = s.nommer.AsInteger();
-    double medical = 0; // M: the amount of the last line coded "3810"
-    for (int k = 1; k <= LineCount; ++k) {
-        const size_t i = size_t(k - 1);
-        const double amount = s.bedr[i]->AsFloat();
-        const QString code = s.earningCode[i]->AsString();
-        if (code == MedicalContributionCode)
-            medical = amount;
-        if (amount == 0)
-            continue;
-        HistoryRow r;
-        r.line = k;
-        r.description = s.beskr[i]->AsString();
-        r.code = code;
-        r.quantity = s.hoev[i]->AsFloat();
-        r.tariff = s.tarief[i]->AsFloat();
-        r.credit = amount;
-        r.indicator = s.ind[i]->AsString();
-        out.write(employee, r);
-    }
-    for (int j = 1; j <= LineCount; ++j) {
-        const size_t i = size_t(j - 1);
-        const double amount = s.bedrag[i]->AsFloat();
-        if (amount == 0)
-            continue;
-        HistoryRow r;
-        r.line = 10 + j;
-        r.description = s.abeskr[i]->AsString();
-        r.code = s.deductionCode[i]->AsString();
-        r.quantity = 1;
-        r.tariff = amount;
-        // A negative deduction stands as its size on the other side.
-        if (amount >= 0)
-            r.debit = amount;
-        else
-            r.credit = -amount;
-        r.clearance = s.klaring[i]->AsString();
-        out.write(employee, r);
-        out.writeEntry(employee, r.line, amount);
-    }
-    auto employerLine = [&](int line, double tariff, double debit, double age) {
-        HistoryRow r;
-        r.line = line;
-        r.description = history::lineDescription(line);
-        r.code = history::lineCode(line, age);
-        r.quantity = 1;
-        r.tariff = tariff;
-        r.debit = debit;
-        out.write(employee, r);
-    };
-    const double sdl = s.sdl.AsFloat();
-    if (sdl > 0)
-        employerLine(history::SdlLine, sdl, sdl, 0);
-    std::optional<double> age;
-    auto employeeAge = [&] {
-        if (!age)
-            age = ageOf(d, employee);
-        return *age;
-    };
-    if (medical > 0)
-        employerLine(history::MedicalContributionLine, medical, medical, employeeAge());
-    // The credit the tax took, not the one entered: with less tax than credit only the tax.
-    if (s.medcapped.AsFloat() > 0) {
-        const double given = MedicalCreditGiven(d, employeeAge());
-        if (given > 0)
-            employerLine(history::MedicalTaxCreditLine, 0, given, 0);
-    }
-    const double additional = s.eti.AsFloat();
-    if (additional > 0 && employeeAge() >= 65)
-        employerLine(history::AdditionalMedicalCreditLine, 0, additional, employeeAge());
 }
 
 // The paysheet history row of the current paysheet: every field of Bstaat1.DB from the paysheet
@@ -494,6 +269,7 @@ bool postPeriod(TFormdata& d, Dialogs& dialogs, const PostingProgress& progress)
     const bool copyWasOpen = copy.Active();
     try {
         SessionTransaction tx(d.Session1, postingFiles(d));
+        const TaxExchangeRun exchange; // the medical credits' questions
         // Another clerk may have posted the period while the questions were shown.
         if (const QString moved = periodPostedMeanwhile(d, shown, eng); !moved.isEmpty()) {
             if (d.Session1.InTransaction())
@@ -568,8 +344,11 @@ bool postPeriod(TFormdata& d, Dialogs& dialogs, const PostingProgress& progress)
         openBeside(history, d.Table21, QStringLiteral("Trsaksie.DB"), d);
         openBeside(ledger, d.Table19, QStringLiteral("SKULD2.DB"), d);
         openBeside(leave, d.Table34, QStringLiteral("LEAVE.DB"), d);
-        LineWriter lines(history, ledger, p, end, user);
+        LineWriter lines(history, &ledger, {p, end, history::PostedReference, user});
         const SheetFields s(sheet);
+        LineFacts facts;
+        facts.age = [&] { return ageOf(d, s.nommer.AsInteger()); };
+        facts.medicalCreditGiven = [&](double age) { return MedicalCreditGiven(d, age); };
         TField& kloknr = leave.FieldByName(QStringLiteral("KlokNr"));
         TField& bdatum = leave.FieldByName(QStringLiteral("BDatum"));
         TField& edatum = leave.FieldByName(QStringLiteral("EDatum"));
@@ -606,7 +385,7 @@ bool postPeriod(TFormdata& d, Dialogs& dialogs, const PostingProgress& progress)
             rede.SetAsString(LeaveIncrementReason);
             leave.Post();
 
-            writeLines(d, s, lines);
+            writeLines(s, lines, facts);
         }
         history.Close();
         ledger.Close();

@@ -7,6 +7,7 @@
 #include "paysheet/run_screen_rows.h"
 #include "platform/system/locale_settings.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
@@ -18,24 +19,6 @@ namespace {
 bool asked(Dialogs& dialogs, const QString& question)
 {
     return dialogs.message(Dialogs::Kind::Confirmation, question, Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
-}
-
-void ensureOpen(TTable& t)
-{
-    if (!t.Active())
-        t.Open();
-}
-
-void postPending(TDataSet& t)
-{
-    if (t.Active() && t.Editing())
-        t.Post();
-}
-
-void cancelPending(TDataSet& t)
-{
-    if (t.Active() && t.Editing())
-        t.Cancel();
 }
 
 int whole(const TField& f) { return f.IsNull() ? 0 : f.AsInteger(); }

@@ -11,28 +11,11 @@
 #include "data/language.h"
 #include "paysheet/paysheet_lines.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/session.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
-
-void ensureOpen(TTable& t)
-{
-    if (!t.Active())
-        t.Open();
-}
-
-void postPending(TDataSet& t)
-{
-    if (t.Editing())
-        t.Post();
-}
-
-void cancelPending(TDataSet& t)
-{
-    if (t.Editing())
-        t.Cancel();
-}
 
 // The current paysheet row's employee; none when the paysheet has no current row.
 std::optional<int> currentEmployee(TFormdata& d)

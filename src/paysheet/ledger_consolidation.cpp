@@ -5,6 +5,7 @@
 #include "data/formdata.h"
 #include "data/main_state.h"
 #include "platform/system/clock.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/errors.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
@@ -16,28 +17,6 @@ double addMoney(double total, double amount)
 {
     return std::round((total + amount) * 10000.0) / 10000.0;
 }
-
-// Opens a data-module table for the run and closes it again when it was closed before.
-class KeepOpen
-{
-  public:
-    explicit KeepOpen(TTable& t) : table(t), wasOpen(t.Active())
-    {
-        if (!wasOpen)
-            table.Open();
-    }
-    ~KeepOpen()
-    {
-        if (!wasOpen)
-            table.Close();
-    }
-    KeepOpen(const KeepOpen&) = delete;
-    KeepOpen& operator=(const KeepOpen&) = delete;
-
-  private:
-    TTable& table;
-    bool wasOpen;
-};
 
 struct Totals
 {
@@ -164,7 +143,7 @@ LedgerConsolidation::Removal LedgerConsolidation::wouldRemove(const LedgerCleanu
     TTable& items = d.Table1;
     TTable& balances = d.Table18;
     TTable& entries = d.Table19;
-    const KeepOpen itemsOpen(items), balancesOpen(balances), entriesOpen(entries);
+    const OpenForStep itemsOpen(items), balancesOpen(balances), entriesOpen(entries);
     const bool hadItem = !items.IsEmpty();
     const int item = hadItem ? items.FieldByName("No").AsInteger() : 0;
     const QDate until = c.upToDate ? c.date : QDate();
@@ -190,7 +169,7 @@ void LedgerConsolidation::run(const LedgerCleanup& c)
     TTable& items = d.Table1;
     TTable& balances = d.Table18;
     TTable& entries = d.Table19;
-    const KeepOpen itemsOpen(items), balancesOpen(balances), entriesOpen(entries);
+    const OpenForStep itemsOpen(items), balancesOpen(balances), entriesOpen(entries);
     const bool hadItem = !items.IsEmpty();
     const int item = hadItem ? items.FieldByName("No").AsInteger() : 0;
     const QDate until = c.upToDate ? c.date : QDate();

@@ -6,6 +6,7 @@
 #include "paysheet_lines.h"
 #include "platform/system/clock.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/errors.h"
 #include "platform/table/filter.h"
 #include "platform/table/session.h"
@@ -21,12 +22,6 @@ const QString PostQuestion = QStringLiteral("Post entries to current account ?")
 const QString WipeQuestion = QStringLiteral("Remove all entries from current account ?");
 const QString LeaveEnglish = QStringLiteral("There are still entries under an account - Leave ?");
 const QString LeaveAfrikaans = QStringLiteral("Daar bestaan nog inskrywings onder 'n rekening - Verlaat ?");
-
-void ensureOpen(TDataSet& t)
-{
-    if (!t.Active())
-        t.Open();
-}
 
 QString part(const QString& field, const QString& value) { return QStringLiteral("(%1 = %2)").arg(field, value); }
 

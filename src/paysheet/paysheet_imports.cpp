@@ -7,6 +7,7 @@
 #include "platform/system/errors.h"
 #include "platform/system/locale_settings.h"
 #include "platform/system/text_file.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
@@ -16,12 +17,6 @@ namespace paysheet {
 namespace {
 
 const QString NumberOrder = QStringLiteral("Numeries");
-
-void ensureOpen(TTable& t)
-{
-    if (!t.Active())
-        t.Open();
-}
 
 QString numbered(const char* prefix, int k) { return QLatin1String(prefix) + QString::number(k); }
 

@@ -9,6 +9,7 @@
 #include "paysheet_lines.h"
 #include "platform/system/locale_settings.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
 
@@ -44,28 +45,6 @@ template <typename Pick> void deleteRows(TTable& t, Pick remove, const std::func
             t.Next();
     }
 }
-
-// Puts a table opened for the removal back as it was found.
-class KeepState
-{
-  public:
-    explicit KeepState(TTable& t) : table(t), wasOpen(t.Active())
-    {
-        if (!wasOpen)
-            table.Open();
-    }
-    ~KeepState()
-    {
-        if (!wasOpen)
-            table.Close();
-    }
-    KeepState(const KeepState&) = delete;
-    KeepState& operator=(const KeepState&) = delete;
-
-  private:
-    TTable& table;
-    bool wasOpen;
-};
 
 // The debt entries of the posting are gone: each balance row they touched gets the balance of the
 // entries left, and the paysheet balance of the item rises by what the posting lowered it by.
@@ -143,8 +122,8 @@ void removePeriod(TFormdata& d, const QString& payrollFolder, const PeriodRemova
     TTable& periods = d.Table6;
     TTable& sheets = d.Table3;
     const int p = r.period;
-    const KeepState periodsState(periods);
-    const KeepState companyState(d.Tablemagt);
+    const OpenForStep periodsState(periods);
+    const OpenForStep companyState(d.Tablemagt);
     if (d.Table16.Active() && d.Table16.Editing())
         d.Table16.Post();
 

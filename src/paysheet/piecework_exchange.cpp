@@ -11,6 +11,7 @@
 #include "platform/system/file_lookup.h"
 #include "platform/system/locale_settings.h"
 #include "platform/system/text_file.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
@@ -18,12 +19,6 @@
 namespace paysheet {
 
 namespace {
-
-void ensureOpen(TTable& t)
-{
-    if (!t.Active())
-        t.Open();
-}
 
 // Every row of `t` in its current order through `line`; the row the screen shows is put back.
 QStringList eachRow(TTable& t, const std::function<QString(TTable&)>& line)

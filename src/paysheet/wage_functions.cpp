@@ -13,6 +13,7 @@
 #include "platform/system/ini_file.h"
 #include "platform/system/locale_settings.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/query.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
@@ -25,25 +26,6 @@ namespace {
 bool asked(Dialogs& dialogs, Dialogs::Kind kind, const QString& question)
 {
     return dialogs.message(kind, question, Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
-}
-
-void ensureOpen(TTable& t)
-{
-    if (!t.Active())
-        t.Open();
-}
-
-void cancelPending(TDataSet& t)
-{
-    if (t.Editing())
-        t.Cancel();
-}
-
-// A row left in edit by the grid is posted first, so the walk starts from what the user sees.
-void postPending(TDataSet& t)
-{
-    if (t.Editing())
-        t.Post();
 }
 
 int whole(const TField& f) { return f.IsNull() ? 0 : f.AsInteger(); }

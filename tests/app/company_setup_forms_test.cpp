@@ -29,6 +29,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/render.h"
+#include "program_globals.h"
 #include "test_dialogs.h"
 #include "test_files.h"
 
@@ -48,7 +49,7 @@ class CompanySetupFormsTest : public ::testing::Test
     sys::SecretStore secrets{dir.filePath("keys/secret.key")};
     TestDialogs dlg;
     TFormdata data;
-    TFormdata* previous = nullptr;
+    ProgramGlobals globals;
 
     void SetUp() override
     {
@@ -64,7 +65,6 @@ class CompanySetupFormsTest : public ::testing::Test
                               "REKENING.DB", "PERIODES.DB"})
             tables.table(t);
         PayrollBuilder(program).table("KODES.DB", {}, "Kodes.db");
-        previous = Formdata();
         SetFormdata(&data);
         data.setDatabaseName(payroll);
         MainForm()->Eng = true;
@@ -72,8 +72,6 @@ class CompanySetupFormsTest : public ::testing::Test
     void TearDown() override
     {
         data.closeAll();
-        SetFormdata(previous);
-        MainForm()->Eng = false;
     }
 
     QString firma(const QString& field) const

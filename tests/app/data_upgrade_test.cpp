@@ -18,12 +18,14 @@
 #include "app/startup.h"
 #include "data/catalogue.h"
 #include "paradox_writer.h"
+#include "platform/system/file_lookup.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/text_file.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
 #include "platform/ui/progress_form.h"
 #include "platform/ui/render.h"
+#include "table_templates.h"
 #include <QLabel>
 #include "test_dialogs.h"
 
@@ -124,22 +126,7 @@ int recordCount(const QString& folder, const QString& table)
 class Upgrade : public ::testing::Test
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        templates = new QTemporaryDir;
-        catalogue::writeMissingTemplates(templates->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete templates;
-        templates = nullptr;
-    }
-    void SetUp() override
-    {
-        const QDir from(templates->path());
-        for (const QString& file : from.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(file), QDir(program()).filePath(file)));
-    }
+    void SetUp() override { test_templates::copyInto(program()); }
     QString program() const { return dir.path(); }
     QString folder(const QString& name) const
     {
@@ -167,7 +154,6 @@ class Upgrade : public ::testing::Test
         return upgrade::upgradeAll(program(), {program()}, none);
     }
 
-    static inline QTemporaryDir* templates = nullptr;
     QTemporaryDir dir;
     TestDialogs dialogs;
 };
@@ -311,8 +297,8 @@ TEST_F(Upgrade, APayrollOfTheWizardGetsOnlyTheLastTwoPassesAndASecondStartNothin
     EXPECT_EQ(changed, QStringList({"NamKodes.DB", "Ver2019d.txt", "Ver2021d.txt"}));
     EXPECT_EQ(fieldValue(p, "FIRMA.DB", 0, "Complex").toString(), "Blok C");
     const TIniFile ini(program() + "/reset.ini");
-    for (const QString& key : upgrade::passKeys())
-        EXPECT_EQ(ini.ReadInteger("UPGRADE", key, 0), 1) << key.toStdString();
+    for (const upgrade::Step& step : upgrade::steps())
+        EXPECT_EQ(ini.ReadInteger("UPGRADE", step.key, 0), 1) << step.key.toStdString();
 
     const auto whole = snapshot(program());
     EXPECT_TRUE(run().isEmpty());
@@ -351,8 +337,8 @@ TEST_F(Upgrade, AnOriginal2013PayrollBecomesOursAtTheCurrentStructures)
         EXPECT_FALSE(upgrade::isOriginalTable(p + "/" + t)) << t;
         EXPECT_TRUE(catalogue::hasDeclaredStructure(p, t, catalogue::get(t))) << t;
     }
-    for (const QString& key : upgrade::passKeys())
-        EXPECT_TRUE(QFile::exists(p + "/" + upgrade::markerFile(key))) << key.toStdString();
+    for (const upgrade::Step& step : upgrade::steps())
+        EXPECT_TRUE(QFile::exists(p + "/" + step.marker)) << step.key.toStdString();
     EXPECT_TRUE(QFile::exists(p + "/Ver2015i.txt"));
 
     EXPECT_EQ(fieldValue(p, "FIRMA.DB", 0, "Complex").toString(), QStringLiteral("Kompleks Één"));
@@ -468,8 +454,8 @@ TEST_F(Upgrade, AFailingFolderStopsNeitherTheOthersNorTheStart)
     EXPECT_EQ(snapshot(bad).value("BSTAAT.DB"), bstaatBefore);
     EXPECT_FALSE(QFile::exists(bad + "/Ver2014.txt"));
     EXPECT_FALSE(QFile::exists(bad + "/Ver2021d.txt"));
-    for (const QString& key : upgrade::passKeys())
-        EXPECT_TRUE(QFile::exists(good + "/" + upgrade::markerFile(key))) << key.toStdString();
+    for (const upgrade::Step& step : upgrade::steps())
+        EXPECT_TRUE(QFile::exists(good + "/" + step.marker)) << step.key.toStdString();
     EXPECT_TRUE(catalogue::hasDeclaredStructure(good, "BSTAAT.DB", catalogue::get("BSTAAT.DB")));
 }
 
@@ -693,4 +679,300 @@ TEST_F(Upgrade, TheProgressWindowShowsThePassAndTheTable)
     renderToPng(form, QStringLiteral("upgrade_status.png"));
     form.passFinished();
     EXPECT_FALSE(form.isVisible());
+}
+
+namespace {
+
+using Row = QMap<QString, QVariant>;
+
+// A table of ours at the catalogue's structure `structureName`, holding `rows` by field name.
+void writeTable(const QString& folder, const QString& file, const char* structureName, const QList<Row>& rows)
+{
+    const TTableStructure& s = structure(structureName);
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(file);
+    t.FieldDefs = s.Fields;
+    t.IndexDefinitions = s.Indexes;
+    t.CreateTable();
+    t.Open();
+    for (const Row& r : rows) {
+        t.Append();
+        for (auto it = r.begin(); it != r.end(); ++it)
+            t.FieldByName(it.key()).SetAsVariant(it.value());
+        t.Post();
+    }
+    t.Close();
+}
+
+TTableStructure readStructure(const QString& folder, const QString& file)
+{
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(file);
+    return t.ReadStructure();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+// A table as a folder held it before a step.
+struct OldTable
+{
+    const char* file;
+    const char* structure;
+    QList<Row> rows;
+};
+
+// A table as the step leaves it: its structure and field count, its rows (the first ones of the
+// old table, their values kept) and the fields it added, empty in every row.
+struct NewTable
+{
+    const char* file;
+    const char* structure;
+    int fields;
+    int rows;
+    QStringList added;
+};
+
+struct StepCase
+{
+    const char* key;
+    QList<OldTable> before; // besides AANSTEL1.DB, which no step changes
+    QList<NewTable> after;
+    QStringList copiedIn; // the program folder's templates, as they are there
+    QStringList markers;
+    const char* reportSays = nullptr;
+};
+
+const Row Company{{"FirmaNaam", "Boerdery Een"}, {"Complex", "Blok A"}, {"ComplexNo", "7"}};
+const Row Company2014{{"FirmaNaam", "Boerdery Een"}, {"Complex", "Blok A"}, {"SIC", "01110"}, {"SEZ", "Z1"}};
+const QStringList EtiTables{"ETIReport.DB", "ETIReport1.DB", "ETIMaand.DB", "ETI_split.DB"};
+
+QList<StepCase> stepCases()
+{
+    const QList<Row> employees160{{{"Nommer", 1}, {"Van & voorletters", "Crêpe, A"}, {"Geboortedatum", QDate(1980, 2, 29)}},
+                                  {{"Nommer", 2}, {"Van & voorletters", "Naïef, B"}}};
+    const QList<Row> employees173{{{"Nommer", 1}, {"Van & voorletters", "Crêpe, A"}, {"ETI", "J"}, {"SIC", "01110"},
+                                   {"PostalComplex", "Blok B"}},
+                                  {{"Nommer", 4}, {"Van & voorletters", "Naïef, B"}, {"Postal3251", "Dorp"}}};
+    const QList<Row> recon{{{"Month", "Mei"}, {"StartPer", 3}, {"Rek11Tot", 1200.5}}, {{"Month", "Junie"}, {"EndPer", 4}}};
+    const QStringList employeeFields183{"Postal3218", "AltID", "AltIDNo", "CountryCode", "CCodeRes",
+                                        "CareOfPerson", "BoxOrBag", "CCodePostal", "CCodeStreet", "PoskodeRes"};
+    const QStringList paysheetWeeks{"6M", "6T", "6W", "6Th", "6F", "6S", "6Su", "7M", "7T", "7W", "7Th",
+                                    "7F", "7S", "7Su", "8M", "8T", "8W", "8Th", "8S", "8Su", "W6tot", "W7tot",
+                                    "W8tot", "W6N", "W7N", "W8N", "W6O1", "W7O1", "W8O1", "W6O2", "W7O2", "W8O2", "8F"};
+    const QList<Row> periods{{{"Periodenr", 1}, {"Begindatum", QDate(2013, 3, 1)}, {"Einddatum", QDate(2013, 3, 31)},
+                              {"Opdateer", "JA"}, {"PAYE", 1000.25}},
+                             {{"Periodenr", 2}, {"Begindatum", QDate(2013, 4, 1)}, {"Opdateer", "NEE"}}};
+    const QList<OldTable> etiBefore2015{{"FIRMA.DB", "Firma2.DB", {Company2014}}, {"ETIReport.DB", "ETIReport.DB", {}}};
+
+    return {
+        {"2014",
+         {{"FIRMA.DB", "Firma_oud.DB", {Company, {{"FirmaNaam", "Tweede"}}}},
+          {"AANSTEL.DB", "AANSTEL160.DB", employees160},
+          {"BSTAAT.DB", "Bstaat_oud.DB", {{{"Nommer", 1}, {"Naam", "Crêpe, A"}, {"Tarief1", 45.5}, {"Hoev1", 160.0}, {"1M", 8.0}}}},
+          {"BSTAAT1.DB", "Bstaat1_oud.DB",
+           {{{"Periode", 4}, {"Nommer", 1}, {"Netto", -200.0}}, {{"Periode", 4}, {"Nommer", 2}, {"Netto", 100.5}}}},
+          {"PERIODES.DB", "Periodes_oud.DB", periods},
+          {"REKENING.DB", "Rekening_oud.DB", {{{"No", 1}, {"Beskrywing", "Salaris"}}, {{"No", 12}, {"Beskrywing", "UIF"}}}}},
+         {{"FIRMA.DB", "Firma2.DB", 88, 1, {"SIC", "SEZ"}},
+          {"AANSTEL.DB", "AANSTEL.DB", 183, 2, QStringList{"ETI", "SIC", "PostalComplex"} + employeeFields183},
+          {"BSTAAT.DB", "BSTAAT.DB", 248, 1, QStringList{"ETI"} + paysheetWeeks},
+          {"BSTAAT1.DB", "BSTAAT1.DB", 222, 2, {"ETI"}},
+          {"PERIODES.DB", "PERIODES.DB", 14, 2, {"NrETI", "ETI"}},
+          {"REKENING.DB", "REKENING.DB", 24, 2, {"ETI"}}},
+         {},
+         {"Ver2014.txt"},
+         "FIRMA.DB, record 2: the field FirmaNaam is not in the current structure; its value was 'Tweede'"},
+        {"2014n",
+         {{"FIRMA.DB", "Firma2.DB", {Company2014}}, {"REKON.DB", "REKON.DB", recon}},
+         {{"REKON.DB", "REKON.DB", 11, 2, {}}},
+         {"ETIReport.DB"},
+         {"Ver2014n.txt"}},
+        {"2015h", etiBefore2015, {}, EtiTables, {"Ver2015h.txt"}},
+        {"2015ii", etiBefore2015, {}, EtiTables, {"Ver2015i.txt", "Ver2015ii.txt"}},
+        {"2015r",
+         {{"FIRMA.DB", "Firma2.DB", {Company2014}}, {"REKON.DB", "REKON.DB", recon}},
+         {{"REKON.DB", "REKON.DB", 11, 2, {}}},
+         {"ETIReport1.DB"},
+         {"Ver2015r.txt"}},
+        {"2015u",
+         {{"FIRMA.DB", "Firma2.DB", {Company2014}},
+          {"BSTAAT.DB", "Bstaat_nuut.DB",
+           {{{"Nommer", 1}, {"Naam", "Crêpe, A"}, {"Tarief1", 45.5}, {"ETI", 1000.0}}, {{"Nommer", 3}, {"5Su", 4.0}}}}},
+         {{"BSTAAT.DB", "BSTAAT.DB", 248, 2, paysheetWeeks}},
+         {},
+         {"Ver2015u.txt"}},
+        {"2016g",
+         {{"FIRMA.DB", "Firma2.DB", {Company2014}}, {"AANSTEL.DB", "AANSTEL173.DB", employees173}},
+         {{"AANSTEL.DB", "AANSTEL.DB", 183, 2, employeeFields183}},
+         {"Kodes.DB"},
+         {"Ver2016g.txt"}},
+        {"2016i", {{"FIRMA.DB", "Firma2.DB", {Company2014}}}, {}, {"Kodes.DB"}, {"Ver2016i.txt"}},
+        {"2019", {{"FIRMA.DB", "Firma2.DB", {Company2014}}}, {}, {"UI19_Schedule.DB"}, {"Ver2019.txt"}},
+        {"2019d",
+         {{"FIRMA.DB", "Firma2.DB", {Company2014, {{"FirmaNaam", "Tweede"}}}}},
+         {{"FIRMA.DB", "FIRMA.DB", 93, 1, {"Surname", "Position", "Fax", "Package", "Diplomatic"}}},
+         {},
+         {"Ver2019d.txt"},
+         "FIRMA.DB, record 2: the field FirmaNaam is not in the current structure; its value was 'Tweede'"},
+        {"2021d", {{"FIRMA.DB", "FIRMA.DB", {Company}}}, {}, {"NamKodes.DB"}, {"Ver2021d.txt"}},
+    };
+}
+
+} // namespace
+
+// The steps run in the order of their versions.
+TEST(UpgradeSteps, RunInTheOrderOfTheirVersions)
+{
+    QStringList keys, markers;
+    for (const upgrade::Step& s : upgrade::steps()) {
+        keys << s.key;
+        markers << s.earlierMarkers << s.marker;
+    }
+    EXPECT_EQ(keys, QStringList({"2014", "2014n", "2015h", "2015ii", "2015r", "2015u", "2016g", "2016i", "2019", "2019d", "2021d"}));
+    EXPECT_EQ(markers, QStringList({"Ver2014.txt", "Ver2014n.txt", "Ver2015h.txt", "Ver2015i.txt", "Ver2015ii.txt",
+                                    "Ver2015r.txt", "Ver2015u.txt", "Ver2016g.txt", "Ver2016i.txt", "Ver2019.txt",
+                                    "Ver2019d.txt", "Ver2021d.txt"}));
+}
+
+// Each step on a folder as the step found it (the markers of every other step there): its tables
+// at their new structure with their rows and values, the new fields empty, its new tables those
+// of the program folder, every other table as it was, its markers written; a second start
+// changes nothing, and neither does the step again on a folder whose marker went missing.
+TEST_F(Upgrade, EachStepBringsAFolderOfItsOldStructureForward)
+{
+    const QList<StepCase> cases = stepCases();
+    QStringList caseKeys;
+    for (const StepCase& c : cases)
+        caseKeys << c.key;
+    QStringList stepKeys;
+    for (const upgrade::Step& s : upgrade::steps())
+        stepKeys << s.key;
+    ASSERT_EQ(caseKeys, stepKeys); // every step has its case
+
+    QMap<QString, QMap<QString, QByteArray>> before;
+    for (const StepCase& c : cases) {
+        const QString p = folder(QStringLiteral("STAP") + c.key);
+        writeTable(p, "AANSTEL1.DB", "AANSTEL1.DB", {{{"Kloknr", 1}, {"Onderwerp", "Kontrak"}}});
+        for (const OldTable& t : c.before)
+            writeTable(p, t.file, t.structure, t.rows);
+        for (const upgrade::Step& s : upgrade::steps())
+            if (s.key != QLatin1String(c.key))
+                sys::writeTextFile(p + "/" + s.marker, {}, sys::Encoding::Utf8);
+        before.insert(c.key, snapshot(p));
+    }
+
+    const QList<upgrade::Failure> failures = run();
+    for (const auto& f : failures)
+        ADD_FAILURE() << f.folder.toStdString() << " " << f.table.toStdString() << ": " << f.error.toStdString();
+
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString p = program() + "/STAP" + c.key;
+        QStringList touched = c.copiedIn;
+        for (const NewTable& n : c.after) {
+            SCOPED_TRACE(n.file);
+            touched << n.file;
+            const TTableStructure s = readStructure(p, n.file);
+            EXPECT_EQ(s, structure(n.structure));
+            EXPECT_EQ(s.Fields.size(), n.fields);
+            ASSERT_EQ(recordCount(p, n.file), n.rows);
+            const OldTable* old = nullptr;
+            for (const OldTable& t : c.before)
+                if (QLatin1String(t.file) == QLatin1String(n.file))
+                    old = &t;
+            ASSERT_TRUE(old);
+            for (int row = 0; row < n.rows; ++row) {
+                for (auto it = old->rows[row].begin(); it != old->rows[row].end(); ++it)
+                    EXPECT_EQ(fieldValue(p, n.file, row, it.key()).toString(), it.value().toString())
+                        << "row " << row << ", " << it.key().toStdString();
+                for (const QString& f : n.added) {
+                    if (!old->rows[row].contains(f)) {
+                        EXPECT_TRUE(fieldValue(p, n.file, row, f).isNull()) << "row " << row << ", " << f.toStdString();
+                    }
+                }
+            }
+        }
+        for (const QString& t : c.copiedIn)
+            EXPECT_EQ(fileBytes(p + "/" + t), fileBytes(sys::findNoCase(program(), t))) << t.toStdString();
+        const auto now = snapshot(p);
+        for (auto it = before[c.key].begin(); it != before[c.key].end(); ++it)
+            if (!touched.contains(it.key())) {
+                EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString();
+            }
+        for (const QString& m : c.markers) {
+            EXPECT_FALSE(before[c.key].contains(m)) << m.toStdString();
+            EXPECT_TRUE(now.contains(m)) << m.toStdString();
+        }
+        const QString report = QFile::exists(p + "/" + upgrade::ReportFile)
+                                   ? sys::readTextLines(p + "/" + upgrade::ReportFile, sys::Encoding::Utf8).join('\n')
+                                   : QString();
+        if (c.reportSays) {
+            EXPECT_TRUE(report.contains(QLatin1String(c.reportSays))) << report.toStdString();
+        } else {
+            EXPECT_TRUE(report.isEmpty()) << report.toStdString();
+        }
+    }
+
+    const auto whole = snapshot(program());
+    EXPECT_TRUE(run().isEmpty());
+    EXPECT_EQ(snapshot(program()), whole);
+
+    for (const upgrade::Step& s : upgrade::steps()) {
+        SCOPED_TRACE(s.key.toStdString());
+        const QString p = program() + "/STAP" + s.key;
+        const auto upgraded = snapshot(p);
+        for (const QString& m : s.earlierMarkers + QStringList{s.marker})
+            ASSERT_TRUE(QFile::remove(p + "/" + m));
+        upgrade::upgradePayrollFolder(s, program(), p);
+        EXPECT_EQ(snapshot(p), upgraded);
+    }
+}
+
+// The program folder's own company record is brought forward by "2014" and "2019d" once per
+// program folder, only its first record kept: with its "reset.ini" key at 1 it is left as it is.
+TEST_F(Upgrade, TheProgramFoldersCompanyRecordIsBroughtForwardOnce)
+{
+    const struct
+    {
+        const char* key;
+        const char* before;
+        Row company;
+        const char* after;
+        int fields;
+        int rows;
+    } cases[] = {{"2014", "Firma_oud.DB", Company, "Firma2.DB", 88, 1},
+                 {"2019d", "Firma2.DB", Company2014, "FIRMA.DB", 93, 1},
+                 // Already past the 2014 structure: kept whole.
+                 {"2014", "FIRMA.DB", Row{{"FirmaNaam", "Boerdery Een"}, {"Surname", "Nel"}, {"Diplomatic", "N"}}, "FIRMA.DB", 93, 2}};
+    const QString ini = program() + "/reset.ini";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QFile::remove(ini);
+        for (const upgrade::Step& s : upgrade::steps())
+            TIniFile(ini).WriteInteger("UPGRADE", s.key, s.key == QLatin1String(c.key) ? 0 : 1);
+        ASSERT_TRUE(QFile::remove(sys::findNoCase(program(), "FIRMA.DB")));
+        writeTable(program(), "FIRMA.DB", c.before, {c.company, {{"FirmaNaam", "Tweede"}}});
+
+        EXPECT_TRUE(run().isEmpty());
+        EXPECT_EQ(readStructure(program(), "FIRMA.DB"), structure(c.after));
+        EXPECT_EQ(readStructure(program(), "FIRMA.DB").Fields.size(), c.fields);
+        EXPECT_EQ(recordCount(program(), "FIRMA.DB"), c.rows);
+        for (auto it = c.company.begin(); it != c.company.end(); ++it)
+            EXPECT_EQ(fieldValue(program(), "FIRMA.DB", 0, it.key()).toString(), it.value().toString()) << it.key().toStdString();
+        EXPECT_EQ(TIniFile(ini).ReadInteger("UPGRADE", c.key, 0), 1);
+
+        // Put back at its old structure: the key says it was done, so it stays so.
+        ASSERT_TRUE(QFile::remove(program() + "/FIRMA.DB"));
+        writeTable(program(), "FIRMA.DB", c.before, {c.company});
+        const auto whole = snapshot(program());
+        EXPECT_TRUE(run().isEmpty());
+        EXPECT_EQ(snapshot(program()), whole);
+    }
 }

@@ -28,6 +28,8 @@
 #include "platform/system/clock.h"
 #include "platform/system/errors.h"
 #include "platform/table/table.h"
+#include "program_globals.h"
+#include "table_templates.h"
 #include "test_dialogs.h"
 
 namespace {
@@ -56,6 +58,7 @@ class FirstPayPeriod : public ::testing::Test
         MainForm()->Eng = true;
         AccessLevel = 5;
         MainForm()->SetGebruiker(QStringLiteral("Klerk"));
+        test_templates::copyInto(ProgramFolder); // as an earlier start of the program left them
         startup::writeTemplates(ProgramFolder, dialogs); // as every start of the program does
         startup::installRules(fd);
         SetFormdata(&fd);
@@ -64,12 +67,6 @@ class FirstPayPeriod : public ::testing::Test
     {
         AccountSetupCache.Clear();
         fd.closeAll();
-        SetFormdata(nullptr);
-        QDir::setCurrent(saved);
-        ProgramFolder = savedFolder;
-        MainForm()->Eng = false;
-        MainForm()->SetStelsel(QString());
-        AccessLevel = 0;
     }
 
     QString payroll() const { return dir.filePath(QStringLiteral("LONE2027")); }
@@ -133,12 +130,11 @@ class FirstPayPeriod : public ::testing::Test
     }
 
     QTemporaryDir dir;
-    QString saved = QDir::currentPath();
-    QString savedFolder = ProgramFolder;
     TestDialogs dialogs;
     TFormdata fd;
     TaxTablesFile library{QStringLiteral(TAXTABLES_LIBRARY)};
     ScopedTaxTables useLibrary{library};
+    ProgramGlobals globals;
 };
 
 } // namespace

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_globals.h"
+#include "table_templates.h"
 #include "test_files.h"
 
 #include "app/forms/TBackupForm.h"
@@ -47,6 +49,7 @@
 #include "platform/ui/db_controls.h"
 #include "paysheet/forms/TFormToedeel.h"
 #include "paysheet/forms/TFormbstaat.h"
+#include "payrun/forms/TJaarafsDlg.h"
 #include "paysheet/paysheet_rules.h"
 #include "paysheet/wage_functions.h"
 #include "paysheet/run_screen.h"
@@ -80,23 +83,10 @@ QStringList texts(const QList<QAction*>& actions)
 class MainWindowCommands : public ::testing::Test
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        templates = new QTemporaryDir;
-        catalogue::writeMissingTemplates(templates->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete templates;
-        templates = nullptr;
-    }
     void SetUp() override
     {
         ProgramFolder = dir.path();
-        QDir().mkpath(payroll());
-        const QDir from(templates->path());
-        for (const QString& file : from.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(file), QDir(payroll()).filePath(file)));
+        test_templates::copyInto(payroll());
         catalogue::createTable(dir.path(), "KODES.DB", "Kodes.db");
         {
             TTable firma;
@@ -130,12 +120,6 @@ class MainWindowCommands : public ::testing::Test
         form.reset();
         SetFormdata(nullptr);
         formdata.closeAll();
-        QDir::setCurrent(savedCurrent);
-        ProgramFolder = savedFolder;
-        MainForm()->Eng = false;
-        MainForm()->ExitPayRoll = false;
-        AccessLevel = 0;
-        LedgerAccountType = 0;
     }
     QString payroll() const { return dir.filePath("Plaas"); }
     void addPaysheet()
@@ -169,9 +153,6 @@ class MainWindowCommands : public ::testing::Test
         return 0;
     }
 
-    static inline QTemporaryDir* templates = nullptr;
-    QString savedCurrent = QDir::currentPath();
-    QString savedFolder = ProgramFolder;
     QTemporaryDir dir;
     TFormdata formdata;
     TestDialogs dialogs;
@@ -179,6 +160,7 @@ class MainWindowCommands : public ::testing::Test
     ScreenRegistry registered; // the window's own screens, before the recorders stood in
     QStringList reached;
     QList<QUrl> opened;
+    ProgramGlobals globals;
 };
 
 } // namespace
@@ -293,13 +275,13 @@ TEST_F(MainWindowCommands, TheWageRunShowsTheRunScreenAndTheClockDownloadRunsOve
     EXPECT_FALSE(EmployeeFormFromPaysheet);
 
     bool ran = false;
-    paysheet::ClockDownloadForm = [&](TFormbstaat& screen) {
+    form->runScreen.setDialog(RunScreenDialog::ClockDownload, [&](TFormbstaat& screen) {
         ran = true;
         EXPECT_FALSE(screen.isVisible());
         EXPECT_EQ(screen.Edit51->text(), "Plaas");
-    };
+        return true;
+    });
     form->runCommand(MainCommand::ProcessClockData);
-    paysheet::ClockDownloadForm = nullptr;
     EXPECT_TRUE(ran);
     EXPECT_EQ(openDatasets(), QStringList{});
 }
@@ -600,6 +582,7 @@ TEST_F(MainWindowCommands, EveryScreenShowsItsFormAndClosesWhatItPreparedAlsoWhe
         {MainCommand::Evaluations, {}, {}},
         {MainCommand::ConfidentialRecords, {}, {}},
         {MainCommand::Allocations, {&d.Tablemagt, &d.Table6, &d.Table16, &d.Table12, &d.Table4, &d.Table9, &d.Table1}, {}},
+        {MainCommand::YearEnd, {}, {}},
     };
     QList<MainCommand> tested;
     for (const auto& c : cases) {
@@ -658,6 +641,7 @@ TEST_F(MainWindowCommands, CommandsOpenTheirForms)
         {MainCommand::Allocations, typeid(TFormToedeel)},
         {MainCommand::Irp5Submissions, typeid(TTabbedJoernaalDlg)},
         {MainCommand::UifDeclaration, typeid(TTabbedJoernaalDlg)},
+        {MainCommand::YearEnd, typeid(TJaarafsDlg)},
     };
     form->screens = registered;
     for (const auto& [command, window] : cases) {

@@ -13,6 +13,7 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "employees/enrolment.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/locale_settings.h"
 #include "payroll_folder_fixture.h"
@@ -45,7 +46,7 @@ TEST_F(MainCommands, ModuleFormsFindTheirTablesOpenAndLeaveThemClosed)
          {&formdata.Table12, &formdata.Table16, &formdata.Table_ETI, &formdata.Table_ETIsummary,
           &formdata.TableETI_pers, &formdata.Table_etirep1, &formdata.table_bstaat1_nuut, &formdata.TableOntslag},
          "SNumeries", "Numeries"},
-        {"personnel records", [&](const FormHook& f) { runPersonnelRecords(formdata, f); },
+        {"personnel records", [&](const FormHook& f) { employees::runPersonnelRecords(formdata, f); },
          {&formdata.Tablemagt, &formdata.Table12, &formdata.Table32, &formdata.Table33, &formdata.Table34,
           &formdata.Table35, &formdata.Table11},
          "Numeries", "Numeries"},
@@ -79,10 +80,10 @@ TEST_F(MainCommands, ModuleFormsFindTheirTablesOpenAndLeaveThemClosed)
 
 TEST_F(MainCommands, PersonnelRecordsHoldTheControlsOfTheirTablesUntilTheDialogReleasesThem)
 {
-    const QList<TDataSet*> tables = personnelRecordTables(formdata);
+    const QList<TDataSet*> tables = employees::personnelRecordTables(formdata);
     for (bool released : {false, true}) {
         SCOPED_TRACE(released);
-        runPersonnelRecords(formdata, [&] {
+        employees::runPersonnelRecords(formdata, [&] {
             for (TDataSet* t : tables) {
                 EXPECT_TRUE(t->ControlsDisabled()) << t->Name.toStdString();
                 if (released)

@@ -11,6 +11,8 @@
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "test_files.h"
@@ -26,6 +28,7 @@
 #include "platform/net/net_error.h"
 #include "platform/ui/progress_form.h"
 #include "platform/ui/render.h"
+#include "program_globals.h"
 #include "test_dialogs.h"
 
 namespace {
@@ -48,12 +51,6 @@ class MainWindow : public ::testing::Test
         ProgramFolder = dir.path();
         MainForm()->SetStelsel(QString());
         MainForm()->SetGebruiker(QString());
-        MainForm()->Eng = false;
-    }
-    void TearDown() override
-    {
-        QDir::setCurrent(savedCurrent);
-        ProgramFolder = savedFolder;
         MainForm()->Eng = false;
     }
     // The program file's folder of the tests: settings, update copies and the key lie there.
@@ -87,10 +84,9 @@ class MainWindow : public ::testing::Test
         return shown;
     }
 
-    QString savedCurrent = QDir::currentPath();
-    QString savedFolder = ProgramFolder;
     QTemporaryDir dir;
     TestDialogs dialogs;
+    ProgramGlobals globals;
 };
 
 } // namespace
@@ -109,8 +105,11 @@ TEST_F(MainWindow, StartsOnItsStartPanel)
     EXPECT_FALSE(form->selectPayrollButton->isEnabled());
     EXPECT_FALSE(form->rebuildButton->isEnabled());
     EXPECT_FALSE(form->backupButton->isEnabled());
-    // The run screen reaches the employee subsystem's forms through the window's hooks.
-    EXPECT_TRUE(paysheet::EmployeeForm && paysheet::DismissalForm && paysheet::TariffAdjustmentForm);
+    // The run screen reaches the employee subsystem's forms through the window's registry.
+    const auto& items = form->runScreen.items();
+    EXPECT_TRUE(form->runScreen.dialog(RunScreenDialog::EmployeeForm) &&
+                std::any_of(items.begin(), items.end(), [](const auto& i) { return i.name == "Ontslag1"; }) &&
+                form->runScreen.dialog(RunScreenDialog::TariffAdjustment));
     EXPECT_TRUE(form->createPayrollButton->isEnabled());
     EXPECT_EQ(form->selectPayrollButton->text(), "&Select a payroll to work in");
     EXPECT_EQ(form->backupButton->text(), "&Backup / Restore ");

@@ -35,6 +35,7 @@
 #include "platform/table/table.h"
 #include "platform/ui/progress_form.h"
 #include "platform/ui/render.h"
+#include "program_globals.h"
 #include "test_dialogs.h"
 
 namespace {
@@ -53,7 +54,6 @@ class OpenDialog : public ::testing::Test
         makePayroll("Kaas", {"Kaasmakery"});
         QDir::setCurrent(programFolder());
         ProgramFolder = programFolder();
-        previous = Formdata();
         SetFormdata(&data);
         MainForm()->Eng = true;
         MainForm()->SetStelsel(QString());
@@ -64,12 +64,6 @@ class OpenDialog : public ::testing::Test
     void TearDown() override
     {
         data.closeAll();
-        SetFormdata(previous);
-        QDir::setCurrent(savedCurrent);
-        ProgramFolder = savedFolder;
-        MainForm()->Eng = false;
-        MainForm()->SetStelsel(QString());
-        MainForm()->SetGebruiker(QString());
         sys::setShortDateFormat(savedDateFormat);
     }
 
@@ -131,13 +125,11 @@ class OpenDialog : public ::testing::Test
 
     QTemporaryDir dir;
     TFormdata data;
-    TFormdata* previous = nullptr;
-    QString savedCurrent = QDir::currentPath();
-    QString savedFolder = ProgramFolder;
     QString savedDateFormat;
     int loginTag = 1;
     int logins = 0;
     int birthdayLists = 0;
+    ProgramGlobals globals;
 };
 
 } // namespace

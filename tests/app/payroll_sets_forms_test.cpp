@@ -32,6 +32,7 @@
 #include "platform/system/locale_settings.h"
 #include "platform/table/table.h"
 #include "platform/ui/render.h"
+#include "program_globals.h"
 #include "test_dialogs.h"
 
 namespace {
@@ -60,7 +61,6 @@ class PayrollSetsForms : public ::testing::Test
         QDir().mkpath(programFolder());
         QDir::setCurrent(programFolder());
         ProgramFolder = programFolder();
-        previous = Formdata();
         SetFormdata(&data);
         savedIterations = passwordHashIterations();
         setPasswordHashIterations(1000);
@@ -72,14 +72,7 @@ class PayrollSetsForms : public ::testing::Test
     void TearDown() override
     {
         data.closeAll();
-        SetFormdata(previous);
-        QDir::setCurrent(savedCurrent);
-        ProgramFolder = savedFolder;
         setPasswordHashIterations(savedIterations);
-        MainForm()->Eng = false;
-        MainForm()->SetStelsel(QString());
-        MainForm()->SetGebruiker(QString());
-        AccessLevel = 0;
     }
 
     QString programFolder() const { return dir.path() + "/VL"; }
@@ -146,10 +139,8 @@ class PayrollSetsForms : public ::testing::Test
 
     QTemporaryDir dir;
     TFormdata data;
-    TFormdata* previous = nullptr;
-    QString savedCurrent = QDir::currentPath();
-    QString savedFolder = ProgramFolder;
     int savedIterations = 0;
+    ProgramGlobals globals;
 };
 
 TEST_F(PayrollSetsForms, TheWizardStepsThroughItsSevenPages)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "program_globals.h"
 #include "test_files.h"
 
 #include "app/payroll_sets.h"
@@ -50,7 +51,6 @@ class PayrollSets : public ::testing::Test
     void TearDown() override
     {
         setPasswordHashIterations(savedIterations);
-        MainForm()->Eng = false;
     }
 
     QString programFolder() const { return dir.path() + "/VL"; }
@@ -93,6 +93,7 @@ class PayrollSets : public ::testing::Test
     int closes = 0;
     QStringList status;
     int savedIterations = 0;
+    ProgramGlobals globals;
 };
 
 TEST_F(PayrollSets, OnlyLettersDigitsUnderscoreAndHyphenUpToEightMakeAName)

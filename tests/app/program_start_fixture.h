@@ -15,6 +15,8 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
+#include "program_globals.h"
+#include "table_templates.h"
 #include "test_dialogs.h"
 #include "when_shown.h"
 
@@ -33,9 +35,10 @@ protected:
         startup::initProgramValues();
         ASSERT_EQ(ProgramFolder, QDir(data.path()).canonicalPath());
         ASSERT_NE(ProgramFolder, CompanionFolder());
+        // The build's templates, so the start finds them all as written by an earlier start.
+        test_templates::copyInto(ProgramFolder);
         startup::writeTemplates(ProgramFolder, dialogs);
         startup::installRules(formdata);
-        previous = Formdata();
         SetFormdata(&formdata);
         MainForm()->Eng = true;
         MainForm()->SetStelsel(QString());
@@ -44,12 +47,6 @@ protected:
     void TearDown() override
     {
         formdata.closeAll();
-        SetFormdata(previous);
-        QDir::setCurrent(savedCurrent);
-        ProgramFolder = savedFolder;
-        MainForm()->Eng = false;
-        MainForm()->SetStelsel(QString());
-        MainForm()->SetGebruiker(QString());
         EXPECT_EQ(listing(CompanionFolder()), besideProgram) << "written beside the program file";
     }
 
@@ -65,10 +62,8 @@ protected:
     QString inData(const QString& name) const { return QDir(ProgramFolder).filePath(name); }
 
     QTemporaryDir data;
-    QString savedCurrent = QDir::currentPath();
-    QString savedFolder = ProgramFolder;
     QStringList besideProgram;
     TestDialogs dialogs;
     TFormdata formdata;
-    TFormdata* previous = nullptr;
+    ProgramGlobals globals;
 };

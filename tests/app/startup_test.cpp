@@ -14,26 +14,19 @@
 #include "data/main_state.h"
 #include "platform/system/file_lookup.h"
 #include "platform/table/session.h"
+#include "program_globals.h"
 #include "test_dialogs.h"
 
 namespace {
 
-// Keeps the current directory and the program folder of the test process.
+// Keeps the current directory, the program folder and the lock folder of the test process.
 class KeepsProgramFolder : public ::testing::Test
 {
   protected:
-    void TearDown() override
-    {
-        QDir::setCurrent(savedCurrent);
-        ProgramFolder = savedFolder;
-        TSession::SetDefaultLockFolder(savedLockFolder);
-        MainForm()->SetStelsel(QString());
-        MainForm()->SetGebruiker(QString());
-    }
-    QString savedCurrent = QDir::currentPath();
-    QString savedFolder = ProgramFolder;
+    void TearDown() override { TSession::SetDefaultLockFolder(savedLockFolder); }
     QString savedLockFolder = TSession::DefaultLockFolder();
     QTemporaryDir dir;
+    ProgramGlobals globals;
 };
 
 // Records the first display's steps; throws at the step it is told to.

@@ -7,6 +7,7 @@
 #include "data/catalogue.h"
 #include "data/main_state.h"
 #include "platform/table/table.h"
+#include "program_globals.h"
 #include "test_dialogs.h"
 
 // A payroll folder with empty WAGWOORD.DB and TOEGANG.DB (the five levels), cheap hashes, and
@@ -35,14 +36,7 @@ class UsersFixture : public ::testing::Test
         MainForm()->SetGebruiker(QString());
         AccessLevel = 0;
     }
-    void TearDown() override
-    {
-        setPasswordHashIterations(savedIterations);
-        MainForm()->OnGebruikerChanged = nullptr; // it may hold a finished test's locals
-        MainForm()->SetGebruiker(QString());
-        MainForm()->Eng = false;
-        AccessLevel = 0;
-    }
+    void TearDown() override { setPasswordHashIterations(savedIterations); }
 
     QString folder() const { return dir.path(); }
 
@@ -90,4 +84,5 @@ class UsersFixture : public ::testing::Test
     TestDialogs dlg;
     BuiltInPasswords builtIn{QStringLiteral("tilpad")}; // an installation that set the technician's
     int savedIterations = 0;
+    ProgramGlobals globals;
 };

@@ -42,14 +42,12 @@ class UsersFormsTest : public UsersFixture
     void SetUp() override
     {
         UsersFixture::SetUp();
-        previous = Formdata();
         SetFormdata(&data);
         data.setDatabaseName(folder());
     }
     void TearDown() override
     {
         data.closeAll();
-        SetFormdata(previous);
         UsersFixture::TearDown();
     }
 
@@ -63,7 +61,6 @@ class UsersFormsTest : public UsersFixture
     }
 
     TFormdata data;
-    TFormdata* previous = nullptr;
 };
 
 // ---- the login dialog ----

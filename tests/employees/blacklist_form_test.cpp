@@ -173,14 +173,8 @@ class BlacklistOnTheEmployeeForm : public PayrollFolderFixture
     void TearDown() override
     {
         employees::FormHooks = {};
-        SetFormdata(nullptr);
-        ProgramFolder = savedFolder;
-        MainForm()->SetStelsel(QString());
-        MainForm()->SetGebruiker(QString());
-        AccessLevel = 0;
         PayrollFolderFixture::TearDown();
     }
-    QString savedFolder = ProgramFolder;
     sys::FixedClock clock{QDate(2026, 6, 15)};
 };
 

@@ -33,11 +33,6 @@ class ContractForm : public PayrollFolderFixture
             people.Post();
         }
     }
-    void TearDown() override
-    {
-        PayrollFolderFixture::TearDown();
-        SetFormdata(nullptr);
-    }
     sys::FixedClock clock{QDate(2026, 12, 27)};
 };
 

@@ -101,14 +101,6 @@ class Dismissal : public PayrollFolderFixture
         seen = dialogs.messages().size();
         fill();
     }
-    void TearDown() override
-    {
-        SetFormdata(nullptr);
-        ProgramFolder = savedFolder;
-        MainForm()->SetStelsel(QString());
-        AccessLevel = 0;
-        PayrollFolderFixture::TearDown();
-    }
 
     static QString cell(const TField& f)
     {
@@ -184,8 +176,6 @@ class Dismissal : public PayrollFolderFixture
         body();
         EmployeeFormFromPaysheet = false;
     }
-
-    QString savedFolder = ProgramFolder;
     qsizetype seen = 0;
 };
 

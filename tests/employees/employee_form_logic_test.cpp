@@ -33,14 +33,8 @@ protected:
         PayrollFolderFixture::SetUp();
         employees::installRules(formdata);
         paysheet::installRules(formdata);
-        previous = Formdata();
         SetFormdata(&formdata);
         formdata.Table12.Open();
-    }
-    void TearDown() override
-    {
-        PayrollFolderFixture::TearDown();
-        SetFormdata(previous);
     }
 
     void add(const QList<Employee>& rows)
@@ -97,8 +91,6 @@ protected:
                 out << t.FieldByName("Plig").AsString();
         return out;
     }
-
-    TFormdata* previous = nullptr;
 };
 
 TEST_F(EmployeeFormLogic, ActiveOnlyShowsTheActiveEmployeesInTheirOrderAndUnfilteredAllAgain)

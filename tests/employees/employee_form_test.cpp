@@ -46,14 +46,6 @@ class EmployeeForm : public PayrollFolderFixture
         SetFormdata(&formdata);
         AccessLevel = 5;
     }
-    void TearDown() override
-    {
-        SetFormdata(nullptr);
-        ProgramFolder = savedFolder;
-        MainForm()->SetStelsel(QString());
-        AccessLevel = 0;
-        PayrollFolderFixture::TearDown();
-    }
     void addEmployee(const QVariant& number, const QString& name, const QString& active = "Aktief")
     {
         TTable t;
@@ -85,7 +77,6 @@ class EmployeeForm : public PayrollFolderFixture
             n << t.FieldByName("Van & voorletters").AsString();
         return n;
     }
-    QString savedFolder = ProgramFolder;
 };
 
 TEST_F(EmployeeForm, ShowingRemovesAnUnnumberedFirstRowAndNamesThePayrollForTheFingerprints)

@@ -10,6 +10,7 @@
 #include "paysheet/paysheet_rules.h"
 #include "platform/system/clock.h"
 #include "platform/table/errors.h"
+#include "program_globals.h"
 #include "test_dialogs.h"
 
 namespace {
@@ -32,8 +33,6 @@ protected:
     void TearDown() override
     {
         fd.closeAll();
-        MainForm()->Eng = false;
-        EmployeeFormFromPaysheet = false;
     }
 
     void addEmployee(int nommer, const QString& naam, const QString& aktief = "Aktief")
@@ -84,6 +83,7 @@ protected:
     QTemporaryDir dir;
     TestDialogs dialogs;
     TFormdata fd;
+    ProgramGlobals globals;
 };
 
 } // namespace

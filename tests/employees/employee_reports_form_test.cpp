@@ -38,14 +38,6 @@ class EmployeeReportsForm : public PayrollFolderFixture
              {{"Nommer", 2}, {"Van & voorletters", "Botha B"}, {"Aktief", "Onaktief"}, {"Category", "Clerks"},
               {"Designation", "White"}, {"Geslag", "Vroulik"}, {"Permanent", true}}});
     }
-    void TearDown() override
-    {
-        SetFormdata(nullptr);
-        ProgramFolder = savedFolder;
-        MainForm()->SetStelsel(QString());
-        AccessLevel = 0;
-        PayrollFolderFixture::TearDown();
-    }
     void withForm(const std::function<void(TFormIndiens&)>& act)
     {
         employees::runEmployeeForm(formdata, [&] {
@@ -73,7 +65,6 @@ class EmployeeReportsForm : public PayrollFolderFixture
         EXPECT_TRUE(seen);
         return doc;
     }
-    QString savedFolder = ProgramFolder;
 };
 
 TEST_F(EmployeeReportsForm, TheEquityMenuCountsUnderTheFormsFilterAndEndsOnTheLastEmployee)

@@ -55,13 +55,6 @@ class EmployeeToolsForm : public PayrollFolderFixture
             t.Post();
         }
     }
-    void TearDown() override
-    {
-        SetFormdata(nullptr);
-        ProgramFolder = savedFolder;
-        MainForm()->SetStelsel(QString());
-        PayrollFolderFixture::TearDown();
-    }
     void withForm(const std::function<void(TFormIndiens&)>& act)
     {
         employees::runEmployeeForm(formdata, [&] {
@@ -95,7 +88,6 @@ class EmployeeToolsForm : public PayrollFolderFixture
     }
 
     TestDialogs dialogs;
-    QString savedFolder = ProgramFolder;
 };
 
 TEST_F(EmployeeToolsForm, TheToolsSitInTheirMenusInOrderAndRun)

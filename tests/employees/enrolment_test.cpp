@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "employees/enrolment.h"
+#include "program_globals.h"
+#include "table_templates.h"
 
 namespace {
 
@@ -17,19 +18,16 @@ class Enrolment : public ::testing::Test
   protected:
     void SetUp() override
     {
-        catalogue::writeMissingTemplates(dir.path());
+        test_templates::copyInto(dir.path());
         formdata.setDatabaseName(dir.path());
         formdata.Table12.SetIndexName("SNumeries"); // as the reports leave it
         EmployeeFormFromPaysheet = true;
     }
-    void TearDown() override
-    {
-        formdata.closeAll();
-        EmployeeFormFromPaysheet = false;
-    }
+    void TearDown() override { formdata.closeAll(); }
 
     QTemporaryDir dir;
     TFormdata formdata;
+    ProgramGlobals globals;
 };
 
 } // namespace

@@ -88,9 +88,6 @@ class EvaluationDialogs : public PayrollFolderFixture
     void TearDown() override
     {
         formdata.closeAll();
-        SetFormdata(nullptr);
-        ProgramFolder = savedFolder;
-        MainForm()->SetStelsel(QString());
         PayrollFolderFixture::TearDown();
     }
     QStringList rows(const QString& file, const QStringList& fields) const
@@ -130,7 +127,6 @@ class EvaluationDialogs : public PayrollFolderFixture
         act();
         return doc;
     }
-    QString savedFolder = ProgramFolder;
 };
 
 TEST_F(EvaluationDialogs, TheEvaluationDialogShowsItsPagesInBothLanguagesAndHoldsItsTablesWhileItLives)

@@ -49,12 +49,6 @@ class Fingerprints : public PayrollFolderFixture
         current(2);
         usePrograms(FINGER_CAPTURE_PROGRAM, FINGER_FIND_PROGRAM);
     }
-    void TearDown() override
-    {
-        SetFormdata(nullptr);
-        ProgramFolder = savedFolder;
-        PayrollFolderFixture::TearDown();
-    }
     void usePrograms(const QString& capture, const QString& find)
     {
         TIniFile tools(dir.filePath("Tools.ini"));
@@ -117,8 +111,6 @@ class Fingerprints : public PayrollFolderFixture
         EXPECT_EQ(all.size(), 1) << "the capture leaves one row";
         return all.value(0);
     }
-
-    QString savedFolder = ProgramFolder;
 };
 
 const PrintRow EmptyRow{{"", "", "", ""}, {{}, {}, {}, {}}};

@@ -43,7 +43,6 @@ class ManpowerPlanning : public PayrollFolderFixture
     void TearDown() override
     {
         formdata.closeAll();
-        SetFormdata(nullptr);
         PayrollFolderFixture::TearDown();
     }
     void fill(const QList<Row>& activities, const QList<Row>& titles, const QStringList& departments,

@@ -51,7 +51,6 @@ class NewEmployeeFixture : public PayrollFolderFixture
     {
         employees::PaysheetMessagesAllowed = false;
         AccountSetupCache.Clear();
-        SetFormdata(nullptr);
         PayrollFolderFixture::TearDown();
     }
 

@@ -81,7 +81,6 @@ class PaysheetRows : public PayrollFolderFixture
     {
         PaysheetMessagesAllowed = false;
         AccountSetupCache.Clear();
-        SetFormdata(nullptr);
         PayrollFolderFixture::TearDown();
     }
 

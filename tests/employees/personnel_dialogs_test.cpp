@@ -76,8 +76,6 @@ class PersonnelDialogs : public PayrollFolderFixture
     void TearDown() override
     {
         formdata.closeAll();
-        QDir::setCurrent(saved);
-        SetFormdata(nullptr);
         PayrollFolderFixture::TearDown();
     }
     // As the main window's command leaves them for the dialog: open and held still.

@@ -39,7 +39,6 @@ class PersonnelRecords : public PayrollFolderFixture
     void TearDown() override
     {
         formdata.closeAll();
-        SetFormdata(nullptr);
         PayrollFolderFixture::TearDown();
     }
     void openTables()

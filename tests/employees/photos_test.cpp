@@ -50,12 +50,6 @@ class Photos : public PayrollFolderFixture
         t.FieldByName("FotoKlein").SetAsBlob(oldPhoto);
         t.Post();
     }
-    void TearDown() override
-    {
-        SetFormdata(nullptr);
-        ProgramFolder = savedFolder;
-        PayrollFolderFixture::TearDown();
-    }
     // The photo as the employee file holds it.
     QByteArray storedPhoto() const
     {
@@ -73,7 +67,6 @@ class Photos : public PayrollFolderFixture
     }
 
     const QByteArray oldPhoto = encoded(picture(4, 4, Qt::blue), "BMP");
-    QString savedFolder = ProgramFolder;
 };
 
 // Records where the picture dialog opens and what it offers.

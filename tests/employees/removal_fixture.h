@@ -42,13 +42,6 @@ class RemovalFixture : public NewEmployeeFixture
         for (int n : {3, 5, 7})
             giveRecords(n);
     }
-    void TearDown() override
-    {
-        AccessLevel = 0;
-        RemovingMarkedEmployees = false;
-        NewEmployeeFixture::TearDown();
-    }
-
     static Row person(int n, const char* name, const char* active)
     {
         return {{"Nommer", n},

@@ -16,6 +16,7 @@
 #include "employees/renumbering.h"
 #include "platform/table/session.h"
 #include "removal_fixture.h"
+#include "test_files.h"
 
 namespace {
 
@@ -52,22 +53,19 @@ class Renumbering : public RemovalFixture
                            employee(9, "Span A", "Onaktief"), employee(12, "Span A", "Aktief")});
         for (int n : {3, 7, 9, 12})
             giveRecords(n);
-        savedProgramFolder = ProgramFolder;
         ProgramFolder = dir.path();
-    }
-    void TearDown() override
-    {
-        ProgramFolder = savedProgramFolder;
-        RemovalFixture::TearDown();
+        copyFiles(payroll(), built());
     }
 
-    // The fixture again on a new payroll folder, for the next case of a table.
+    // The payroll as SetUp built it again, for the next case of a table.
     void freshPayroll()
     {
-        TearDown();
-        QDir(payroll()).removeRecursively();
-        SetUp();
+        formdata.closeAll();
+        ASSERT_TRUE(QDir(payroll()).removeRecursively());
+        copyFiles(built(), payroll());
+        formdata.setDatabaseName(payroll());
     }
+    QString built() const { return dir.filePath("Plaas as built"); }
 
     static Row employee(int n, const QString& group, const char* active)
     {
@@ -151,7 +149,6 @@ class Renumbering : public RemovalFixture
         v.stepProgress = [this] { ++progressSteps; };
         return v;
     }
-    QString savedProgramFolder;
 };
 
 TEST_F(Renumbering, AllByWorkGroupActiveFirstEveryRowFollowing)

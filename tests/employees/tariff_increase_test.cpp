@@ -87,15 +87,6 @@ class TariffIncrease : public PayrollFolderFixture
         seen = dialogs.messages().size();
         fill();
     }
-    void TearDown() override
-    {
-        SetFormdata(nullptr);
-        ProgramFolder = savedFolder;
-        MainForm()->SetStelsel(QString());
-        AccessLevel = 0;
-        IncreaseOnPaysheet = false;
-        PayrollFolderFixture::TearDown();
-    }
 
     Tariffs tariffs(const QString& file, const QString& field)
     {
@@ -141,8 +132,6 @@ class TariffIncrease : public PayrollFolderFixture
         ASSERT_TRUE(d.Table16.FindKey({nommer}));
         body();
     }
-
-    QString savedFolder = ProgramFolder;
     qsizetype seen = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "paysheet/paysheet_rules.h"
 #include "paysheet/run_screen_rows.h"
 #include "platform/table/table.h"
+#include "program_globals.h"
 #include "test_dialogs.h"
 
 // One paysheet row and its employee's bank details.
@@ -146,13 +147,12 @@ inline QStringList companyOf(const Sections& s)
     return {c.value("FirmaNaam"), c.value("Banktak"), c.value("Bankrek")};
 }
 
-// Restores the user interface's language.
+// The user interface in one language; at the end of the scope every program-wide value is back.
 class ScopedLanguage
 {
   public:
-    explicit ScopedLanguage(bool english) : saved(MainForm()->Eng) { MainForm()->Eng = english; }
-    ~ScopedLanguage() { MainForm()->Eng = saved; }
+    explicit ScopedLanguage(bool english) { MainForm()->Eng = english; }
 
   private:
-    bool saved;
+    ProgramGlobals saved;
 };

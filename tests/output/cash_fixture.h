@@ -10,6 +10,7 @@
 #include "paysheet/account_setup_cache.h"
 #include "paysheet/paysheet_rules.h"
 #include "platform/table/session.h"
+#include "program_globals.h"
 #include "test_dialogs.h"
 
 // A payroll with the company record, the twenty pay items paid in money and an empty KLEING.DB;
@@ -49,7 +50,6 @@ class CashFixture : public ::testing::Test
     {
         fd.closeAll();
         AccountSetupCache.Clear();
-        SetFormdata(nullptr);
     }
 
     struct Sheet
@@ -127,4 +127,5 @@ class CashFixture : public ::testing::Test
     QTemporaryDir dir;
     TFormdata fd;
     TestDialogs ui;
+    ProgramGlobals globals;
 };

@@ -15,6 +15,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/locale_settings.h"
 #include "platform/table/client_dataset.h"
+#include "program_globals.h"
 #include "test_dialogs.h"
 
 // A payroll in June 2026 (period 3) with three paysheets, employees 5, 10 and 30, all paid, and
@@ -74,8 +75,6 @@ class PayslipFixture : public ::testing::Test
     void TearDown() override
     {
         fd.closeAll();
-        SetFormdata(nullptr);
-        ShowingPostedPaysheets = false;
         AccountSetupCache.Clear();
     }
 
@@ -180,4 +179,5 @@ class PayslipFixture : public ::testing::Test
     TFormdata fd;
     TClientDataSet options, nature, prevPayslip, balanceRecord;
     TestDialogs dialogs;
+    ProgramGlobals globals;
 };

@@ -21,11 +21,6 @@ class PdfPayslipsForm : public PayslipFixture
         PayslipFixture::SetUp();
         MainForm()->SetStelsel("PAY1");
     }
-    void TearDown() override
-    {
-        MainForm()->SetStelsel(QString());
-        PayslipFixture::TearDown();
-    }
     // The form with a route that records and folder opener that records.
     std::unique_ptr<TEMailPayslips> form(bool email)
     {

@@ -13,6 +13,7 @@
 #include "payroll_builder.h"
 #include "platform/table/client_dataset.h"
 #include "platform/ui/render.h"
+#include "program_globals.h"
 #include "test_dialogs.h"
 #include "test_files.h"
 #include "when_shown.h"
@@ -43,7 +44,6 @@ class PrintOptions : public ::testing::Test
     void TearDown() override
     {
         fd.closeAll();
-        SetFormdata(nullptr);
     }
     QByteArray ini() const { return fileBytes(QDir(dir.path()).filePath("VERWERK.INI")); }
     QDate companyDate(const char* field)
@@ -56,6 +56,7 @@ class PrintOptions : public ::testing::Test
     TFormdata fd;
     TClientDataSet options;
     TestDialogs dialogs;
+    ProgramGlobals globals;
 };
 
 TEST_F(PrintOptions, AMissingFileGivesTheDefaultsAndClosingWritesEveryKey)

@@ -48,12 +48,8 @@ class SummaryFixture : public PayrollFolderFixture
     }
     void TearDown() override
     {
-        SetFormdata(nullptr);
         AccountSetupCache.Clear();
         PeriodTotals = TPeriodTotals();
-        MainForm()->SetStelsel(QString());
-        LedgerAccountType = 0;
-        ReportKind = 0;
         PayrollFolderFixture::TearDown();
     }
 

@@ -45,7 +45,7 @@ class DebtCheck : public PayrollFolderFixture
     {
         PayrollFolderFixture::SetUp();
         ProgramFolder = dir.path();
-        QFile::copy(QDir(templates->path()).filePath("SKULD2.DB"), QDir(ProgramFolder).filePath("SKULD2.DB"));
+        QFile::copy(QDir(test_templates::folder()).filePath("SKULD2.DB"), QDir(ProgramFolder).filePath("SKULD2.DB"));
         TTable ledger;
         open(ledger, "SKULD2.DB");
         SessionTransaction tx(TSession::Default());
@@ -64,11 +64,6 @@ class DebtCheck : public PayrollFolderFixture
         for (TTable* t : {&formdata.Table1, &formdata.Table18, &formdata.Table19})
             t->Open();
         screen.SetSessionName("Session1_1");
-    }
-    void TearDown() override
-    {
-        ProgramFolder = savedFolder;
-        PayrollFolderFixture::TearDown();
     }
 
     QString file(const QString& name) const { return QDir(payroll()).filePath(name); }
@@ -136,7 +131,6 @@ class DebtCheck : public PayrollFolderFixture
     }
 
     static constexpr int pageSize = 4096;
-    QString savedFolder = ProgramFolder;
     TSession mainSession{QStringLiteral("Session1_1")};
     TTable screen;
     TBatchMove batchMove;

@@ -266,6 +266,39 @@ TEST_F(PayeTest, AMissingOrUnreadableAnswerStopsTheRunAndChangesNothing)
     EXPECT_EQ(library.loaded, library.released);
 }
 
+// A run's thousands of questions look the folder over at the first one only (nothing else writes
+// the exchange files meanwhile); every question still takes away the answer before it, so an old
+// answer never passes for a new one.
+TEST_F(PayeTest, InARunOnlyTheFirstQuestionLooksOverTheFolderAndNoAnswerIsTakenTwice)
+{
+    const auto plant = [&](const char* name) {
+        QFile f(QDir(folder).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("999\r\n");
+    };
+    const auto there = [&](const char* name) { return QDir(folder).entryList(QDir::Files).contains(name); };
+    library.answer = QByteArray("12.5");
+    {
+        const TaxExchangeRun run;
+        plant("ANTWOORD.TXT");
+        plant("VRAAG.TXT");
+        EXPECT_DOUBLE_EQ(AskTaxTables(1000, 40, 12, 2025), 12.50);
+        EXPECT_FALSE(there("ANTWOORD.TXT"));
+        EXPECT_FALSE(there("VRAAG.TXT"));
+
+        library.answer.reset();
+        EXPECT_THROW(AskTaxTables(1000, 40, 12, 2025), sys::SysError) << "the answer before was taken away";
+        plant("vraag.txt");
+        library.answer = QByteArray("7");
+        EXPECT_DOUBLE_EQ(AskTaxTables(1000, 40, 12, 2025), 7);
+        EXPECT_TRUE(there("vraag.txt")) << "not looked over again in the run";
+    }
+    library.answer = QByteArray("8");
+    EXPECT_DOUBLE_EQ(AskTaxTables(1000, 40, 12, 2025), 8);
+    EXPECT_FALSE(there("vraag.txt")) << "a question outside a run looks the folder over";
+    EXPECT_EQ(library.loaded, library.released);
+}
+
 TEST_F(PayeTest, WithoutTheLibraryPayeIsSkippedAndTheUserToldOnceWhoGotNone)
 {
     fd.Table16.Append();

@@ -11,6 +11,7 @@
 #include "employees/employee_rules.h"
 #include "paysheet/paysheet_rules.h"
 #include "platform/table/session.h"
+#include "program_globals.h"
 #include "test_files.h"
 
 // A payroll folder, made current, with the company, pay-item, employee and paysheet tables of
@@ -71,13 +72,7 @@ class PayrollFixture : public ::testing::Test
 
         QDir::setCurrent(folder);
     }
-    void TearDown() override
-    {
-        QDir::setCurrent(savedCurrent);
-        fd.closeAll();
-        SetFormdata(nullptr);
-        MainForm()->Eng = false;
-    }
+    void TearDown() override { fd.closeAll(); }
 
     // Earning line `line` at `quantity` times `tariff`, each kept as the double it is (as the
     // wage functions leave a tariff of the basic tariff times an overtime factor).
@@ -103,9 +98,9 @@ class PayrollFixture : public ::testing::Test
     QByteArray fileBytes(const QString& name) const { return ::fileBytes(QDir(folder).filePath(name)); }
     bool fileExists(const QString& name) const { return QFile::exists(QDir(folder).filePath(name)); }
 
-    QString savedCurrent = QDir::currentPath();
     QTemporaryDir dir;
     QString folder;
     double age = 40;
     TFormdata fd;
+    ProgramGlobals globals;
 };

@@ -22,15 +22,6 @@ class Posting : public PayRun
         AccessLevel = 5;
         PeriodPosted = false;
     }
-    void TearDown() override
-    {
-        MainForm()->SetGebruiker(QString());
-        AccessLevel = 0;
-        PeriodPosted = false;
-        LedgerAccountType = 0;
-        PayRun::TearDown();
-    }
-
     void company(int periode, const QDate& begin, const QDate& end, const QString& interval)
     {
         set(fd.Tablemagt, {{"Periode", periode},

@@ -55,7 +55,6 @@ class Wizard : public PayRun
     {
         wizard.reset();
         ProgramFolder.clear();
-        MainForm()->SetStelsel(QString());
         PayRun::TearDown();
     }
     TVerwerkWizForm& open()

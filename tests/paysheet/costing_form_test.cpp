@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/command_access.h"
+#include "data/main_command.h"
 #include "data/screens.h"
 #include "paysheet/account_setup_cache.h"
 #include "paysheet/costing.h"
@@ -198,7 +198,7 @@ TEST_F(CostingForm, TheMainWindowsCommandPreparesItsTablesAndClosesThemOnEveryWa
     setTable("REKENING.DB", "Natura", 0, 2);
     AccountSetupCache.Clear();
     ScreenRegistry registry;
-    paysheet::registerScreens(registry);
+    paysheet::registerScreens(registry, runScreenItems);
     const Screen* screen = registry.find(MainCommand::Allocations);
     ASSERT_NE(screen, nullptr);
     TFormdata& d = formdata;

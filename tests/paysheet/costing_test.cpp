@@ -83,7 +83,6 @@ class Costing : public PayrollFolderFixture
     }
     void TearDown() override
     {
-        SetFormdata(nullptr);
         AccountSetupCache.Clear();
         PayrollFolderFixture::TearDown();
     }

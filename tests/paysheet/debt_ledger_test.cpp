@@ -53,7 +53,6 @@ class DebtLedger : public PayrollFolderFixture
     }
     void TearDown() override
     {
-        SetFormdata(nullptr);
         AccountSetupCache.Clear();
         PayrollFolderFixture::TearDown();
     }

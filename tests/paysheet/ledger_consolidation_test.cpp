@@ -32,11 +32,6 @@ class LedgerConsolidationTest : public PayrollFolderFixture
         MainForm()->SetGebruiker(QStringLiteral("ANNA"));
         fill();
     }
-    void TearDown() override
-    {
-        MainForm()->SetGebruiker(QString());
-        PayrollFolderFixture::TearDown();
-    }
     void fill()
     {
         formdata.closeAll();

@@ -55,11 +55,6 @@ class OutsideEnvelopeForms : public RunScreenForm
         addPaysheet(4, "Botha J", {{"Werkspan", "O'Brien"}, {"Bal1", 350}, {"Bedrag4", 150}, {"Bedrag3", 100}});
         addPaysheet(7, "Nel K", {{"Werkspan", "Bou"}});
     }
-    void TearDown() override
-    {
-        MainForm()->SetGebruiker(QString());
-        RunScreenForm::TearDown();
-    }
 };
 
 } // namespace

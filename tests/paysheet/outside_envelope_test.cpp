@@ -44,12 +44,6 @@ class OutsideEnvelope : public PayrollFolderFixture
             items << Row{{"No", no}, {"Beskrywing", QStringLiteral("Item %1").arg(no)}, {"Natura", 1}};
         PayrollBuilder(payroll()).table("REKENING.DB", items);
     }
-    void TearDown() override
-    {
-        MainForm()->SetGebruiker(QString());
-        SetFormdata(nullptr);
-        PayrollFolderFixture::TearDown();
-    }
     void paysheets(const QList<Row>& rows) { PayrollBuilder(payroll()).table("BSTAAT.DB", rows); }
     static Row sheet(int number, const QString& name, const QVariantMap& more = {})
     {

@@ -66,7 +66,6 @@ class PaysheetImports : public PayrollFolderFixture
     }
     void TearDown() override
     {
-        SetFormdata(nullptr);
         AccountSetupCache.Clear();
         PayrollFolderFixture::TearDown();
     }

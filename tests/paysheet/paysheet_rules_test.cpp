@@ -13,6 +13,7 @@
 #include "paysheet/paysheet_rules.h"
 #include "platform/table/errors.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "program_globals.h"
 
 namespace {
 
@@ -47,8 +48,6 @@ protected:
     {
         fd.closeAll();
         setDialogs(nullptr);
-        AccessLevel = 0;
-        EmployeeFormFromPaysheet = false;
     }
 
     void plain(TTable& t, const QString& file)
@@ -88,6 +87,7 @@ protected:
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     TFormdata fd;
+    ProgramGlobals globals;
 };
 
 } // namespace

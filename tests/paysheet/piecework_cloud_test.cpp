@@ -64,10 +64,7 @@ class PieceWorkCloud : public PayrollFolderFixture
     }
     void TearDown() override
     {
-        SetFormdata(nullptr);
         AccountSetupCache.Clear();
-        ProgramFolder = savedFolder;
-        MainForm()->SetStelsel(QString());
         PayrollFolderFixture::TearDown();
     }
 
@@ -117,8 +114,6 @@ class PieceWorkCloud : public PayrollFolderFixture
         return out;
     }
     void select(int index) { form->ListBox1->setCurrentRow(index); }
-
-    QString savedFolder = ProgramFolder;
     QTemporaryDir home;
     std::unique_ptr<FtpPeer> peer;
     std::unique_ptr<TFormVelderBoerPiecework> form;

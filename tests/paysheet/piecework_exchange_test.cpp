@@ -105,7 +105,6 @@ class PieceWork : public PayrollFolderFixture
     }
     void TearDown() override
     {
-        SetFormdata(nullptr);
         AccountSetupCache.Clear();
         PayrollFolderFixture::TearDown();
     }

@@ -4,16 +4,20 @@
 #include <QApplication>
 
 #include "data/globals.h"
+#include "data/run_screen_registry.h"
 #include "employees/employee_rules.h"
+#include "employees/forms/run_screen_employees.h"
+#include "output/forms/run_screen_output.h"
 #include "paysheet/forms/TFormbstaat.h"
+#include "payrun/forms/run_screen_payrun.h"
 #include "paysheet/paysheet_rules.h"
 #include "paysheet/run_screen.h"
 #include "payroll_folder_fixture.h"
 #include "platform/system/clock.h"
 #include "test_files.h"
 
-// The screen over the payroll "Plaas" as the main window prepares it, today 15 June 2026 in
-// the company's period of June.
+// The screen over the payroll "Plaas" as the main window prepares it, with the subsystems' items
+// the program start registers, today 15 June 2026 in the company's period of June.
 class RunScreenForm : public PayrollFolderFixture
 {
   protected:
@@ -28,17 +32,13 @@ class RunScreenForm : public PayrollFolderFixture
         paysheet::installRules(formdata);
         SetFormdata(&formdata);
         AccessLevel = 5;
+        employees::registerRunScreen(runScreenItems);
+        payrun::registerRunScreen(runScreenItems);
+        output::registerRunScreen(runScreenItems);
     }
     void TearDown() override
     {
         screen.reset();
-        paysheet::PayItemSetupForm = nullptr;
-        SetFormdata(nullptr);
-        ProgramFolder = savedFolder;
-        MainForm()->SetStelsel(QString());
-        AccessLevel = 0;
-        LedgerAccountType = 0;
-        ShowingPostedPaysheets = false;
         PayrollFolderFixture::TearDown();
     }
 
@@ -100,7 +100,7 @@ class RunScreenForm : public PayrollFolderFixture
     TFormbstaat& create()
     {
         EXPECT_TRUE(paysheet::preparePayrollRun(formdata, dialogs, paysheet::RunScreen::ClockDownload, dir.path()));
-        screen = std::make_unique<TFormbstaat>();
+        screen = std::make_unique<TFormbstaat>(runScreenItems);
         return *screen;
     }
     TFormbstaat& showScreen()
@@ -113,8 +113,8 @@ class RunScreenForm : public PayrollFolderFixture
     }
     int current() { return formdata.Table16.FieldByName("Nommer").AsInteger(); }
 
-    QString savedFolder = ProgramFolder;
     sys::FixedClock clock{QDate(2026, 6, 15)};
+    RunScreenRegistry runScreenItems; // the tests stand in for the module forms here
     std::unique_ptr<TFormbstaat> screen;
 };
 

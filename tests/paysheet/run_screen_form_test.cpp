@@ -296,7 +296,10 @@ TEST_F(RunScreenForm, ADoubleClickOnADescriptionOpensThatItemsSetup)
     addPaysheet(1, "A Botha");
     TFormbstaat& s = showScreen();
     QList<int> opened;
-    paysheet::PayItemSetupForm = [&](TFormbstaat&) { opened << LedgerAccountType; };
+    runScreenItems.setDialog(RunScreenDialog::PayItemSetup, [&](TFormbstaat&) {
+        opened << LedgerAccountType;
+        return true;
+    });
     QTest::mouseDClick(s.EditABeskr[7], Qt::LeftButton);
     QTest::mouseDClick(s.EditBeskr[2], Qt::LeftButton);
     EXPECT_EQ(opened, (QList<int>{18, 3}));

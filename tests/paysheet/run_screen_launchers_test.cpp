@@ -29,10 +29,6 @@ class RunScreenLaunchers : public RunScreenForm
   protected:
     void TearDown() override
     {
-        paysheet::EmployeeForm = nullptr;
-        paysheet::WeeklyHoursForm = nullptr;
-        paysheet::AttendanceRegisterForm = nullptr;
-        paysheet::AttendanceRegisterPrints = nullptr;
         TabbedSkuldDlg = nullptr;
         screen.reset();
         ledger.reset();
@@ -309,7 +305,7 @@ TEST_F(RunScreenLaunchers, EachLauncherSetsItsSelectorOpensItsFormAndPutsTheScre
     TFormbstaat& s = showScreen();
     TFormdata& d = formdata;
     QStringList reached;
-    paysheet::EmployeeForm = [&](TFormbstaat& on) {
+    runScreenItems.setDialog(RunScreenDialog::EmployeeForm, [&](TFormbstaat& on) {
         EXPECT_EQ(&on, &s);
         reached << QStringLiteral("employee form %1 %2 %3")
                        .arg(EmployeeFormFromPaysheet)
@@ -319,14 +315,22 @@ TEST_F(RunScreenLaunchers, EachLauncherSetsItsSelectorOpensItsFormAndPutsTheScre
         d.Table12.Edit();
         d.Table12.FieldByName("Posbenaming").SetAsString("Voorman");
         d.Table12.Post();
-    };
-    paysheet::WeeklyHoursForm = [&](TFormbstaat&) { reached << "weekly hours"; };
-    paysheet::AttendanceRegisterForm = [&](TFormbstaat&) { reached << "attendance register"; };
-    paysheet::AttendanceRegisterPrints = [&](TFormbstaat&) {
+        return true;
+    });
+    runScreenItems.setDialog(RunScreenDialog::WeeklyHours, [&](TFormbstaat&) {
+        reached << "weekly hours";
+        return true;
+    });
+    runScreenItems.setDialog(RunScreenDialog::AttendanceRegister, [&](TFormbstaat&) {
+        reached << "attendance register";
+        return true;
+    });
+    runScreenItems.setDialog(RunScreenDialog::AttendanceRegisterPrints, [&](TFormbstaat&) {
         reached << "register prints";
         for (TTable* t : {&d.Tablemagt, &d.Table6, &d.Table16, &d.Table4})
             t->Close(); // as the printed registers leave them
-    };
+        return true;
+    });
 
     const struct
     {
@@ -392,9 +396,10 @@ TEST_F(RunScreenLaunchers, EachLauncherSetsItsSelectorOpensItsFormAndPutsTheScre
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
 }
 
-TEST_F(RunScreenLaunchers, WithoutTheirHooksTheLaunchersOpenNothing)
+TEST_F(RunScreenLaunchers, WithoutTheirDialogsTheLaunchersOpenNothing)
 {
     addPaysheet(1, "A Botha");
+    runScreenItems = RunScreenRegistry(); // no subsystem registered its forms
     TFormbstaat& s = showScreen();
     for (QAction* a : {s.konsolideer1, s.BesigtigPersoneeller1, s.Bywoning1, s.Bywoningsure1, s.Bywoning21})
         a->trigger();

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include "output/forms/TBSOpsies.h"
+#include "output/forms/run_screen_output.h"
 #include "paysheet/forms/TFormKoev.h"
 #include "platform/report/preview_window.h"
 #include "platform/ui/db_controls.h"
@@ -103,14 +104,16 @@ TEST_F(RunScreenPayslips, TheCommandsOnTheirThreeMenus)
 TEST_F(RunScreenPayslips, AcceptedOptionsPreviewThePaysheetsAndAClosedDialogPrintsNothing)
 {
     TFormbstaat& s = showScreen();
-    const auto doc = printThroughOptions([&] { s.A4Paysheet1Click(); }, true);
+    const auto doc = printThroughOptions(
+        [&] { output::printPayslipsFromRunScreen(s, output::CurrentLayout::OnePerPage); }, true);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->pageCount(), 2);
     EXPECT_FALSE(formdata.Table16.Filtered());
     EXPECT_TRUE(!s.CDS_PayrolNature.Active() || s.CDS_PayrolNature.IsEmpty());
     EXPECT_FALSE(s.CDS_BSOpsies.Active());
 
-    EXPECT_FALSE(printThroughOptions([&] { s.DoublePaysheet1Click(); }, false));
+    EXPECT_FALSE(printThroughOptions(
+        [&] { output::printPayslipsFromRunScreen(s, output::CurrentLayout::TwoPerPage); }, false));
     EXPECT_FALSE(s.CDS_BSOpsies.Active());
     EXPECT_FALSE(formdata.Table16.Filtered());
 }
@@ -131,7 +134,8 @@ TEST_F(RunScreenPayslips, ThePayslipPrintingTab)
 
     // A click is stored at once and reaches the next print.
     auto print = [&] {
-        const auto doc = printThroughOptions([&] { s.A5MatrixPayslip1Click(); }, true);
+        const auto doc = printThroughOptions(
+            [&] { output::printPayslipsFromRunScreen(s, output::CurrentLayout::DotMatrix); }, true);
         return doc ? int(doc->find("987.65").size()) : -1;
     };
     EXPECT_EQ(print(), 0);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "output/forms/TEMailPayslips.h"
+#include "output/forms/run_screen_output.h"
 #include "run_screen_fixture.h"
 #include "when_shown.h"
 
@@ -68,7 +69,7 @@ TEST_F(RunScreenPdfPayslips, TheCommandsOpenTheFormInTheirMode)
         EXPECT_EQ(f.windowTitle(), "Email PDF Payslips");
         f.CancelButton->click();
     });
-    s.EMailPaysheets1Click();
+    output::pdfPayslipsFromRunScreen(s, true);
 
     whenShown<TEMailPayslips>([&](TEMailPayslips& f) {
         EXPECT_FALSE(s.Email);
@@ -76,7 +77,7 @@ TEST_F(RunScreenPdfPayslips, TheCommandsOpenTheFormInTheirMode)
         f.openFolder = [&](const QUrl& url) { opened << url; };
         f.MainButton->click();
     });
-    s.CreatePDFPaysheets1Click();
+    output::pdfPayslipsFromRunScreen(s, false);
     const QString folder = QDir(payroll()).filePath("PDFPayslips");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Botha A_3.pdf"});
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});

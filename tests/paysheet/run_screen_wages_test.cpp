@@ -67,17 +67,17 @@ TEST_F(RunScreenWages, TheTariffAdjustmentRaisesThePaysheetSideAndThenOffersTheO
             menuItem = a;
     ASSERT_NE(menuItem, nullptr);
     QStringList reached;
-    paysheet::TariffAdjustmentForm = [&](TFormbstaat& on) {
+    runScreenItems.setDialog(RunScreenDialog::TariffAdjustment, [&](TFormbstaat& on) {
         EXPECT_EQ(&on, &s);
         reached << (IncreaseOnPaysheet ? "paysheet first" : "employee first");
-    };
+        return true;
+    });
     for (const auto& open : std::initializer_list<std::function<void()>>{[&] { s.Button4->click(); },
                                                                           [&] { menuItem->trigger(); }}) {
         IncreaseOnPaysheet = false;
         dialogs.expect(Dialogs::Kind::Warning, paysheet::OvertimeQuestion, Dialogs::Answer::No);
         open();
     }
-    paysheet::TariffAdjustmentForm = nullptr;
     IncreaseOnPaysheet = false;
     EXPECT_EQ(reached, (QStringList{"paysheet first", "paysheet first"}));
 }
@@ -88,20 +88,21 @@ TEST_F(RunScreenWages, TheDismissalIsOfferedForTheRowTheUserStandsOn)
     addEmployee(2, "Plukker", "Manlik");
     addPaysheet(1, "A Botha");
     addPaysheet(2, "B Cele");
-    TFormbstaat& s = showScreen();
-    s.Volgendewerker1Click();
     int dismissedRow = 0, employee = 0;
-    paysheet::DismissalForm = [&](TFormbstaat& on) {
-        EXPECT_EQ(&on, &s);
+    TFormbstaat* made = nullptr;
+    runScreenItems.setRun("Ontslag1", [&](TFormbstaat& on) {
+        EXPECT_EQ(&on, made);
         dismissedRow = current();
         employee = formdata.Table12.FieldByName("Nommer").AsInteger();
-    };
+    });
+    TFormbstaat& s = showScreen();
+    made = &s;
+    s.Volgendewerker1Click();
     ASSERT_NE(s.Ontslag1, nullptr);
     EXPECT_EQ(s.Ontslag1->text(), "&Ontslag - staan eers op die betrokke koevert");
     EXPECT_EQ(s.Ontslag1->toolTip(), "Staan eers op die persoon se betaal koevert");
     EXPECT_TRUE(s.MenuMenu->actions().contains(s.Ontslag1));
     s.Ontslag1->trigger();
-    paysheet::DismissalForm = nullptr;
     EXPECT_EQ(dismissedRow, 2);
     EXPECT_EQ(employee, 2);
 }

@@ -33,7 +33,6 @@ class WageFunctions : public PayrollFolderFixture
     }
     void TearDown() override
     {
-        SetFormdata(nullptr);
         AccountSetupCache.Clear();
         PayrollFolderFixture::TearDown();
     }

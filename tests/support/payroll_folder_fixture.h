@@ -1,7 +1,6 @@
 #pragma once
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,43 +10,27 @@
 #include "data/globals.h"
 #include "data/main_state.h"
 #include "platform/system/locale_settings.h"
+#include "program_globals.h"
+#include "table_templates.h"
 #include "test_dialogs.h"
 
 // A payroll folder "Plaas" with every table, one company record for June 2026, and the data
-// module pointed at it; the folder above it holds Kodes.db, as the data folder does.
+// module pointed at it; the folder above it holds Kodes.db, as the data folder does. The tables
+// are copies of the build's templates.
 class PayrollFolderFixture : public ::testing::Test
 {
 protected:
-    // The empty tables are written once and copied for each test.
-    static void SetUpTestSuite()
-    {
-        templates = new QTemporaryDir;
-        catalogue::writeMissingTemplates(templates->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete templates;
-        templates = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QDir().mkpath(payroll());
-        const QDir from(templates->path());
-        for (const QString& file : from.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(file), QDir(payroll()).filePath(file)));
+        test_templates::copyInto(payroll());
         catalogue::createTable(dir.path(), "KODES.DB", "Kodes.db");
         formdata.setDatabaseName(payroll());
         setCompany(QDate(2026, 6, 1), QDate(2026, 6, 30), 0);
         MainForm()->Eng = true;
         EmployeeFormFromPaysheet = true;
     }
-    void TearDown() override
-    {
-        formdata.closeAll();
-        MainForm()->Eng = false;
-        EmployeeFormFromPaysheet = false;
-    }
+    void TearDown() override { formdata.closeAll(); }
     QString payroll() const { return dir.filePath("Plaas"); }
 
     void open(TTable& t, const QString& file) const
@@ -72,9 +55,9 @@ protected:
         t.Post();
     }
 
-    static inline QTemporaryDir* templates = nullptr;
     sys::ScopedLocaleSettings locale;
     QTemporaryDir dir;
     TFormdata formdata;
     TestDialogs dialogs;
+    ProgramGlobals globals;
 };

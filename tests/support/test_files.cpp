@@ -28,3 +28,11 @@ QStringList dirEntries(const QString& dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
+
+void copyFiles(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& file : dirEntries(from))
+        if (!QFile::copy(QDir(from).filePath(file), QDir(to).filePath(file)))
+            ADD_FAILURE() << "cannot copy " << file.toStdString() << " to " << to.toStdString();
+}

@@ -16,3 +16,7 @@ QByteArray fileBytes(const QString& path);
 
 // The names of the files in `dir`, hidden ones too, by name.
 QStringList dirEntries(const QString& dir);
+
+// Copies every file of `from` (hidden ones too, no subfolders) into `to`, made when missing; a
+// file that cannot be copied fails the test.
+void copyFiles(const QString& from, const QString& to);

@@ -32,12 +32,13 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
-#include "employees/forms/TFormIndiens.h"
-#include "employees/forms/TFormOntslag.h"
-#include "employees/forms/TVerhoging.h"
 #include "employees/forms/employee_screens.h"
-#include "paysheet/forms/TFormbstaat.h"
+#include "employees/forms/run_screen_employees.h"
+#include "output/forms/run_screen_output.h"
+#include "output/forms/output_screens.h"
 #include "paysheet/forms/paysheet_screens.h"
+#include "payrun/forms/payrun_screens.h"
+#include "payrun/forms/run_screen_payrun.h"
 #include "platform/system/secret_store.h"
 #include "statutory/forms/statutory_screens.h"
 #include "platform/ui/dialogs.h"
@@ -163,16 +164,16 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
     employees::registerScreens(
         screens, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },
                   [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; }});
-    paysheet::registerScreens(screens);
+    paysheet::registerScreens(screens, runScreen);
+    payrun::registerScreens(screens);
+    output::registerScreens(screens);
     statutory::registerScreens(screens);
-    // The run screen's dialogs of the employee subsystem, over the current row's employee.
-    paysheet::DismissalForm = [](TFormbstaat& screen) { employees::runDismissal(&screen); };
-    paysheet::TariffAdjustmentForm = [](TFormbstaat& screen) { employees::runTariffAdjustment(&screen); };
-    paysheet::EmployeeForm = [this](TFormbstaat& screen) {
-        TFormIndiens form([] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); }, &screen);
-        form.industryCodesPage = [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; };
-        form.exec();
-    };
+    // What the subsystems put on the run screen.
+    employees::registerRunScreen(
+        runScreen, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },
+                    [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; }});
+    payrun::registerRunScreen(runScreen);
+    output::registerRunScreen(runScreen);
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(startup::Title);

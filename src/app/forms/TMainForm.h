@@ -7,6 +7,7 @@
 
 #include "app/command_access.h"
 #include "app/update_notice.h"
+#include "data/run_screen_registry.h"
 #include "data/screens.h"
 #include "platform/table/session.h"
 
@@ -80,6 +81,8 @@ class TMainForm : public QMainWindow
     // The screen of each module command (its table preparation and its form), registered by
     // the subsystems' forms libraries; a command runs its screen after the access check.
     ScreenRegistry screens;
+    // What the subsystems' forms libraries put on the payroll run screen.
+    RunScreenRegistry runScreen;
     // The desktop's opener for documents and web pages; tests stand in for it.
     std::function<bool(const QUrl&)> openUrl;
 

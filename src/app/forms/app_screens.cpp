@@ -11,11 +11,6 @@
 #include "TUitwisDlg.h"
 
 #include "app/command_access.h"
-#include "employees/forms/TOnderhoud.h"
-#include "employees/forms/TTabbedBeplanDlg.h"
-#include "employees/forms/TTabbedKrimDlg.h"
-#include "employees/forms/TTabbedevalueerDlg.h"
-#include "employees/forms/TTabbedRekordsDlg.h"
 #include "app/main_commands.h"
 #include "data/main_state.h"
 #include "data/screens.h"
@@ -92,15 +87,4 @@ void registerAppScreens(ScreenRegistry& registry, TMainForm& window)
                             preparingTables([](TFormdata& d, const ScreenContext&, const Screen::Show& show) {
                                 runMonthlyEti(d, show);
                             }));
-
-    // The personnel dialogs of the hidden commands.
-    registry.registerScreen(MainCommand::PersonnelRecords,
-                            preparingTables([](TFormdata& d, const ScreenContext&, const Screen::Show& show) {
-                                runPersonnelRecords(d, show);
-                            },
-                                            employees::runPersonnelRecordsDialog));
-    registry.registerScreen(MainCommand::ManpowerPlanning, {{}, employees::runManpowerPlanningDialog});
-    registry.registerScreen(MainCommand::InterviewSheets, {{}, employees::runInterviewDialog});
-    registry.registerScreen(MainCommand::Evaluations, {{}, employees::runEvaluationDialog});
-    registry.registerScreen(MainCommand::ConfidentialRecords, {{}, employees::runConfidentialDialog});
 }

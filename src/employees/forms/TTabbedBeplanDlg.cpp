@@ -50,21 +50,11 @@ TTabbedBeplanDlg::TTabbedBeplanDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TabbedBeplanDlg"));
     setWindowTitle(QStringLiteral("Mannekrag Beplanning"));
-    auto* column = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = pageControl(this);
     PageControl1->addTab(activityPage(), QStringLiteral("Aktiwiteite"));
     PageControl1->addTab(positionPage(), QStringLiteral("Posbeskrywings"));
     PageControl1->addTab(departmentPage(), QStringLiteral("Departemente"));
-    column->addWidget(PageControl1, 1);
-    auto* bottom = new QHBoxLayout;
-    OkButton = new QPushButton(QStringLiteral("OK"), this);
-    OkButton->setObjectName(QStringLiteral("OkButton"));
-    OkButton->setAutoDefault(false);
-    bottom->addStretch(1);
-    bottom->addWidget(OkButton);
-    column->addLayout(bottom);
-    connect(OkButton, &QPushButton::clicked, this, [this] { accept(); });
+    OkButton = dialogFrame(this, PageControl1, QStringLiteral("OK"), QStringLiteral("OkButton")).close;
     if (MainForm()->Eng)
         ToEng();
     resize(920, 560);

@@ -76,29 +76,16 @@ TTabbedKrimDlg::TTabbedKrimDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TabbedKrimDlg"));
     setWindowTitle(QStringLiteral("VERTROULIKE INLIGTING TOV WERKNEMERS"));
-    auto* column = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = pageControl(this);
     PageControl1->addTab(employeePage(), QStringLiteral("Werknemers"));
     PageControl1->addTab(warningPage(), QStringLiteral("Waarskuwings"));
     PageControl1->addTab(rewardPage(), QStringLiteral("Aanprysings"));
     PageControl1->addTab(notePage(), QStringLiteral("Debiete/Krediete"));
     PageControl1->setCurrentIndex(1);
-    column->addWidget(PageControl1, 1);
-
-    auto* bottom = new QHBoxLayout;
-    Photo = new TDBImage(this);
-    Photo->setObjectName(QStringLiteral("Photo"));
-    Photo->SetDataSource(&fd().DataSource12);
-    Photo->SetDataField(QStringLiteral("FotoKlein"));
-    Photo->SetReadOnly(true);
-    Photo->setFixedSize(80, 90);
-    OkButton = button(QStringLiteral("OK"), QStringLiteral("OkButton"), this);
-    bottom->addWidget(Photo);
-    bottom->addStretch(1);
-    bottom->addWidget(OkButton, 0, Qt::AlignBottom);
-    column->addLayout(bottom);
-    connect(OkButton, &QPushButton::clicked, this, [this] { accept(); });
+    const DialogFrame frame = dialogFrame(this, PageControl1, QStringLiteral("OK"), QStringLiteral("OkButton"),
+                                          &fd().DataSource12);
+    Photo = frame.photo;
+    OkButton = frame.close;
     if (MainForm()->Eng)
         ToEng();
     resize(900, 600);

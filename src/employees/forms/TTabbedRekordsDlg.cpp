@@ -83,33 +83,18 @@ TTabbedRekordsDlg::TTabbedRekordsDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TabbedRekordsDlg"));
     setWindowTitle(QStringLiteral("Personeel Rekords"));
-    auto* column = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = pageControl(this);
     PageControl1->addTab(employeePage(), QStringLiteral("Werknemer"));
     PageControl1->addTab(utilisationPage(), QStringLiteral("Benutting"));
     PageControl1->addTab(coursePage(), QStringLiteral("Kursusse"));
     PageControl1->addTab(promotionPage(), QStringLiteral("Bevorderings"));
     PageControl1->addTab(leavePage(), QStringLiteral("Verlof"));
     PageControl1->setCurrentIndex(4);
-    column->addWidget(PageControl1, 1);
+    const DialogFrame frame = dialogFrame(this, PageControl1, QStringLiteral("&Voltooi"), QStringLiteral("DoneButton"),
+                                          &fd().DataSource12);
+    Photo = frame.photo;
+    DoneButton = frame.close;
 
-    auto* bottom = new QHBoxLayout;
-    Photo = new TDBImage(this);
-    Photo->setObjectName(QStringLiteral("Photo"));
-    Photo->SetDataSource(&fd().DataSource12);
-    Photo->SetDataField(QStringLiteral("FotoKlein"));
-    Photo->SetReadOnly(true);
-    Photo->setFixedSize(80, 90);
-    DoneButton = new QPushButton(QStringLiteral("&Voltooi"), this);
-    DoneButton->setObjectName(QStringLiteral("DoneButton"));
-    DoneButton->setAutoDefault(false);
-    bottom->addWidget(Photo);
-    bottom->addStretch(1);
-    bottom->addWidget(DoneButton, 0, Qt::AlignBottom);
-    column->addLayout(bottom);
-
-    connect(DoneButton, &QPushButton::clicked, this, [this] { accept(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageChange(); });
     connect(LeaveTabs, &QTabWidget::tabBarClicked, this, [this] { PageChange(); });
     if (MainForm()->Eng)

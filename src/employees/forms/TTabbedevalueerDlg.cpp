@@ -47,20 +47,10 @@ TTabbedevalueerDlg::TTabbedevalueerDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("TabbedevalueerDlg"));
     setWindowTitle(QStringLiteral("Evaluering van Personeel"));
-    auto* column = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = pageControl(this);
     PageControl1->addTab(setupPage(), QStringLiteral("Opstelling"));
     PageControl1->addTab(evaluationPage(), QStringLiteral("Evaluering"));
-    column->addWidget(PageControl1, 1);
-    OkButton = new QPushButton(QStringLiteral("OK"), this);
-    OkButton->setObjectName(QStringLiteral("OkButton"));
-    OkButton->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(OkButton);
-    column->addLayout(bottom);
-    connect(OkButton, &QPushButton::clicked, this, [this] { accept(); });
+    OkButton = dialogFrame(this, PageControl1, QStringLiteral("OK"), QStringLiteral("OkButton")).close;
     resize(940, 620);
     FormCreate();
 }

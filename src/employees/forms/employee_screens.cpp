@@ -3,7 +3,12 @@
 #include "TFormIndiens.h"
 #include "TFormSwartlys.h"
 #include "TKontrakteForm.h"
-#include "app/command_access.h" // the command names only
+#include "TOnderhoud.h"
+#include "TTabbedBeplanDlg.h"
+#include "TTabbedKrimDlg.h"
+#include "TTabbedRekordsDlg.h"
+#include "TTabbedevalueerDlg.h"
+#include "data/main_command.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "data/main_state.h"
@@ -33,6 +38,17 @@ void registerScreens(ScreenRegistry& registry, EmployeeFormContext context)
         form.exec();
     });
     installBlacklistHooks();
+
+    // The personnel dialogs of the hidden commands.
+    registry.registerScreen(MainCommand::PersonnelRecords,
+                            preparingTables([](TFormdata& d, const ScreenContext&, const Screen::Show& show) {
+                                runPersonnelRecords(d, show);
+                            },
+                                            runPersonnelRecordsDialog));
+    registry.registerScreen(MainCommand::ManpowerPlanning, {{}, runManpowerPlanningDialog});
+    registry.registerScreen(MainCommand::InterviewSheets, {{}, runInterviewDialog});
+    registry.registerScreen(MainCommand::Evaluations, {{}, runEvaluationDialog});
+    registry.registerScreen(MainCommand::ConfidentialRecords, {{}, runConfidentialDialog});
 }
 
 void installBlacklistHooks()

@@ -1,9 +1,14 @@
 #include "record_widgets.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "platform/table/dataset.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 
@@ -87,6 +92,39 @@ QPushButton* iconButton(const QString& text, const QString& hint, const QString&
     if (text.size() <= 3)
         b->setFixedWidth(36);
     return b;
+}
+
+QTabWidget* pageControl(QDialog* dialog)
+{
+    auto* pages = new QTabWidget(dialog);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    return pages;
+}
+
+DialogFrame dialogFrame(QDialog* dialog, QTabWidget* pages, const QString& closeCaption, const QString& closeName,
+                        TDataSource* photoSource)
+{
+    auto* column = new QVBoxLayout(dialog);
+    column->addWidget(pages, 1);
+    auto* bottom = new QHBoxLayout;
+    DialogFrame frame;
+    if (photoSource) {
+        frame.photo = new TDBImage(dialog);
+        frame.photo->setObjectName(QStringLiteral("Photo"));
+        frame.photo->SetDataSource(photoSource);
+        frame.photo->SetDataField(QStringLiteral("FotoKlein"));
+        frame.photo->SetReadOnly(true);
+        frame.photo->setFixedSize(80, 90);
+        bottom->addWidget(frame.photo);
+    }
+    frame.close = new QPushButton(closeCaption, dialog);
+    frame.close->setObjectName(closeName);
+    frame.close->setAutoDefault(false);
+    bottom->addStretch(1);
+    bottom->addWidget(frame.close, 0, frame.photo ? Qt::AlignBottom : Qt::Alignment());
+    column->addLayout(bottom);
+    QObject::connect(frame.close, &QPushButton::clicked, dialog, &QDialog::accept);
+    return frame;
 }
 
 } // namespace record_widgets

@@ -5,12 +5,15 @@
 
 #include "platform/ui/dataset_model.h"
 
+class QDialog;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 class QWidget;
 class TDataSet;
 class TDataSource;
 class TDBGrid;
+class TDBImage;
 class TDBNavigator;
 
 // The pieces the personnel records, planning and interview dialogs share.
@@ -35,5 +38,19 @@ void showFieldsAs(TDataSet& ds, const QStringList& fields, const QString& format
 
 // A small button with an icon and a hint (the calculators, the idle buttons).
 QPushButton* iconButton(const QString& text, const QString& hint, const QString& name, QWidget* parent);
+
+// The page control of a dialog ("PageControl1"), for its pages.
+QTabWidget* pageControl(QDialog* dialog);
+
+// The dialogs' frame, made once their pages are in `pages`: the pages over the dialog and,
+// below them, the closing button at the right, which accepts the dialog; with `photoSource`, the
+// employee's small photo ("FotoKlein", read-only, 80 x 90) at the left.
+struct DialogFrame
+{
+    TDBImage* photo = nullptr;
+    QPushButton* close = nullptr;
+};
+DialogFrame dialogFrame(QDialog* dialog, QTabWidget* pages, const QString& closeCaption, const QString& closeName,
+                        TDataSource* photoSource = nullptr);
 
 } // namespace record_widgets

@@ -20,8 +20,8 @@
 #include "data/language.h"
 #include "data/main_state.h"
 #include "output/forms/TKleingeldform.h"
+#include "output/run_reports.h"
 #include "payrun/paye.h"
-#include "payrun/run_reports.h"
 #include "payrun/skills_settings.h"
 #include "platform/report/preview_window.h"
 #include "platform/ui/data_errors.h"
@@ -710,18 +710,18 @@ bool TVerwerkWizForm::PrintRunReports()
 {
     TFormdata* d = Formdata();
     // A breakdown that failed has told the user why; the reports stop there.
-    if (KleingeldCheck->isChecked() && !showCashBreakdown(this, [&] { preview(payrun::coinAnalysisReport(*d)); }))
+    if (KleingeldCheck->isChecked() && !showCashBreakdown(this, [&] { preview(output::coinAnalysisReport(*d)); }))
         return false;
     if (OpsommingCheck->isChecked())
-        preview(payrun::periodSummaryReport(*d));
+        preview(output::periodSummaryReport(*d));
     if (EWalletCheck->isChecked())
-        preview(payrun::paymentListReport(*d, payrun::PaymentList::EWallet));
+        preview(output::paymentListReport(*d, output::PaymentList::EWallet));
     if (TjeklysCheck->isChecked())
-        preview(payrun::paymentListReport(*d, payrun::PaymentList::Cheque));
+        preview(output::paymentListReport(*d, output::PaymentList::Cheque));
     if (KontantlysCheck->isChecked())
-        preview(payrun::paymentListReport(*d, payrun::PaymentList::Cash));
+        preview(output::paymentListReport(*d, output::PaymentList::Cash));
     if (OorplasingslysCheck->isChecked())
-        for (const rpt::Document& doc : payrun::transferListReports(*d))
+        for (const rpt::Document& doc : output::transferListReports(*d))
             preview(doc);
     return true;
 }

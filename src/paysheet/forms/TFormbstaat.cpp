@@ -66,7 +66,7 @@ std::optional<paysheet::GridKey> gridKeyOf(int key)
 
 } // namespace
 
-TFormbstaat::TFormbstaat(QWidget* parent) : QDialog(parent)
+TFormbstaat::TFormbstaat(const RunScreenRegistry& items, QWidget* parent) : QDialog(parent), registry(items)
 {
     setObjectName(QStringLiteral("Formbstaat"));
     setWindowTitle(QStringLiteral("Doen Lone"));
@@ -74,6 +74,7 @@ TFormbstaat::TFormbstaat(QWidget* parent) : QDialog(parent)
     wireHandlers();
     wirePeriods();
     buildPayslipCommands();
+    buildRegistered();
     resize(1280, 900);
     try {
         FormCreate();
@@ -619,12 +620,6 @@ void TFormbstaat::Telurebybestaandeure1Click() { showPageArea(FunksiesPages->wid
 
 void TFormbstaat::Setup1Click() { showPageArea(PageControl4->widget(1)); }
 
-void TFormbstaat::Ontslag1Click()
-{
-    if (paysheet::DismissalForm)
-        paysheet::DismissalForm(*this);
-}
-
 void TFormbstaat::PageControl1Change()
 {
     // The page area never hides the paysheet body or the code lookup.
@@ -664,8 +659,8 @@ void TFormbstaat::DebtButtonClick(int line)
 
 void TFormbstaat::openPayItemSetup()
 {
-    if (paysheet::PayItemSetupForm) {
-        paysheet::PayItemSetupForm(*this);
+    if (registry.dialog(RunScreenDialog::PayItemSetup)) {
+        runDialog(RunScreenDialog::PayItemSetup);
         return;
     }
     TFRekOpstel setup(this);

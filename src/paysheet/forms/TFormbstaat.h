@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 
+#include "data/run_screen_registry.h"
 #include "paysheet/entry_grid.h"
 #include "paysheet/run_screen_settings.h"
 #include "paysheet/wage_functions.h"
@@ -16,6 +17,7 @@
 #include "platform/table/table.h"
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -50,28 +52,9 @@ class TProgressBar;
 namespace output {
 struct AcbBoxes;
 struct CatsBoxes;
-enum class CurrentLayout;
 } // namespace output
 
-// What other modules put on the payroll run screen; empty until they do.
 namespace paysheet {
-// The clock download, run over the hidden screen.
-inline std::function<void(TFormbstaat&)> ClockDownloadForm;
-// The tariff adjustment dialog, opened with IncreaseOnPaysheet set.
-inline std::function<void(TFormbstaat&)> TariffAdjustmentForm;
-// The dismissal dialog, over the employee of the current row.
-inline std::function<void(TFormbstaat&)> DismissalForm;
-// The quick-entry form, opened on the page QuickEntryStartPage names.
-inline std::function<void(TFormbstaat&)> QuickEntryForm;
-// The employee form over the current row's employee (EmployeeFormFromPaysheet set).
-inline std::function<void(TFormbstaat&)> EmployeeForm;
-// The hours forms: the weekly hours, the attendance register and its printed forms.
-inline std::function<void(TFormbstaat&)> WeeklyHoursForm;
-inline std::function<void(TFormbstaat&)> AttendanceRegisterForm;
-inline std::function<void(TFormbstaat&)> AttendanceRegisterPrints;
-// Another pay-item setup than the screen's own (tests stand in for it); LedgerAccountType names
-// the item.
-inline std::function<void(TFormbstaat&)> PayItemSetupForm;
 // The value of LedgerAccountType a deduction line's debt button sets: lines 1 and 2 give 9 and
 // 10, lines 3 to 10 give 1 to 8.
 constexpr int debtButtonValue(int line) { return line <= 2 ? 8 + line : line - 2; }
@@ -80,11 +63,12 @@ constexpr int debtButtonValue(int line) { return line <= 2 ? 8 + line : line - 2
 // "Doen Lone": the paysheet of the current period, one employee at a time, with the twenty
 // lines, totals, hours, leave and worker setup, and behind it the pages of the screen's other
 // functions. Created for each use over the data module's tables that the main window prepared;
-// its destruction closes them.
+// its destruction closes them. The other subsystems' menu items, pages, keys and dialogs come
+// from `registry` (data/run_screen_registry.h), which must outlive the screen.
 class TFormbstaat : public QDialog
 {
   public:
-    explicit TFormbstaat(QWidget* parent = nullptr);
+    explicit TFormbstaat(const RunScreenRegistry& registry, QWidget* parent = nullptr);
     ~TFormbstaat() override;
 
     // Header
@@ -259,13 +243,14 @@ class TFormbstaat : public QDialog
     TBatchMove BatchMove1;      // from Table1 into the data module's SKULD2.DB
     TProgressBar* ProgressBar1; // the screen's progress bar, shown during long work
     QLabel* Label97;            // the status text beside it, hidden when idle
-    QAction* Verwerk1;          // "Verwerk en druk opsommings" / "Process and print summary"
-    QAction* VERWERKPROCESS1;   // "VERWERK/PROCESS"
+    // The pay run's items (src/payrun/forms/run_screen_payrun.cpp); null without them.
+    QAction* Verwerk1 = nullptr;        // "Verwerk en druk opsommings" / "Process and print summary"
+    QAction* VERWERKPROCESS1 = nullptr; // "VERWERK/PROCESS"
     QAction* SPOEDSPEED1;       // "SPOED/SPEED"
     TDBEdit* DBText2 = nullptr; // the difference from the personnel file (AANSTEL.DB Totaal)
     QAction* SETUP1;            // "SETUP"
     void Spoedinskrywing1Click();
-    QAction* Ontslag1;          // "&Ontslag - staan eers op die betrokke koevert"
+    QAction* Ontslag1 = nullptr; // "&Ontslag - staan eers op die betrokke koevert", the employees'
     // Letters, the small photo and the evaluation marks file.
     LetterPaper* LetterPaper1;
     QComboBox* LetterHeadings; // "Vorige briewe"
@@ -276,8 +261,8 @@ class TFormbstaat : public QDialog
     QPushButton* ExcelButton;
     TEvaluationRatings* Ratings = nullptr; // beside the marks file (TFormbstaatRatings.h)
     QPushButton* BitBtn5;        // "<== Update period"
-    QAction* Possluitperiodeaf1; // "Pos = sluit periode af" / "Update current period"
-    QAction* OnthouomterugsteunvoorPos1; // "Onthou om te rugsteun net voor Pos" / "Backup to FLASH DRIVE"
+    QAction* Possluitperiodeaf1 = nullptr; // "Pos = sluit periode af" / "Update current period"
+    QAction* OnthouomterugsteunvoorPos1 = nullptr; // "Onthou om te rugsteun net voor Pos" / "Backup to FLASH DRIVE"
 
     // Menus
     QMenuBar* MainMenu;
@@ -298,14 +283,9 @@ class TFormbstaat : public QDialog
     // Payslips (TFormbstaatPayslips.cpp)
     QPushButton* BitBtn23 = nullptr; // an earlier period's payslips, while its posted paysheets are shown
     QWidget* PayslipPrintingPage = nullptr;
-    void A4Paysheet1Click();
-    void DoublePaysheet1Click();
-    void A5MatrixPayslip1Click();
     void BitBtn23Click();
     // The PDF payslips: true while they are e-mailed, false while only made.
     bool Email = false;
-    void EMailPaysheets1Click();
-    void CreatePDFPaysheets1Click();
     // The balance boxes captioned from the current row's deduction lines.
     void PayslipPrintingShow();
 
@@ -341,11 +321,8 @@ class TFormbstaat : public QDialog
     void Vorigegewerkteureoordranabetaallegger1Click();
     void Telurebybestaandeure1Click();
     void Setup1Click();
-    void Ontslag1Click();
     void Buitekoeverttransaksies1Click();
     void Jaarliksebonus1Click();
-    // The pay run: the checks before it, then the pay-run wizard over the hidden screen.
-    void Verwerk1Click();
     void PageControl1Change();
     void PageControl4Change();
     void BitBtn15Click();
@@ -386,9 +363,6 @@ class TFormbstaat : public QDialog
     void BitBtn19Click();
     // The debt-entry table checked, and rebuilt when it is damaged.
     void Button6Click();
-    // The period close: the posting, then every paysheet reset and the screen closed.
-    void Possluitperiodeaf1Click();
-    void OnthouomterugsteunvoorPos1Click();
     void Wysigopdateerstatus1Click();
     void Wysigsyfersreedsgepos1Click();
     bool periodFiguresEditable() const { return periodFiguresOpen; }
@@ -419,25 +393,34 @@ class TFormbstaat : public QDialog
     QPushButton* BitBtn22 = nullptr;     // "Set", hidden
     QToolButton* SpeedButton54 = nullptr; // "Start with biometric clocking"
     QAction* konsolideer1 = nullptr;
-    QAction* Opsieskieseersenvoltooi1 = nullptr;
+    QAction* Opsieskieseersenvoltooi1 = nullptr; // the output's
     QAction* BesigtigPersoneeller1 = nullptr;
     QAction* Bywoning1 = nullptr;
     QAction* Bywoningsure1 = nullptr;
     QAction* Bywoning21 = nullptr;
     QAction* Opsie3 = nullptr;           // "Opsie3 : Biometriese Quenla klok"
     QAction* BiometrieseKontant1 = nullptr; // disabled in the design
+    QAction* Belastingaanpassing1 = nullptr; // the pay run's, registered
+    QAction* Taxadjustments1 = nullptr;
+    QAction* Posbelastingverskilleallenliknadietransaksieler1 = nullptr; // the pay run's, registered
+    QAction* RebuildHistoryfromPaysheets1 = nullptr;
     void PieceWorkBoxClick(int box);     // CheckBox32Click .. CheckBox36Click
     void Button5Click();
     void BitBtn9Click();
     void Button1Click();
     void BitBtn22Click();
     void konsolideer1Click();
-    void Opsieskieseersenvoltooi1Click();
     void BesigtigPersoneeller1Click();
     void Bywoning1Click();
     void Bywoningsure1Click();
     void Bywoning21Click();
     void SpeedButton54Click();
+
+    // "Go to the Leave File", page "Leave This Period": the registered leave-file dialog
+    // (TFormbstaatLeaveFile.cpp); "Verlof" is the pay run's item.
+    QPushButton* BitBtn44 = nullptr;
+    QAction* Verlof1 = nullptr;
+    void BitBtn44Click();
 
     // Costing (TFormbstaatCosting.cpp)
     QAction* DoenArbeidtoedeling1 = nullptr; // "Doen Arbeidtoedeling"
@@ -472,6 +455,12 @@ class TFormbstaat : public QDialog
     void Redigeer() { Redigeer1Click(); }
     output::CatsBoxes catsBoxes() const;
     output::AcbBoxes acbBoxes() const;
+
+    // The registered dialog run over the screen; false without one.
+    bool runDialog(RunScreenDialog dialog);
+    const RunScreenRegistry& registry;
+    // The screen's progress bar shown at 0 of `maximum`, one step a time.
+    void startProgress(int maximum);
 
     // The settings as the controls hold them.
     paysheet::ResetSettings resetSettings() const;
@@ -519,6 +508,7 @@ class TFormbstaat : public QDialog
     void buildOutsideCommands(QMenu* menu);
     void buildCostingMenu(QMenu* menu);
     void buildLaunchers(QMenu* menu);
+    void buildLeaveFileButton(QWidget* page, QBoxLayout* buttons);
     void buildLeaveSetupPage(QWidget* page);
     void buildMessagesPage(QWidget* page);
     void buildTaxIncentivePage(QWidget* page);
@@ -526,8 +516,6 @@ class TFormbstaat : public QDialog
     void storePieceWorkSetup();
     static paysheet::WageProgress progressOn(TProgressBar* bar);
     void buildRepeatUpdatePage();
-    // The screen's progress bar shown at 0 of `maximum`, one step a time.
-    void startProgress(int maximum);
     void buildLettersPage(QWidget* page);
     void buildPhotoPage(QWidget* page);
     void buildEvaluationExport(QWidget* page);
@@ -543,7 +531,10 @@ class TFormbstaat : public QDialog
     QList<QWidget*> historyDisabledButtons;
     void buildMenus();
     void buildPayslipCommands();
-    void printCurrentPayslips(output::CurrentLayout layout);
+    // The registered menus, items, pages and keys, each in its place.
+    void buildRegistered();
+    // The key of data/run_screen_registry.h that places registered entries after `entry`.
+    static void runScreenOrder(QAction* entry, int order);
     void wireHandlers();
     void watchPageKeys(QWidget* w);
     void showAccountSetupCache();

@@ -9,6 +9,7 @@ void TFormbstaat::buildCostingMenu(QMenu* menu)
 {
     DoenArbeidtoedeling1 = menu->addAction(QStringLiteral("Doen Arbeidtoedeling"));
     DoenArbeidtoedeling1->setObjectName(QStringLiteral("DoenArbeidtoedeling1"));
+    runScreenOrder(DoenArbeidtoedeling1, 110);
     english([a = DoenArbeidtoedeling1](const QString& t) { a->setText(t); }, DoenArbeidtoedeling1->text(),
             QStringLiteral("Costing"));
     connect(DoenArbeidtoedeling1, &QAction::triggered, this, [this] { guarded([this] { DoenArbeidtoedeling1Click(); }); });

@@ -21,6 +21,7 @@ void TFormbstaat::buildImportMenus(QMenu* menu)
         return a;
     };
     ClockDataProcessing1 = menu->addMenu(QStringLiteral("Clock data processing"));
+    runScreenOrder(ClockDataProcessing1->menuAction(), 70);
     QMenu* imports = ClockDataProcessing1->addMenu(QStringLiteral("Import"));
     item(imports, QStringLiteral("Format of Imports"), [this] { ekslerFormat1Click(); });
     item(imports, QStringLiteral("Import Earnings"), [this] { eksler1Click(); });
@@ -30,11 +31,13 @@ void TFormbstaat::buildImportMenus(QMenu* menu)
     for (int week = 1; week <= 5; ++week)
         item(weeks, QStringLiteral("Ure vanaf Week%1").arg(week), [this, week] { UrevanafWeekClick(week); });
 
-    item(menu, QStringLiteral("Velder Boer"), [this] { VelderBoer1Click(); });
+    runScreenOrder(item(menu, QStringLiteral("Velder Boer"), [this] { VelderBoer1Click(); }), 80);
     Basieseloonprosedures1 = menu->addMenu(QStringLiteral("Basiese loon prosedures"));
     // The payslip commands join this submenu by its name.
     Basieseloonprosedures1->setObjectName(QStringLiteral("Basieseloonprosedures1"));
+    runScreenOrder(Basieseloonprosedures1->menuAction(), 90);
     QMenu* pieceWork = Basieseloonprosedures1->addMenu(QStringLiteral("VelderBoer PieceWork Import"));
+    runScreenOrder(pieceWork->menuAction(), 10);
     item(pieceWork, QStringLiteral("Import From File"), [this] { ImportFromFile1Click(); });
     item(pieceWork, QStringLiteral("Import From Cloud"), [this] { ImportFromCloud1Click(); });
 }

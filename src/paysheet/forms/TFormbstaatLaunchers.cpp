@@ -14,7 +14,6 @@
 #include "TTabbedSkuldDlg.h"
 #include "data/formdata.h"
 #include "data/globals.h"
-#include "output/forms/TBSOpsies.h"
 #include "paysheet/account_setup_cache.h"
 #include "paysheet/appointment_refresh.h"
 #include "paysheet/envelope_message.h"
@@ -53,18 +52,16 @@ void TFormbstaat::buildLaunchers(QMenu* menu)
         submenu(menu, QStringLiteral("Spesialeformulesenfunksies1"), QStringLiteral("Spesiale formules en funksies"));
     konsolideer1 = item(special, QStringLiteral("Konsolideer skuldrekeninge"), "konsolideer1",
                         [this] { konsolideer1Click(); });
-
-    QMenu* reports =
-        submenu(menu, QStringLiteral("Verslaeslegsvirhuidigeperiode1"), QStringLiteral("Verslae slegs vir huidige periode"));
-    Opsieskieseersenvoltooi1 = item(reports, QStringLiteral("Opsies - kies eers en voltooi"),
-                                    "Opsieskieseersenvoltooi1", [this] { Opsieskieseersenvoltooi1Click(); });
+    runScreenOrder(konsolideer1, 70);
 
     QMenu* setup = submenu(menu, QStringLiteral("Opstelling1"), QStringLiteral("Opstelling"));
     BesigtigPersoneeller1 = item(setup, QStringLiteral("Besigtig Personeell\u00eaer"), "BesigtigPersoneeller1",
                                  [this] { BesigtigPersoneeller1Click(); });
+    runScreenOrder(BesigtigPersoneeller1, 20);
 
     QMenu* hours = submenu(menu, QStringLiteral("UreofTyeinvoervanhandstelsels1"),
                            QStringLiteral("Ure of Tye invoer van handstelsels"));
+    runScreenOrder(hours->menuAction(), 130);
     Bywoning1 = item(hours, QStringLiteral("Bywoningsregister uitdrukke vir invul"), "Bywoning1",
                      [this] { Bywoning1Click(); });
     Bywoningsure1 = item(hours, QStringLiteral("Opsie1 : Invoer van bywoningsure en verlof"), "Bywoningsure1",
@@ -72,12 +69,16 @@ void TFormbstaat::buildLaunchers(QMenu* menu)
     Bywoning21 = item(hours, QStringLiteral("Opsie2 : Invoer bywoningstye en verlof"), "Bywoning21",
                       [this] { Bywoning21Click(); });
     Opsie3 = item(hours, QStringLiteral("Opsie3 : Biometriese Quenla klok"), "Opsie3", [this] { SpeedButton54Click(); });
+    int order = 0;
+    for (QAction* a : {Bywoning1, Bywoningsure1, Bywoning21, Opsie3})
+        runScreenOrder(a, order += 10);
 
     QMenu* basic =
         submenu(menu, QStringLiteral("Basieseloonprosedures1"), QStringLiteral("Basiese loon prosedures"));
     BiometrieseKontant1 = item(basic, QStringLiteral("Biometriese Kontant Ontvangserkenning"), "BiometrieseKontant1",
                                [this] { SpeedButton54Click(); });
     BiometrieseKontant1->setEnabled(false); // as designed
+    runScreenOrder(BiometrieseKontant1, 20);
 }
 
 void TFormbstaat::buildLeaveSetupPage(QWidget* page)
@@ -236,18 +237,6 @@ void TFormbstaat::konsolideer1Click()
         TabbedSkuldDlg->exec();
 }
 
-void TFormbstaat::Opsieskieseersenvoltooi1Click()
-{
-    TTable& sheet = module().Table16;
-    const int nommer = sheet.Active() && !sheet.IsEmpty() ? sheet.FieldByName(QStringLiteral("Nommer")).AsInteger() : 0;
-    const sys::ScopeExit back([&] {
-        paysheet::backToEmployee(module(), nommer);
-        CDS_BSOpsies.Close();
-    });
-    TBSOpsies options(CDS_BSOpsies, this);
-    options.exec();
-}
-
 void TFormbstaat::BesigtigPersoneeller1Click()
 {
     TFormdata& d = module();
@@ -258,15 +247,13 @@ void TFormbstaat::BesigtigPersoneeller1Click()
         d.Table9.Close();
         d.Table10.Close();
     });
-    if (paysheet::EmployeeForm)
-        paysheet::EmployeeForm(*this);
+    runDialog(RunScreenDialog::EmployeeForm);
     paysheet::takePositionAndGender(d);
 }
 
 void TFormbstaat::Bywoning1Click()
 {
-    if (paysheet::AttendanceRegisterPrints)
-        paysheet::AttendanceRegisterPrints(*this);
+    runDialog(RunScreenDialog::AttendanceRegisterPrints);
     TFormdata& d = module();
     for (TTable* t : {&d.Tablemagt, &d.Table6, &d.Table16, &d.Table4})
         if (!t->Active())
@@ -275,14 +262,12 @@ void TFormbstaat::Bywoning1Click()
 
 void TFormbstaat::Bywoningsure1Click()
 {
-    if (paysheet::WeeklyHoursForm)
-        paysheet::WeeklyHoursForm(*this);
+    runDialog(RunScreenDialog::WeeklyHours);
 }
 
 void TFormbstaat::Bywoning21Click()
 {
-    if (paysheet::AttendanceRegisterForm)
-        paysheet::AttendanceRegisterForm(*this);
+    runDialog(RunScreenDialog::AttendanceRegister);
 }
 
 void TFormbstaat::SpeedButton54Click() { paysheet::startClocking(ProgramFolder, payrollFolder(), dialogs()); }

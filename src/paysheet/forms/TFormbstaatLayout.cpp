@@ -96,9 +96,10 @@ void TFormbstaat::english(std::function<void(const QString&)> set, const QString
 
 void TFormbstaat::addPage(QTabWidget* pages, QWidget* page, const QString& afrikaans, const QString& englishText)
 {
-    const int index = pages->addTab(page, afrikaans);
+    pages->addTab(page, afrikaans);
     pageCaptions.insert(page, afrikaans);
-    english([pages, index](const QString& t) { pages->setTabText(index, t); }, afrikaans, englishText);
+    // By the page: registered pages may come in between.
+    english([pages, page](const QString& t) { pages->setTabText(pages->indexOf(page), t); }, afrikaans, englishText);
 }
 
 void TFormbstaat::SetEnglishCaptions()
@@ -147,7 +148,11 @@ void TFormbstaat::buildHeader(QWidget* parent)
     BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
     BitBtn5->setToolTip(QStringLiteral("This procedure takes you to the next period"));
     BitBtn5->setAutoDefault(false);
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded([this] { Possluitperiodeaf1Click(); }); });
+    // The period close is the pay run's item (Possluitperiodeaf1).
+    connect(BitBtn5, &QPushButton::clicked, this, [this] {
+        if (Possluitperiodeaf1)
+            Possluitperiodeaf1->trigger();
+    });
     row->addWidget(BitBtn5);
     row->addStretch(1);
     Edit51 = new QLineEdit(Panel8);
@@ -486,6 +491,7 @@ void TFormbstaat::buildLowerPages(QWidget* parent)
     BitBtn45->setObjectName(QStringLiteral("BitBtn45"));
     auto* leaveButtons = new QHBoxLayout;
     leaveButtons->addWidget(BitBtn45);
+    buildLeaveFileButton(leave, leaveButtons);
     leaveButtons->addStretch(1);
     leaveColumn->addLayout(leaveButtons);
     LeaveHelp = new QLabel(leave);
@@ -732,48 +738,48 @@ void TFormbstaat::buildMenus()
 {
     MainMenu = new QMenuBar(this);
     MenuMenu = MainMenu->addMenu(QStringLiteral("MENU"));
+    MenuMenu->setObjectName(QStringLiteral("MENU"));
     auto item = [this](QMenu* menu, const QString& af, const QString& en, std::function<void()> handler) {
         QAction* a = menu->addAction(af);
         english([a](const QString& t) { a->setText(t); }, af, en);
         connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
         return a;
     };
-    item(MenuMenu, QStringLiteral("Elektroniese bank oorplasing"), QStringLiteral("Electronic bank transfers"),
-         [this] { BankoorplasingsClick(); });
-    item(MenuMenu, QStringLiteral("Bereken statistieke"), QStringLiteral("Statistics"), [this] { Stats1Click(); });
-    item(MenuMenu, QStringLiteral("Vorige gewerkte ure oordra na betaallegger"),
-         QStringLiteral("Vorige gewerkte ure oordra na betaallegger"),
-         [this] { Vorigegewerkteureoordranabetaallegger1Click(); });
-    item(MenuMenu, QStringLiteral("Tel ure by bestaande ure"), QStringLiteral("Tel ure by bestaande ure"),
-         [this] { Telurebybestaandeure1Click(); });
+    // The keys of data/run_screen_registry.h place the registered entries among these.
+    runScreenOrder(item(MenuMenu, QStringLiteral("Elektroniese bank oorplasing"),
+                        QStringLiteral("Electronic bank transfers"), [this] { BankoorplasingsClick(); }),
+                   10);
+    runScreenOrder(item(MenuMenu, QStringLiteral("Bereken statistieke"), QStringLiteral("Statistics"),
+                        [this] { Stats1Click(); }),
+                   20);
+    runScreenOrder(item(MenuMenu, QStringLiteral("Vorige gewerkte ure oordra na betaallegger"),
+                        QStringLiteral("Vorige gewerkte ure oordra na betaallegger"),
+                        [this] { Vorigegewerkteureoordranabetaallegger1Click(); }),
+                   30);
+    runScreenOrder(item(MenuMenu, QStringLiteral("Tel ure by bestaande ure"), QStringLiteral("Tel ure by bestaande ure"),
+                        [this] { Telurebybestaandeure1Click(); }),
+                   40);
     QMenu* setup = MenuMenu->addMenu(QStringLiteral("Opstelling"));
     setup->setObjectName(QStringLiteral("Opstelling1"));
+    runScreenOrder(setup->menuAction(), 50);
     english([setup](const QString& t) { setup->setTitle(t); }, QStringLiteral("Opstelling"), QStringLiteral("Setup"));
     // Disabled in the design: the button beside the lines does the same.
-    item(setup, QStringLiteral("Belasting kodes"), QStringLiteral("Belasting kodes"),
-         [this] { Belastingkodes1Click(); })
-        ->setEnabled(false);
+    QAction* codes = item(setup, QStringLiteral("Belasting kodes"), QStringLiteral("Belasting kodes"),
+                          [this] { Belastingkodes1Click(); });
+    codes->setEnabled(false);
+    runScreenOrder(codes, 10);
     buildWageMenu(MenuMenu);
     buildImportMenus(MenuMenu);
     buildOutsideCommands(MenuMenu);
     buildCostingMenu(MenuMenu);
     buildLaunchers(MenuMenu);
-    Ontslag1 = item(MenuMenu, QStringLiteral("&Ontslag - staan eers op die betrokke koevert"),
-                    QStringLiteral("&Ontslag - staan eers op die betrokke koevert"), [this] { Ontslag1Click(); });
-    Ontslag1->setToolTip(QStringLiteral("Staan eers op die persoon se betaal koevert"));
-    Ontslag1->setStatusTip(Ontslag1->toolTip());
     MenuMenu->setToolTipsVisible(true);
-    Verwerk1 = item(MenuMenu, QStringLiteral("Verwerk en druk opsommings"), QStringLiteral("Process and print summary"),
-                    [this] { Verwerk1Click(); });
-    Possluitperiodeaf1 = item(MenuMenu, QStringLiteral("Pos = sluit periode af"),
-                              QStringLiteral("Update current period"), [this] { Possluitperiodeaf1Click(); });
-    OnthouomterugsteunvoorPos1 =
-        item(MenuMenu, QStringLiteral("Onthou om te rugsteun net voor Pos"), QStringLiteral("Backup to FLASH DRIVE"),
-             [this] { OnthouomterugsteunvoorPos1Click(); });
-    MenuMenu->addSeparator();
+    runScreenOrder(MenuMenu->addSeparator(), 180);
     EXIT1 = item(MenuMenu, QStringLiteral("EXIT"), QStringLiteral("EXIT"), [this] { EXIT1Click(); });
+    runScreenOrder(EXIT1, 190);
 
     NavigasieMenu = MainMenu->addMenu(QStringLiteral("Navigasie"));
+    NavigasieMenu->setObjectName(QStringLiteral("Navigasie"));
     item(NavigasieMenu, QStringLiteral("Vorige werknemer = Page up"), QStringLiteral("Vorige werknemer = Page up"),
          [this] { Vorigewerknemer1Click(); });
     item(NavigasieMenu, QStringLiteral("Volgende werknemer = Page Down"),
@@ -786,12 +792,15 @@ void TFormbstaat::buildMenus()
                           [this] { VorigePeriode1Click(); });
     VolgendePeriode1 = item(NavigasieMenu, QStringLiteral("Volgende periode"), QStringLiteral("Next period"),
                             [this] { VolgendePeriode1Click(); });
-    SETUP1 = item(MainMenu->addMenu(QStringLiteral("SETUP")), QStringLiteral("SETUP"), QStringLiteral("SETUP"),
-                  [this] { Setup1Click(); });
+    QMenu* setupMenu = MainMenu->addMenu(QStringLiteral("SETUP"));
+    setupMenu->setObjectName(QStringLiteral("SETUP"));
+    SETUP1 = item(setupMenu, QStringLiteral("SETUP"), QStringLiteral("SETUP"), [this] { Setup1Click(); });
     SPOEDSPEED1 = MainMenu->addAction(QStringLiteral("SPOED/SPEED"));
     connect(SPOEDSPEED1, &QAction::triggered, this, [this] { guarded([this] { Spoedinskrywing1Click(); }); });
-    VERWERKPROCESS1 = MainMenu->addAction(QStringLiteral("VERWERK/PROCESS"));
-    connect(VERWERKPROCESS1, &QAction::triggered, this, [this] { guarded([this] { Verwerk1Click(); }); });
+    runScreenOrder(MenuMenu->menuAction(), 10);
+    runScreenOrder(NavigasieMenu->menuAction(), 20);
+    runScreenOrder(setupMenu->menuAction(), 30);
+    runScreenOrder(SPOEDSPEED1, 40);
 }
 
 void TFormbstaat::buildBody()

@@ -20,7 +20,7 @@
 #include "TPeriodeVerwyderForm.h"
 #include "data/formdata.h"
 #include "data/globals.h"
-#include "data/support_code.h"
+#include "payrun/history_rebuild.h"
 #include "paysheet/pay_period_commands.h"
 #include "paysheet/posted_browse.h"
 #include "platform/system/clock.h"
@@ -220,14 +220,8 @@ void TFormbstaat::lockPeriodGrid()
 // The posted figures can be typed over, only with the support access code, until the page changes.
 void TFormbstaat::Wysigsyfersreedsgepos1Click()
 {
-    QString typed;
-    if (!dialogs().passwordQuery(QStringLiteral("Authorization Code to edit values of Period table"),
-                                 QStringLiteral("Please submit authorization code"), typed))
+    if (!payrun::supportCodeAccepted(dialogs(), QStringLiteral("Authorization Code to edit values of Period table")))
         return;
-    if (!isSupportAccessCode(typed)) {
-        dialogs().error(QStringLiteral("Invalid code!"));
-        return;
-    }
     periodFiguresOpen = true;
     DBGrid8->SetReadOnly(false);
     for (int c = 0; c < DBGrid8->ColumnCount(); ++c)
@@ -340,8 +334,7 @@ void TFormbstaat::keyPressEvent(QKeyEvent* event)
 void TFormbstaat::Spoedinskrywing1Click()
 {
     QuickEntryStartPage = 1;
-    if (paysheet::QuickEntryForm)
-        paysheet::QuickEntryForm(*this);
+    runDialog(RunScreenDialog::QuickEntry);
 }
 
 void TFormbstaat::SpeedButton35Click()

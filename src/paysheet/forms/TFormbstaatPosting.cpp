@@ -6,7 +6,6 @@
 #include "data/globals.h"
 #include "data/main_state.h"
 #include "payrun/debt_table_check.h"
-#include "payrun/forms/TWaarskuwingForm.h"
 #include "payrun/period_close.h"
 #include "payrun/posting.h"
 #include "platform/ui/db_controls.h"
@@ -39,33 +38,6 @@ void TFormbstaat::Button6Click()
                                    QApplication::restoreOverrideCursor();
                            });
 }
-
-void TFormbstaat::Possluitperiodeaf1Click()
-{
-    payrun::PeriodCloseSteps steps;
-    steps.checkDebtTable = [this] { Button6Click(); };
-    steps.warn = [this](const std::function<void()>& proceed) {
-        TWaarskuwingForm warning(this);
-        warning.post = proceed;
-        warning.exec();
-    };
-    steps.post = [this] { BitBtn19Click(); };
-    steps.showReset = [this](int rows) {
-        startProgress(rows);
-        Label97->setText(payrun::ResetStatus);
-        Label97->show();
-        dialogs().processMessages();
-    };
-    steps.stepReset = [this] { ProgressBar1->StepIt(); };
-    steps.hideReset = [this] {
-        ProgressBar1->hide();
-        Label97->hide();
-    };
-    if (payrun::closePeriod(*Formdata(), dialogs(), CheckBox11->isChecked(), steps))
-        close();
-}
-
-void TFormbstaat::OnthouomterugsteunvoorPos1Click() { dialogs().information(payrun::BackupReminder); }
 
 void TFormbstaat::Wysigopdateerstatus1Click()
 {

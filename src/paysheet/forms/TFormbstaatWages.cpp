@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "TFormbstaat.h"
-#include "output/forms/TBSOpsies.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "paysheet/wage_functions.h"
@@ -228,8 +227,11 @@ void TFormbstaat::buildWageMenu(QMenu* menu)
 {
     QMenu* special = menu->addMenu(QStringLiteral("Spesiale formules en funksies"));
     special->setObjectName(QStringLiteral("Spesialeformulesenfunksies1"));
-    const auto item = [this, special](const QString& caption, std::function<void()> handler) {
+    runScreenOrder(special->menuAction(), 60);
+    int order = 0;
+    const auto item = [this, special, &order](const QString& caption, std::function<void()> handler) {
         QAction* a = special->addAction(caption);
+        runScreenOrder(a, order += 10);
         connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
         return a;
     };
@@ -255,8 +257,7 @@ void TFormbstaat::BitBtn21Click()
 void TFormbstaat::Button4Click()
 {
     IncreaseOnPaysheet = true;
-    if (paysheet::TariffAdjustmentForm)
-        paysheet::TariffAdjustmentForm(*this);
+    runDialog(RunScreenDialog::TariffAdjustment);
     BitBtn13Click();
 }
 
@@ -280,8 +281,7 @@ void TFormbstaat::BitBtn50Click()
     // with the company serve.
     paysheet::addHours(module(), dialogs(), Edit44->text(), chosenLine(ComboBox3),
                        [this]() -> std::optional<paysheet::AddHoursSelection> {
-                           TBSOpsies options(CDS_BSOpsies, this);
-                           const bool accepted = options.exec() == QDialog::Accepted;
+                           const bool accepted = runDialog(RunScreenDialog::PrintOptions);
                            CDS_BSOpsies.Close();
                            if (!accepted)
                                return std::nullopt;

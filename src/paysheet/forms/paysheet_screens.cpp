@@ -5,7 +5,7 @@
 #include "TFormToedeel.h"
 #include "TFormbstaat.h"
 #include "TTabbedSkuldDlg.h"
-#include "app/command_access.h" // the command names only
+#include "data/main_command.h"
 #include "data/globals.h"
 #include "data/main_state.h"
 #include "data/formdata.h"
@@ -15,25 +15,25 @@
 
 namespace paysheet {
 
-void registerScreens(ScreenRegistry& registry)
+void registerScreens(ScreenRegistry& registry, const RunScreenRegistry& runScreen)
 {
     const auto prepared = [](RunScreen screen) {
         return [screen](TFormdata& d, const ScreenContext& c, const Screen::Show& show) {
             runPayrollScreen(d, c.dialogs, screen, c.dataFolder, show);
         };
     };
-    registry.registerScreen(MainCommand::WageRun, preparingTables(prepared(RunScreen::WageRun), [](QWidget* parent) {
-                                TFormbstaat screen(parent);
+    const RunScreenRegistry* items = &runScreen;
+    registry.registerScreen(MainCommand::WageRun, preparingTables(prepared(RunScreen::WageRun), [items](QWidget* parent) {
+                                TFormbstaat screen(*items, parent);
                                 screen.Edit51->setText(MainForm()->Stelsel());
                                 screen.exec();
                             }));
     // The clock download runs over the screen without showing it.
     registry.registerScreen(MainCommand::ProcessClockData,
-                            preparingTables(prepared(RunScreen::ClockDownload), [](QWidget* parent) {
-                                TFormbstaat screen(parent);
+                            preparingTables(prepared(RunScreen::ClockDownload), [items](QWidget* parent) {
+                                TFormbstaat screen(*items, parent);
                                 screen.Edit51->setText(MainForm()->Stelsel());
-                                if (ClockDownloadForm)
-                                    ClockDownloadForm(screen);
+                                screen.runDialog(RunScreenDialog::ClockDownload);
                             }));
     // The costing over the company record, the periods, the paysheet, the employees, the work groups
     // and the departments; the pay items fill the cache that the cash portions are worked from.

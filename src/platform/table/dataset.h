@@ -175,6 +175,8 @@ public:
     void Edit();
     void Append();
     void Insert() { Append(); }
+    // Writes the row in edit or insert; while a TPostOnce holds the dataset, an edited row only has
+    // its calculated fields worked out and stays in edit (see TPostOnce).
     void Post();
     void Cancel();
     void Delete();
@@ -291,6 +293,7 @@ private:
     friend class TField;
     friend class MasterLink;
     friend class TBatchMove;
+    friend class TPostOnce;
     using Row = std::vector<Value>;
 
     void buildFields();
@@ -420,6 +423,12 @@ private:
     bool modified = false;
     qint64 insertReturnSeq = 0;
     bool lockHeld = false;
+    int postsHeld = 0; // TPostOnce scopes alive
+    void postRow();     // the write Post makes; moves of the cursor always write
+    Row heldRow;        // the stored fields as the last held Post of this edit left them
+    bool heldSaved = false;
+    void postHeld();
+    void eraseKeyAt(int p); // a row of this dataset's own write gone from view
 
     int disableCount = 0;
     bool changedWhileDisabled = false;
@@ -440,4 +449,30 @@ public:
 private:
     TDataSet& dataSet;
     bool was;
+};
+
+// While it lives, Post of the dataset's edited row writes nothing: it works out the calculated
+// fields, as the write would, and leaves the row in edit, so the next Edit goes on with it. Steps
+// that each edit and post one row then write it once, by post(). Inserts, moves of the cursor
+// and a master's move still write at once. Without post() the row stays in edit for its owner
+// to post or cancel.
+class TPostOnce
+{
+public:
+    explicit TPostOnce(TDataSet& ds) : dataSet(ds) { ++ds.postsHeld; }
+    ~TPostOnce() { --dataSet.postsHeld; }
+    TPostOnce(const TPostOnce&) = delete;
+    TPostOnce& operator=(const TPostOnce&) = delete;
+    // Writes the row when it is in edit.
+    void post()
+    {
+        if (dataSet.Editing())
+            dataSet.postRow();
+    }
+    // For a step that failed: writes the row as the last Post left it, without what was set
+    // after; with no Post since the edit began, the edit is cancelled.
+    void postHeld() { dataSet.postHeld(); }
+
+private:
+    TDataSet& dataSet;
 };

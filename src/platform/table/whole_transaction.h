@@ -17,8 +17,16 @@ inline void PostPending(std::initializer_list<TDataSet*> sets)
 // error goes on.
 template <class Fn> void RunWholeOrNothing(TSession& session, std::initializer_list<TDataSet*> sets, Fn work)
 {
+    RunWholeOrNothing(session, QStringList(), sets, work);
+}
+
+// The same with `atomicFiles` write-locked at once, so a commit over several files is one.
+template <class Fn>
+void RunWholeOrNothing(TSession& session, const QStringList& atomicFiles, std::initializer_list<TDataSet*> sets,
+                       Fn work)
+{
     try {
-        SessionTransaction tx(session);
+        SessionTransaction tx(session, atomicFiles);
         work();
         tx.Commit();
     } catch (...) {

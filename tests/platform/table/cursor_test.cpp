@@ -102,6 +102,37 @@ TEST_F(CursorTest, ARowThatLeavesTheViewGivesItsPlaceToTheNext)
     EXPECT_EQ(column(t, "Nommer"), (Strings{"7", "25001", "25002", "30001"}));
 }
 
+// More rows than one read of the file brings, edited and deleted out of view from the middle of
+// the walk: each row that takes the place is the one that follows, with its own fields.
+TEST_F(CursorTest, RowsLeavingTheViewOneByOneBringTheNextWithItsFields)
+{
+    t.EmptyTable();
+    for (int n = 1; n <= 700; ++n)
+        addEmployee(t, n, QStringLiteral("Werker %1").arg(n), "A");
+    t.SetFilter("Werkspan = 'A'");
+    t.SetFiltered(true);
+    ASSERT_TRUE(t.FindKey({200}));
+    QStringList wrong;
+    for (int n = 200; n <= 700; ++n) {
+        const QString name = t.FieldByName("Van & voorletters").AsString();
+        if (t.FieldByName("Nommer").AsInteger() != n || name != QStringLiteral("Werker %1").arg(n))
+            wrong << QStringLiteral("%1: %2").arg(n).arg(name);
+        if (n % 3 == 0) {
+            t.Delete();
+        } else {
+            t.Edit();
+            t.FieldByName("Werkspan").SetAsString("B"); // leaves the filter
+            t.Post();
+        }
+    }
+    EXPECT_EQ(wrong, Strings{});
+    EXPECT_EQ(t.RecordCount(), 199);
+    t.Last();
+    EXPECT_EQ(t.FieldByName("Nommer").AsInteger(), 199);
+    t.SetFiltered(false);
+    EXPECT_EQ(t.RecordCount(), 700 - 167);
+}
+
 TEST_F(CursorTest, ARowThatStaysVisibleMovesToItsNewPlace)
 {
     t.FindKey({3});

@@ -9,7 +9,7 @@ class TFormdata;
 
 // The reports the pay-run wizard prints after the run, laid out for preview. Each reads the
 // company record (Tablemagt) as the run and the summary left it.
-namespace payrun {
+namespace output {
 
 // "WAGES COIN ANALYSIS": the notes and coins the cashiers draw, from the company record's values
 // of the cash breakdown.
@@ -35,4 +35,4 @@ std::vector<rpt::Document> transferListReports(TFormdata& d);
 // doubled.
 QString transferFilter(int beginEmployee, int endEmployee, const QString& beginGroup, const QString& endGroup);
 
-} // namespace payrun
+} // namespace output

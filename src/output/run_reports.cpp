@@ -6,19 +6,13 @@
 #include "output/period_summary.h"
 #include "paysheet/paysheet_lines.h"
 #include "platform/report/report.h"
-#include "run_wizard.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/dataset_steps.h"
 #include "platform/table/filter.h"
 
 namespace {
 
 QString money(double v) { return FormatTwoDecimals(v); }
-
-void ensureOpen(TDataSet& t)
-{
-    if (!t.Active())
-        t.Open();
-}
 
 TTable& company(TFormdata& d)
 {
@@ -81,7 +75,7 @@ class EmployeesFollow
 
 } // namespace
 
-namespace payrun {
+namespace output {
 
 QString transferFilter(int beginEmployee, int endEmployee, const QString& beginGroup, const QString& endGroup)
 {
@@ -131,7 +125,7 @@ rpt::Document coinAnalysisReport(TFormdata& d)
 
 rpt::Document periodSummaryReport(TFormdata& d)
 {
-    const output::ItemTotals totals = output::summariseCurrentPeriod(d);
+    const ItemTotals totals = summariseCurrentPeriod(d);
     TTable& firma = company(d);
     TTable& items = d.Table1;
     const auto amount = [&](const char* field) { return money(firma.FieldByName(QLatin1String(field)).AsFloat()); };
@@ -318,4 +312,4 @@ std::vector<rpt::Document> transferListReports(TFormdata& d)
     return docs;
 }
 
-} // namespace payrun
+} // namespace output
