@@ -25,6 +25,7 @@
 #include "app/company_setup.h"
 #include "app/data_upgrade.h"
 #include "app/forms/TFormUpgradeStatus.h"
+#include "app/forms/TPasswordDlg.h"
 #include "app/main_commands.h"
 #include "app/payroll_sets.h"
 #include "app/startup.h"
@@ -167,7 +168,11 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
     paysheet::registerScreens(screens, runScreen);
     payrun::registerScreens(screens);
     output::registerScreens(screens);
-    statutory::registerScreens(screens);
+    statutory::registerScreens(screens, [](QWidget* over) {
+        TPasswordDlg login(over);
+        login.exec();
+        return login.Tag == 1;
+    });
     // What the subsystems put on the run screen.
     employees::registerRunScreen(
         runScreen, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },

@@ -1,5 +1,6 @@
 #include "TTabbedJoernaalDlg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -24,6 +26,7 @@
 #include "data/globals.h"
 #include "data/language.h"
 #include "data/main_state.h"
+#include "paysheet/run_screen_rows.h"
 #include "platform/system/clock.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/ini_file.h"
@@ -81,6 +84,14 @@ QList<TColumn> columns(std::initializer_list<const char*> fields)
     return list;
 }
 
+// Grey while locked, white once it may be edited.
+void paintGrid(TDBGrid* g, bool white)
+{
+    QPalette p = g->palette();
+    p.setColor(QPalette::Base, white ? QColor(Qt::white) : QColor(192, 192, 192));
+    g->setPalette(p);
+}
+
 } // namespace
 
 TTabbedJoernaalDlg::TTabbedJoernaalDlg(QWidget* parent) : QDialog(parent)
@@ -114,6 +125,8 @@ TTabbedJoernaalDlg::TTabbedJoernaalDlg(QWidget* parent) : QDialog(parent)
     buildCertificatePage();
     buildUifPage();
     buildTextFilesPage();
+    buildHistoryPage();
+    buildTaxCodesPage();
 
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
@@ -511,6 +524,7 @@ void TTabbedJoernaalDlg::FormCreate()
         RichEdit1->setPlainText(QString::fromLatin1(file.readAll()));
 
     Edit3->clear();
+    MergeLabel->setText(ProgramFolder + QDir::separator());
     d.Tablemagt.Open();
 
     TIniFile ini(statutory::processIniPath(payrollFolder()));
@@ -552,6 +566,7 @@ void TTabbedJoernaalDlg::ToEng()
     for (QLabel* label : creatorCaptions)
         label->setText(captions.value(label->text(), label->text()));
     OptionsGroup->setTitle(QStringLiteral(" OPTIONS "));
+    MergeCaption->setText(QStringLiteral("Merge company :"));
     const QStringList options = {QStringLiteral("Starting group"), QStringLiteral("Ending group"),
                                  QStringLiteral("Starting employee"), QStringLiteral("Ending employee")};
     for (int i = 0; i < optionLabels.size(); ++i)
@@ -603,7 +618,9 @@ void TTabbedJoernaalDlg::pageShown(int index)
     if (!shown)
         return;
     try {
-        if (index == PageControl3->indexOf(TabSheet13))
+        if (index == PageControl3->indexOf(TabSheet10))
+            TabSheet10Show();
+        else if (index == PageControl3->indexOf(TabSheet13))
             TabSheet13Show();
         else if (index == PageControl3->indexOf(TabSheet14))
             TabSheet14Show();
@@ -633,6 +650,9 @@ void TTabbedJoernaalDlg::FormClose()
     closed = true;
     TFormdata& d = fd();
     sys::ScopeExit closeTables([&] { statutory::closeForClosing(d, own); });
+    lockHistoryGrid();
+    TaxCodeGrid->SetReadOnly(true);
+    paintGrid(TaxCodeGrid, false);
     TIniFile(statutory::processIniPath(payrollFolder()))
         .WriteString(QString::fromLatin1(statutory::Section), QString::fromLatin1(statutory::ReconKey),
                      ComboBox3->currentIndex() < 0 ? QString() : ComboBox3->currentText());
@@ -730,4 +750,299 @@ void TTabbedJoernaalDlg::openProcedure(const QString& document)
 void TTabbedJoernaalDlg::showFaultList()
 {
     Memo1->setPlainText(statutory::readFaultList(payrollFolder()).join(QLatin1Char('\n')));
+}
+
+void TTabbedJoernaalDlg::buildHistoryPage()
+{
+    TFormdata& d = fd();
+    auto* column = new QVBoxLayout(TabSheet10);
+    QList<TColumn> cols =
+        columns({"Periode", "Klok", "Rekening", "Datum", "Verwysing", "Hoev", "Tarief", "Debiet", "Krediet",
+                 "Beskrywing", "Bygewerk", "Kode", "Ind", "Klaringno"});
+    const QStringList titles = {"Per",     "No",         "Rek",      "Datum", "Verw", "Hoev", "Tarief",
+                                "Debiet", "Krediet", "Beskrywing", "Bygewerk", "Kode", "Ind",  "Klaringno"};
+    for (int i = 0; i < cols.size(); ++i)
+        cols[i].Title = titles[i];
+    HistoryGrid = grid(&d.DataSource21, cols, TabSheet10, true);
+    HistoryGrid->setObjectName(QStringLiteral("HistoryGrid"));
+    HistoryGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    HistoryMenu = new QMenu(HistoryGrid);
+    connect(HistoryMenu->addAction(QStringLiteral("Remove values of Account 11")), &QAction::triggered, this,
+            [this] { RemovevaluesofAccount111Click(); });
+    connect(HistoryGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { HistoryMenu->popup(HistoryGrid->viewport()->mapToGlobal(at)); });
+    column->addWidget(HistoryGrid, 1);
+
+    auto* navigators = new QHBoxLayout;
+    HistoryNavigator = new TDBNavigator(TabSheet10);
+    HistoryNavigator->SetDataSource(&d.DataSource21);
+    HistoryNavigator->SetVisibleButtons(
+        {TDBNavigator::nbFirst, TDBNavigator::nbPrior, TDBNavigator::nbNext, TDBNavigator::nbLast});
+    HistoryFullNavigator = new TDBNavigator(TabSheet10);
+    HistoryFullNavigator->SetDataSource(&d.DataSource21);
+    HistoryFullNavigator->hide();
+    navigators->addWidget(HistoryNavigator);
+    navigators->addWidget(HistoryFullNavigator);
+    HistoryEditBtn = button(QStringLiteral("Redigeer"), TabSheet10);
+    HistoryEditBtn->setToolTip(QStringLiteral("Redigeer data wat reeds bygewerk is."));
+    navigators->addWidget(HistoryEditBtn);
+    SpeedButton1 = button(QStringLiteral("Herkodeer belastingkodes volgens OPSTELLING"), TabSheet10);
+    navigators->addWidget(SpeedButton1);
+    navigators->addStretch(1);
+    column->addLayout(navigators);
+
+    auto* lower = new QHBoxLayout;
+    auto* filters = new QGridLayout;
+    filters->addWidget(new QLabel(QStringLiteral("Filters"), TabSheet10), 0, 0, 1, 2);
+    const auto filterRow = [&](QCheckBox*& box, QLineEdit*& value, const char* caption, int row) {
+        box = new QCheckBox(QString::fromLatin1(caption), TabSheet10);
+        value = new QLineEdit(TabSheet10);
+        value->setFixedWidth(80);
+        filters->addWidget(box, row, 0);
+        filters->addWidget(value, row, 1);
+        connect(box, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
+    };
+    filterRow(CheckBox2, Edit4, "Periode", 1);
+    filterRow(CheckBox3, Edit5, "Nommer", 2);
+    filterRow(CheckBox4, Edit6, "Rekening", 3);
+    filterRow(CheckBox5, Edit7, "Kode", 4);
+    auto* untick = new QLabel(QStringLiteral("Untick all the  filter boxes when finished"), TabSheet10);
+    untick->setWordWrap(true);
+    untick->setFixedWidth(170);
+    filters->addWidget(untick, 5, 0, 1, 2);
+    filters->setRowStretch(6, 1);
+    lower->addLayout(filters);
+
+    auto* work = new QGridLayout;
+    const auto small = [this](const QString& text) {
+        auto* e = new QLineEdit(text, TabSheet10);
+        e->setFixedWidth(60);
+        return e;
+    };
+    auto* mergeRow = new QHBoxLayout;
+    MergeCaption = new QLabel(QStringLiteral("Konsolideer met :"), TabSheet10);
+    MergeLabel = new QLabel(TabSheet10);
+    Edit8 = new QLineEdit(QStringLiteral("Lone2011"), TabSheet10);
+    Edit8->setFixedWidth(110);
+    mergeRow->addWidget(MergeCaption);
+    mergeRow->addWidget(MergeLabel);
+    mergeRow->addWidget(Edit8);
+    mergeRow->addWidget(new QLabel(QStringLiteral("\\trsaksie.db"), TabSheet10));
+    SpeedButton7 = button(QStringLiteral("Add"), TabSheet10);
+    mergeRow->addWidget(SpeedButton7);
+    mergeRow->addWidget(new QLabel(QStringLiteral("Period nr"), TabSheet10));
+    Edit9 = small(QStringLiteral("99"));
+    mergeRow->addWidget(Edit9);
+    SpeedButton8 = button(QStringLiteral("Add Period"), TabSheet10);
+    mergeRow->addWidget(SpeedButton8);
+    mergeRow->addStretch(1);
+    work->addLayout(mergeRow, 0, 0, 1, 4);
+
+    auto* periods = new QGridLayout;
+    Edit10 = small(QStringLiteral("1"));
+    Edit11 = small(QStringLiteral("12"));
+    Edit12 = small(QStringLiteral("1"));
+    Edit13 = small(QStringLiteral("1"));
+    periods->addWidget(new QLabel(QStringLiteral("From Period"), TabSheet10), 0, 0);
+    periods->addWidget(Edit10, 0, 1);
+    periods->addWidget(new QLabel(QStringLiteral("To Period"), TabSheet10), 1, 0);
+    periods->addWidget(Edit11, 1, 1);
+    periods->addWidget(new QLabel(QStringLiteral("From worker"), TabSheet10), 2, 0);
+    periods->addWidget(Edit12, 2, 1);
+    periods->addWidget(new QLabel(QStringLiteral("To worker"), TabSheet10), 3, 0);
+    periods->addWidget(Edit13, 3, 1);
+    periods->setRowStretch(4, 1);
+    work->addLayout(periods, 1, 0);
+
+    auto* levies = new QGridLayout;
+    BitBtn11 = button(QStringLiteral("Bring SDL payments into account"), TabSheet10);
+    levies->addWidget(new QLabel(QStringLiteral("SDL 1% "), TabSheet10), 0, 0);
+    levies->addWidget(BitBtn11, 0, 1);
+    auto* actual = new QLabel(QStringLiteral("Include all the actual pay periods of the company"), TabSheet10);
+    actual->setWordWrap(true);
+    levies->addWidget(actual, 0, 2);
+    BitBtn18 = button(QStringLiteral("SDL --> 0.00"), TabSheet10);
+    levies->addWidget(new QLabel(QStringLiteral("SDL 0% "), TabSheet10), 1, 0);
+    levies->addWidget(BitBtn18, 1, 1);
+    BitBtn19 = button(QStringLiteral("UIF --> 0.00"), TabSheet10);
+    levies->addWidget(BitBtn19, 2, 1);
+    auto* uif = new QLabel(
+        QStringLiteral("Use only for selected persons  over 65 and not paying UIF.  Complete also the pay periods to your left."),
+        TabSheet10);
+    uif->setWordWrap(true);
+    levies->addWidget(uif, 2, 2);
+    BitBtn16 = button(QStringLiteral("Remove all SDL entries"), TabSheet10);
+    levies->addWidget(BitBtn16, 3, 1);
+    Button4 = button(QStringLiteral("Word nie gebruik - haal uit"), TabSheet10);
+    Button4->hide();
+    levies->setColumnStretch(2, 1);
+    work->addLayout(levies, 1, 1);
+
+    auto* periodCommands = new QVBoxLayout;
+    Button5 = button(QStringLiteral("Renumber a period - filter first"), TabSheet10);
+    Button5->setToolTip(QStringLiteral("Filter the period first"));
+    Button8 = button(QStringLiteral("Delete a period - filter first"), TabSheet10);
+    Button8->setToolTip(QStringLiteral("Filter the period first"));
+    periodCommands->addWidget(Button5);
+    periodCommands->addWidget(Button8);
+    periodCommands->addStretch(1);
+    work->addLayout(periodCommands, 1, 2);
+
+    ProgressBar1 = new QProgressBar(TabSheet10);
+    ProgressBar2 = new QProgressBar(TabSheet10);
+    for (QProgressBar* bar : {ProgressBar1, ProgressBar2}) {
+        bar->setValue(0);
+        bar->setTextVisible(false);
+    }
+    work->addWidget(ProgressBar1, 2, 0, 1, 3);
+    work->addWidget(ProgressBar2, 3, 0, 1, 3);
+    lower->addLayout(work, 1);
+    column->addLayout(lower);
+
+    connect(HistoryEditBtn, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton7, &QPushButton::clicked, this, [this] { SpeedButton7Click(); });
+    connect(SpeedButton8, &QPushButton::clicked, this, [this] { SpeedButton8Click(); });
+    connect(BitBtn11, &QPushButton::clicked, this, [this] { BitBtn11Click(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(BitBtn18, &QPushButton::clicked, this, [this] { BitBtn18Click(); });
+    connect(BitBtn19, &QPushButton::clicked, this, [this] { BitBtn19Click(); });
+    connect(BitBtn16, &QPushButton::clicked, this, [this] { BitBtn16Click(); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
+    lockHistoryGrid();
+}
+
+void TTabbedJoernaalDlg::buildTaxCodesPage()
+{
+    TFormdata& d = fd();
+    auto* column = new QVBoxLayout(TabSheet11);
+    TaxCodeGrid = grid(&d.DataSource43, columns({"Grp", "Kode", "Beskrywing", "GrpBeskrywing"}), TabSheet11, true);
+    TaxCodeGrid->setObjectName(QStringLiteral("TaxCodeGrid"));
+    TaxCodeGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    TaxCodeMenu = new QMenu(TaxCodeGrid);
+    connect(TaxCodeMenu->addAction(QStringLiteral("Redigeer")), &QAction::triggered, this,
+            [this] { Redigeer1Click(); });
+    connect(TaxCodeGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { TaxCodeMenu->popup(TaxCodeGrid->viewport()->mapToGlobal(at)); });
+    column->addWidget(TaxCodeGrid, 1);
+    TaxCodeNavigator = new TDBNavigator(TabSheet11);
+    TaxCodeNavigator->SetDataSource(&d.DataSource43);
+    TaxCodeNavigator->SetVisibleButtons(
+        {TDBNavigator::nbFirst, TDBNavigator::nbPrior, TDBNavigator::nbNext, TDBNavigator::nbLast});
+    column->addWidget(TaxCodeNavigator, 0, Qt::AlignLeft);
+    paintGrid(TaxCodeGrid, false);
+}
+
+void TTabbedJoernaalDlg::lockHistoryGrid()
+{
+    HistoryGrid->SetReadOnly(true);
+    paintGrid(HistoryGrid, false);
+    HistoryFullNavigator->hide();
+    HistoryNavigator->show();
+}
+
+payrun::MaintenanceProgress TTabbedJoernaalDlg::progress()
+{
+    return {[this](int bar, int position, int maximum) {
+        QProgressBar* b = bar == 0 ? ProgressBar1 : ProgressBar2;
+        b->setMaximum(std::max(maximum, 1));
+        b->setValue(position);
+    }};
+}
+
+void TTabbedJoernaalDlg::TabSheet10Show()
+{
+    TFormdata& d = fd();
+    paysheet::followPaysheet(d.Table12, d.Table16, d.DataSource16);
+}
+
+void TTabbedJoernaalDlg::CheckBox2Click()
+{
+    payrun::HistoryFilterBoxes b;
+    b.periode = CheckBox2->isChecked();
+    b.nommer = CheckBox3->isChecked();
+    b.rekening = CheckBox4->isChecked();
+    b.kode = CheckBox5->isChecked();
+    b.periodeText = Edit4->text();
+    b.nommerText = Edit5->text();
+    b.rekeningText = Edit6->text();
+    b.kodeText = Edit7->text();
+    try {
+        payrun::applyHistoryFilter(fd().Table21, b, dialogs());
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+void TTabbedJoernaalDlg::BitBtn2Click()
+{
+    if (passwordAccepted && passwordAccepted()) {
+        HistoryGrid->SetReadOnly(false);
+        HistoryNavigator->hide();
+        HistoryFullNavigator->show();
+    }
+    paintGrid(HistoryGrid, true);
+}
+
+void TTabbedJoernaalDlg::SpeedButton1Click()
+{
+    payrun::recodeTaxCodes(fd(), dialogs(), passwordAccepted, progress());
+}
+
+void TTabbedJoernaalDlg::SpeedButton7Click()
+{
+    payrun::mergeHistory(fd(), ProgramFolder, Edit8->text(), dialogs(), progress());
+}
+
+void TTabbedJoernaalDlg::SpeedButton8Click()
+{
+    payrun::mergePeriod(fd(), ProgramFolder, Edit8->text(), Edit9->text(), dialogs(), progress());
+}
+
+void TTabbedJoernaalDlg::BitBtn11Click()
+{
+    payrun::addSdlEntries(fd(), Edit10->text(), Edit11->text(), payrun::LevyEntry::Sdl, dialogs(), progress());
+}
+
+void TTabbedJoernaalDlg::Button4Click()
+{
+    payrun::addSdlEntriesForWorkers(fd(), Edit10->text(), Edit11->text(), Edit12->text(), Edit13->text(), dialogs(),
+                                    progress());
+}
+
+void TTabbedJoernaalDlg::BitBtn18Click()
+{
+    payrun::addSdlEntries(fd(), Edit10->text(), Edit11->text(), payrun::LevyEntry::SdlZero, dialogs(), progress());
+}
+
+void TTabbedJoernaalDlg::BitBtn19Click()
+{
+    payrun::addUifZeroEntries(fd(), Edit10->text(), Edit11->text(), Edit12->text(), Edit13->text(), dialogs());
+}
+
+void TTabbedJoernaalDlg::BitBtn16Click() { payrun::removeSdlEntries(fd(), dialogs(), progress()); }
+
+void TTabbedJoernaalDlg::Button5Click()
+{
+    if (payrun::renumberPeriod(fd(), dialogs())) {
+        CheckBox2->setChecked(false);
+        CheckBox2Click();
+    }
+}
+
+void TTabbedJoernaalDlg::Button8Click()
+{
+    if (payrun::deletePeriod(fd(), dialogs())) {
+        CheckBox2->setChecked(false);
+        CheckBox2Click();
+    }
+}
+
+void TTabbedJoernaalDlg::RemovevaluesofAccount111Click() { payrun::removeAccount11Values(fd(), dialogs()); }
+
+void TTabbedJoernaalDlg::Redigeer1Click()
+{
+    TaxCodeGrid->SetReadOnly(false);
+    paintGrid(TaxCodeGrid, true);
 }

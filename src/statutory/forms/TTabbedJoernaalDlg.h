@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <QList>
 
+#include "payrun/history_maintenance.h"
 #include "statutory/returns_dialog.h"
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -13,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
@@ -41,6 +44,8 @@ class TTabbedJoernaalDlg : public QDialog
 
     // The desktop's opener for the procedure documents; tests stand in for it.
     std::function<bool(const QUrl&)> openUrl;
+    // The login dialog that confirms the history commands: true when it accepted a password.
+    std::function<bool()> passwordAccepted;
 
     QTabWidget* PageControl3;
     QWidget* TabSheet9;  // "IRP5 Procedure"
@@ -61,6 +66,46 @@ class TTabbedJoernaalDlg : public QDialog
     // "Duplicate Payroll"
     QPushButton* Button14; // "Make Duplicate Payroll for End of February"
     QPushButton* Button13; // "Make Duplicate Payroll for End of August"
+
+    // "Payment history"
+    TDBGrid* HistoryGrid;
+    QMenu* HistoryMenu; // "Remove values of Account 11"
+    TDBNavigator* HistoryNavigator;     // first, prior, next, last
+    TDBNavigator* HistoryFullNavigator; // every button, shown once unlocked
+    QCheckBox* CheckBox2; // "Periode"
+    QCheckBox* CheckBox3; // "Nommer"
+    QCheckBox* CheckBox4; // "Rekening"
+    QCheckBox* CheckBox5; // "Kode"
+    QLineEdit* Edit4;     // the filters' values, in the same order
+    QLineEdit* Edit5;
+    QLineEdit* Edit6;
+    QLineEdit* Edit7;
+    QLabel* MergeCaption; // "Konsolideer met :" / "Merge company :"
+    QLabel* MergeLabel;   // the program folder and a separator
+    QLineEdit* Edit8;    // the other payroll's folder name
+    QLineEdit* Edit9;    // "Period nr"
+    QLineEdit* Edit10;   // "From Period"
+    QLineEdit* Edit11;   // "To Period"
+    QLineEdit* Edit12;   // "From worker"
+    QLineEdit* Edit13;   // "To worker"
+    QPushButton* HistoryEditBtn; // "Redigeer"
+    QPushButton* SpeedButton1;   // re-code from the setup
+    QPushButton* SpeedButton7;   // "Add"
+    QPushButton* SpeedButton8;   // "Add Period"
+    QPushButton* BitBtn11;       // "Bring SDL payments into account"
+    QPushButton* BitBtn16;       // "Remove all SDL entries"
+    QPushButton* Button4;        // never shown
+    QPushButton* BitBtn18;       // "SDL --> 0.00"
+    QPushButton* BitBtn19;       // "UIF --> 0.00"
+    QPushButton* Button5;        // "Renumber a period - filter first"
+    QPushButton* Button8;        // "Delete a period - filter first"
+    QProgressBar* ProgressBar1;  // rows or employees
+    QProgressBar* ProgressBar2;  // periods
+
+    // "Tax codes"
+    TDBGrid* TaxCodeGrid;
+    QMenu* TaxCodeMenu; // "Redigeer"
+    TDBNavigator* TaxCodeNavigator;
 
     // "Creator info"
     QList<QLabel*> creatorCaptions;
@@ -147,6 +192,21 @@ class TTabbedJoernaalDlg : public QDialog
     void SpeedButton9Click();
     void Button11Click();
     void ComboBox2Change();
+    void TabSheet10Show();
+    void CheckBox2Click();
+    void BitBtn2Click();
+    void SpeedButton1Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void BitBtn11Click();
+    void Button4Click();
+    void BitBtn18Click();
+    void BitBtn19Click();
+    void BitBtn16Click();
+    void Button5Click();
+    void Button8Click();
+    void RemovevaluesofAccount111Click();
+    void Redigeer1Click();
     // A procedure button: its document in the program folder through the desktop's opener.
     void openProcedure(const QString& document);
     // Loads FOUTE.TXT into the "Warnings" memo.
@@ -163,6 +223,10 @@ class TTabbedJoernaalDlg : public QDialog
     void buildCertificatePage();
     void buildUifPage();
     void buildTextFilesPage();
+    void buildHistoryPage();
+    void buildTaxCodesPage();
+    void lockHistoryGrid();
+    payrun::MaintenanceProgress progress();
     void ToEng();
     void pageShown(int index);
     void duplicate(const QString& suffix);

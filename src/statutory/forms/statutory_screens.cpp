@@ -6,9 +6,18 @@
 
 namespace statutory {
 
+namespace {
+std::function<bool(QWidget*)>& passwordCheck()
+{
+    static std::function<bool(QWidget*)> check;
+    return check;
+}
+} // namespace
+
 void runIrp5Submissions(QWidget* parent)
 {
     TTabbedJoernaalDlg dialog(parent);
+    dialog.passwordAccepted = [&dialog] { return passwordCheck() && passwordCheck()(&dialog); };
     dialog.SetIrp5Mode();
     dialog.exec();
 }
@@ -20,8 +29,9 @@ void runUifDeclaration(QWidget* parent)
     dialog.exec();
 }
 
-void registerScreens(ScreenRegistry& registry)
+void registerScreens(ScreenRegistry& registry, std::function<bool(QWidget*)> passwordAccepted)
 {
+    passwordCheck() = std::move(passwordAccepted);
     registry.registerScreen(MainCommand::UifDeclaration, {{}, runUifDeclaration});
     registry.setForm(MainCommand::Irp5Submissions, runIrp5Submissions);
 }
