@@ -112,10 +112,10 @@ QList<int> paysheetEmployees(TTable& paysheet)
 bool levyWalk(TFormdata& d, int from, int to, const QList<int>& employees, int line, const QString& description,
               const QString& code, bool levy, Dialogs& dialogs, const MaintenanceProgress& progress)
 {
-    TTable& history = d.Table21;
-    history.SetFiltered(false);
     if (to < from)
         return false;
+    TTable& history = d.Table21;
+    history.SetFiltered(false);
     const bool done = writeWhole(d, dialogs, [&] {
         const QHash<PairKey, double> pairs = historyPairs(history);
         for (int p = from; p <= to; ++p) {
@@ -361,10 +361,8 @@ bool addUifZeroEntries(TFormdata& d, const QString& fromText, const QString& toT
         showError(dialogs, e);
         return false;
     }
-    if (last < first) {
-        d.Table21.SetFiltered(false);
+    if (last < first)
         return false;
-    }
     return levyWalk(d, from, to, numberRange(first, last), UifLine, UifDescription, UifCode, false, dialogs, {});
 }
 

@@ -917,7 +917,10 @@ void TTabbedJoernaalDlg::buildTaxCodesPage()
 {
     TFormdata& d = fd();
     auto* column = new QVBoxLayout(TabSheet11);
-    TaxCodeGrid = grid(&d.DataSource43, columns({"Grp", "Kode", "Beskrywing", "GrpBeskrywing"}), TabSheet11, true);
+    QList<TColumn> codeColumns = columns({"Grp", "Kode", "Beskrywing", "GrpBeskrywing"});
+    codeColumns[2].Width = 420;
+    codeColumns[3].Width = 200;
+    TaxCodeGrid = grid(&d.DataSource43, codeColumns, TabSheet11, true);
     TaxCodeGrid->setObjectName(QStringLiteral("TaxCodeGrid"));
     TaxCodeGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     TaxCodeMenu = new QMenu(TaxCodeGrid);
