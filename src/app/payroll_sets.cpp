@@ -8,6 +8,7 @@
 #include "app/users.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
+#include "data/payroll_copy.h"
 #include "data/language.h"
 #include "payrun/paye.h"
 #include "platform/system/file_lookup.h"
@@ -31,63 +32,12 @@ struct Failure : std::runtime_error
     explicit Failure(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
-void copyFileWhole(const QString& source, const QString& target)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Cannot read '%1': %2").arg(source, in.errorString()));
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Failure(QStringLiteral("Cannot write '%1': %2").arg(target, out.errorString()));
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(1 << 16);
-        if (block.isEmpty() && in.error() != QFileDevice::NoError)
-            throw Failure(QStringLiteral("Cannot read '%1': %2").arg(source, in.errorString()));
-        if (out.write(block) != block.size())
-            throw Failure(QStringLiteral("Cannot write '%1': %2").arg(target, out.errorString()));
-    }
-    if (!out.flush())
-        throw Failure(QStringLiteral("Cannot write '%1': %2").arg(target, out.errorString()));
-}
-
 void writeEmptyFile(const QString& path)
 {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Failure(QStringLiteral("Cannot write '%1': %2").arg(path, out.errorString()));
 }
-
-// A file, or a folder with everything below it.
-void copyEntry(const QString& source, const QString& target)
-{
-    const QFileInfo info(source);
-    if (!info.isDir()) {
-        copyFileWhole(source, target);
-        return;
-    }
-    if (!QDir().mkdir(target))
-        throw Failure(QStringLiteral("Cannot make the folder '%1'").arg(target));
-    const QDir dir(source);
-    for (const QString& name :
-         dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-        copyEntry(dir.filePath(name), QDir(target).filePath(name));
-}
-
-// Removes the folder when it is still there at the end of the scope, unless released.
-class FolderGuard
-{
-  public:
-    explicit FolderGuard(const QString& path) : path(path) {}
-    ~FolderGuard()
-    {
-        if (!path.isEmpty())
-            QDir(path).removeRecursively();
-    }
-    void release() { path.clear(); }
-
-  private:
-    QString path;
-};
 
 // A new payroll has only the user who made it, whatever users its template holds, so no
 // password chosen elsewhere opens it. The creator may do everything in it.
@@ -213,7 +163,7 @@ void buildPayroll(const QString& programFolder, const QString& folder, const New
         if (source.isEmpty())
             writeEmptyFile(QDir(folder).filePath(marker));
         else
-            copyFileWhole(source, QDir(folder).filePath(marker));
+            payroll_copy::copyFile(source, QDir(folder).filePath(marker));
     }
     writeFirstUser(folder, v);
     writeCompany(folder, v);
@@ -424,7 +374,7 @@ bool createPayroll(const QString& programFolder, const NewPayroll& v, Dialogs& d
             QDir(building).removeRecursively(); // left by an interrupted run
         if (!QDir().mkdir(building))
             throw Failure(QStringLiteral("Cannot make the folder '%1'").arg(building));
-        FolderGuard guard(building);
+        payroll_copy::FolderGuard guard(building);
         buildPayroll(programFolder, building, v, dialogs, hooks);
         if (entryExists(programFolder, v.name) || !QDir().rename(building, target))
             throw Failure(QStringLiteral("Cannot rename '%1' to '%2'").arg(building, target));
@@ -513,42 +463,7 @@ QString duplicatePayroll(TFormdata& data, const QString& programFolder, const QS
         suffix = QStringLiteral("_IRP5FEB");
     else
         return {};
-    const QString source = QDir(programFolder).filePath(payroll);
-    const QString target = QDir(programFolder).filePath(payroll + suffix);
-    if (payroll.isEmpty() || entryExists(programFolder, payroll + suffix) || !QDir().mkdir(target)) {
-        dialogs.error(QStringLiteral("The name of the new payroll already exists"));
-        return {};
-    }
-    // Tables only: the payroll stays open.
-    for (TTable* t : data.tables())
-        t->Close();
-    for (TQuery* q : data.queries())
-        q->Close();
-    bool done = true;
-    try {
-        FolderGuard guard(target);
-        for (const QString& name : QDir(source).entryList(
-                 QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name)) {
-            if (name.startsWith(QLatin1Char('.')))
-                continue;
-            copyEntry(QDir(source).filePath(name), QDir(target).filePath(name));
-            if (copied)
-                copied(name);
-            dialogs.processMessages();
-        }
-        guard.release();
-    } catch (const std::exception&) {
-        done = false;
-    }
-    if (done)
-        dialogs.information("Close this payroll and open " + target +
-                            " just created to run the IRP5 reconciliation!");
-    else
-        dialogs.error(QStringLiteral("Incorrect source path or destination path"));
-    data.Tablemagt.Close();
-    data.Tablemagt.SetDatabaseName(source);
-    data.Tablemagt.Open();
-    return done ? target : QString();
+    return payroll_copy::duplicatePayroll(data, programFolder, payroll, suffix, dialogs, copied).folder;
 }
 
 } // namespace payroll_sets

@@ -82,11 +82,10 @@ QStringList deletableEntries(const QString& programFolder);
 bool deletePayroll(const QString& programFolder, const QString& name, Dialogs& dialogs,
                    const std::function<bool(const QString& folder)>& login);
 
-// The duplicate of the open payroll `payroll` for the IRP5 reconciliation: after the questions,
-// ProgramFolder/payroll + "_IRP5AUG" or "_IRP5FEB" gets a copy of every entry of the payroll
-// folder (subfolders included) while the data module's datasets are closed; `copied` gets each
-// entry's name. The company table is opened on the payroll again afterwards. Returns the new
-// folder, or an empty string when none was made (a partial copy is removed again).
+// The duplicate of the open payroll `payroll` for the IRP5 reconciliation, for the main
+// window's hidden button: after the question, August or else February, the copy of
+// payroll_copy::duplicatePayroll with "_IRP5AUG" or "_IRP5FEB". Returns the new folder, or an
+// empty string when none was made.
 QString duplicatePayroll(TFormdata& data, const QString& programFolder, const QString& payroll,
                          Dialogs& dialogs, const std::function<void(const QString& entry)>& copied = {});
 

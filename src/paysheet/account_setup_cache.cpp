@@ -42,6 +42,12 @@ void TAccountSetupCache::SetCashFlag(int no, int natura)
         items[size_t(no - 1)].CashFlag = CashFlagOf(natura);
 }
 
+void TAccountSetupCache::SetTaxCode(int no, const QString& code)
+{
+    if (no >= 1 && no <= int(items.size()))
+        items[size_t(no - 1)].TaxCode = code.left(20);
+}
+
 void TAccountSetupCache::Clear() { items.fill(TAccountSetup()); }
 
 unsigned LeaveHoursSourcesFromFile(const QString& iniPath)

@@ -30,6 +30,8 @@ public:
     void Fill(TDataSet& rekening);
     // A stored item's new payment kind.
     void SetCashFlag(int no, int natura);
+    // An item's source code alone (the statutory dialog's refresh), cut to 20 characters.
+    void SetTaxCode(int no, const QString& code);
     // Back to the state before the first filling: every flag 0, every text empty.
     void Clear();
 

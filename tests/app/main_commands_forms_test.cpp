@@ -53,6 +53,7 @@
 #include "paysheet/paysheet_rules.h"
 #include "paysheet/wage_functions.h"
 #include "paysheet/run_screen.h"
+#include "statutory/forms/TTabbedJoernaalDlg.h"
 #include "when_shown.h"
 #include "platform/system/ini_file.h"
 #include "platform/ui/render.h"
@@ -560,6 +561,7 @@ TEST_F(MainWindowCommands, EveryScreenShowsItsFormAndClosesWhatItPreparedAlsoWhe
         {MainCommand::Feedback, {}, {}},
         {MainCommand::ConsolidateLoans, {}, {}},
         {MainCommand::Irp5Submissions, {}, {}},
+        {MainCommand::UifDeclaration, {}, {}},
         {MainCommand::ReportMainSummary, reportTables, {}},
         {MainCommand::ReportSummaryPerEmployee, reportTables, {}},
         {MainCommand::ReportDetailedEmployee, reportTables, {}},
@@ -638,6 +640,8 @@ TEST_F(MainWindowCommands, CommandsOpenTheirForms)
         {MainCommand::Evaluations, typeid(TTabbedevalueerDlg)},
         {MainCommand::ConfidentialRecords, typeid(TTabbedKrimDlg)},
         {MainCommand::Allocations, typeid(TFormToedeel)},
+        {MainCommand::Irp5Submissions, typeid(TTabbedJoernaalDlg)},
+        {MainCommand::UifDeclaration, typeid(TTabbedJoernaalDlg)},
         {MainCommand::YearEnd, typeid(TJaarafsDlg)},
     };
     form->screens = registered;

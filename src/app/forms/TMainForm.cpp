@@ -25,6 +25,7 @@
 #include "app/company_setup.h"
 #include "app/data_upgrade.h"
 #include "app/forms/TFormUpgradeStatus.h"
+#include "app/forms/TPasswordDlg.h"
 #include "app/main_commands.h"
 #include "app/payroll_sets.h"
 #include "app/startup.h"
@@ -40,6 +41,7 @@
 #include "payrun/forms/payrun_screens.h"
 #include "payrun/forms/run_screen_payrun.h"
 #include "platform/system/secret_store.h"
+#include "statutory/forms/statutory_screens.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form_kit.h"
 
@@ -166,6 +168,11 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
     paysheet::registerScreens(screens, runScreen);
     payrun::registerScreens(screens);
     output::registerScreens(screens);
+    statutory::registerScreens(screens, [](QWidget* over) {
+        TPasswordDlg login(over);
+        login.exec();
+        return login.Tag == 1;
+    });
     // What the subsystems put on the run screen.
     employees::registerRunScreen(
         runScreen, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },

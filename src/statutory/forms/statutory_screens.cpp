@@ -1,0 +1,39 @@
+#include "statutory_screens.h"
+
+#include "TTabbedJoernaalDlg.h"
+#include "app/command_access.h" // the command names only
+#include "data/screens.h"
+
+namespace statutory {
+
+namespace {
+std::function<bool(QWidget*)>& passwordCheck()
+{
+    static std::function<bool(QWidget*)> check;
+    return check;
+}
+} // namespace
+
+void runIrp5Submissions(QWidget* parent)
+{
+    TTabbedJoernaalDlg dialog(parent);
+    dialog.passwordAccepted = [&dialog] { return passwordCheck() && passwordCheck()(&dialog); };
+    dialog.SetIrp5Mode();
+    dialog.exec();
+}
+
+void runUifDeclaration(QWidget* parent)
+{
+    TTabbedJoernaalDlg dialog(parent);
+    dialog.SetUifMode();
+    dialog.exec();
+}
+
+void registerScreens(ScreenRegistry& registry, std::function<bool(QWidget*)> passwordAccepted)
+{
+    passwordCheck() = std::move(passwordAccepted);
+    registry.registerScreen(MainCommand::UifDeclaration, {{}, runUifDeclaration});
+    registry.setForm(MainCommand::Irp5Submissions, runIrp5Submissions);
+}
+
+} // namespace statutory
