@@ -139,6 +139,7 @@ void TFormbstaat::buildBankPages(QTabWidget* pages)
     SpeedButton20->setText(QStringLiteral("Create FNB offline capture Import file  in PACS"));
     fnbColumn->addWidget(SpeedButton20);
     fnbColumn->addStretch(1);
+    buildCsvPaymentPages(pages);
 
     const auto wire = [this](auto* sender, auto signal, void (TFormbstaat::*handler)()) {
         connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
