@@ -233,12 +233,17 @@ void FieldCheck::rows(const QList<BankRow>& rows, int branchWidth, int accountWi
         number(who, QStringLiteral("branch code"), QStringLiteral("taknommer"), r.branch, branchWidth);
         number(who, QStringLiteral("account number"), QStringLiteral("rekeningnommer"), r.account,
                accountWidth);
-        const QString cents = AmountToCents(r.amount());
-        if (cents.size() > amountWidth)
+        amounts({r}, amountWidth);
+    }
+}
+
+void FieldCheck::amounts(const QList<BankRow>& rows, int amountWidth)
+{
+    for (const BankRow& r : rows)
+        if (AmountToCents(r.amount()).size() > amountWidth)
             problems << byLanguage(QStringLiteral("%1: the amount %2 is too large for the file"),
                                    QStringLiteral("%1: die bedrag %2 is te groot vir die l\u00eaer"))
-                            .arg(who, AmountToText(r.amount()));
-    }
+                            .arg(rowName(r), AmountToText(r.amount()));
 }
 
 void FieldCheck::company(const CompanyBank& c, int branchWidth, int accountWidth)
@@ -279,6 +284,11 @@ QString bankFilePath(const QString& payrollFolder, const QString& boxText)
     if (QFileInfo(path).isAbsolute())
         return path;
     return QDir(payrollFolder).filePath(path);
+}
+
+QString csvBankValue(const QString& text)
+{
+    return codePageText(text).replace(QLatin1Char(','), QLatin1Char(' '));
 }
 
 void requireRecordLength(const QStringList& lines, int length)

@@ -121,6 +121,10 @@ class FieldCheck
     void company(const CompanyBank& company, int branchWidth, int accountWidth);
     // A total in cents.
     void total(qint64 cents, int width);
+    // Each row's amount alone, for files without the employee's bank numbers.
+    void amounts(const QList<BankRow>& rows, int amountWidth);
+    // A problem of the file's own, already worded.
+    void add(const QString& problem) { problems << problem; }
 
     bool fits() const { return problems.isEmpty(); }
     // One message naming every problem, in the order found; false when there was none.
@@ -137,6 +141,10 @@ class FieldCheck
 // The file of a box: a bare name in the payroll folder, a path (with a folder) as typed; a
 // relative path from the payroll folder, which is the current directory while it is open.
 QString bankFilePath(const QString& payrollFolder, const QString& boxText);
+
+// A value of a comma-separated bank or card file: a comma inside it would move every later
+// field to the wrong heading, so it is written as a blank; the rest as codePageText gives it.
+QString csvBankValue(const QString& text);
 
 // Every record of a fixed-width file has its layout's length; one that has not is the writer's
 // fault, thrown before a byte is written.

@@ -7,11 +7,15 @@
 #include "data/formdata.h"
 #include "data/run_screen_registry.h"
 #include "paysheet/forms/TFormbstaat.h"
+#include "data/globals.h"
+#include "data/spreadsheet_setting.h"
+#include "output/run_screen_reports.h"
 #include "paysheet/run_screen_launchers.h"
 #include "platform/report/preview_window.h"
 #include "platform/system/scope_exit.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_data_link.h"
+#include "platform/workbook/spreadsheet_opener.h"
 
 namespace output {
 
@@ -47,6 +51,9 @@ void registerRunScreen(RunScreenRegistry& items)
     items.addMenu({"MENU", 120, "Verslaeslegsvirhuidigeperiode1", "Verslae slegs vir huidige periode", ""});
     items.addItem({"MENU/Verslaeslegsvirhuidigeperiode1", 10, "Opsieskieseersenvoltooi1",
                    "Opsies - kies eers en voltooi", "", printOptionsFromRunScreen});
+    // Last in its menu.
+    items.addItem({"MENU/Verslaeslegsvirhuidigeperiode1", 1000, "VoerETIlysuitnaExcel1", "Export ETI list to Excel",
+                   "", etiListFromRunScreen});
 
     registerTextPrint(items);
 
@@ -92,6 +99,16 @@ void printOptionsFromRunScreen(TFormbstaat& screen)
     });
     TBSOpsies options(screen.CDS_BSOpsies, &screen);
     options.exec();
+}
+
+void etiListFromRunScreen(TFormbstaat& screen)
+{
+    TFormdata& d = *Formdata();
+    PendingEdit::writeAll(&d.Table16);
+    // Never through a shell: the setting's program gets the file's path as one argument.
+    exportEtiList(d, screen.payrollFolder(), dialogs(), [](const QString& path) {
+        workbook::openInSpreadsheet(path, SpreadsheetProgram(ProgramFolder));
+    });
 }
 
 } // namespace output

@@ -20,5 +20,8 @@ void printPayslipsFromRunScreen(TFormbstaat& screen, CurrentLayout layout);
 void pdfPayslipsFromRunScreen(TFormbstaat& screen, bool email);
 // "Opsies - kies eers en voltooi": the print options, the screen back on its employee after.
 void printOptionsFromRunScreen(TFormbstaat& screen);
+// "Export ETI list to Excel": LoneETI.csv written in the payroll folder and shown in the
+// spreadsheet program of the settings.
+void etiListFromRunScreen(TFormbstaat& screen);
 
 } // namespace output

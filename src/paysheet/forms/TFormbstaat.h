@@ -248,6 +248,47 @@ class TFormbstaat : public QDialog
     QPushButton* BitBtn18;          // "Create EPAC import file"
     // "Redigeer" on the employee-name box.
     QAction* Redigeer1;
+    // The comma-separated payment and card files (TFormbstaatCsvBanks.cpp): "PayAccSys",
+    // "Nedbank CSV", "Procard" and "eWallet".
+    QWidget* PayAccSysPage = nullptr;
+    QDateTimeEdit* DateTimePicker7 = nullptr; // "Action date", not written
+    QLineEdit* Edit50 = nullptr;              // "Batch description"
+    QLineEdit* Edit61 = nullptr;              // "Employee Statement reference"
+    QLineEdit* Edit62 = nullptr;              // "Company Statement Reference"
+    QLineEdit* Edit63 = nullptr;              // "File name"
+    QLineEdit* Edit64 = nullptr;              // "Number of transactions", read-only
+    QLineEdit* Edit65 = nullptr;              // "Amount in cent", read-only
+    TDBEdit* Verw20Edit = nullptr;            // "Zimbabwe reference account", the employee's Verw20
+    QPushButton* BitBtn17 = nullptr;          // "Create PayAccSys File"
+    QWidget* NedbankPage = nullptr;
+    QLineEdit* Edit80 = nullptr;     // "Company bank statement description"
+    QLineEdit* Edit81 = nullptr;     // "Employee bank statement description"
+    QLineEdit* Edit79 = nullptr;     // "File name"
+    QPushButton* BitBtn28 = nullptr; // "Create Nedbank CSV file"
+    QWidget* ProcardPage = nullptr;
+    QLineEdit* Edit82 = nullptr;     // "Employee bank statement description"
+    QLineEdit* Edit83 = nullptr;     // "File name"
+    QPushButton* Button10 = nullptr; // "Create Procard Payroll File"
+    QPushButton* Button11 = nullptr; // "Create Procard Holder File"
+    QWidget* EwalletPage = nullptr;
+    QComboBox* ComboBox6 = nullptr;  // "Pay to Cellphone"
+    QLineEdit* Edit85 = nullptr;     // "Pin Mailer Number"
+    QLineEdit* Edit84 = nullptr;     // "Pro File name"
+    QLineEdit* Edit86 = nullptr;     // "Payment File name"
+    QLineEdit* Edit87 = nullptr;     // "Company Reference"
+    QLineEdit* Edit88 = nullptr;     // "Recipient Reference"
+    QLineEdit* Edit89 = nullptr;     // "Subject", read by neither command
+    QPushButton* Button12 = nullptr; // "eWallet Create Pro File"
+    QPushButton* Button13 = nullptr; // "Payment File"
+    void BitBtn17Click();
+    void BitBtn28Click();
+    void Button10Click();
+    void Button11Click();
+    void Button12Click();
+    void Button13Click();
+    // "UIF SDL PAYE Reconsiliation" on the "Periodes" page.
+    QPushButton* BitBtn4 = nullptr;
+    void BitBtn4Click();
 
     // The week-6 day edits (DBEdit144..DBEdit148, DBEdit199..DBEdit204), which the history lacks.
     std::array<TDBEdit*, 11> Week6Edits{};
@@ -546,6 +587,7 @@ class TFormbstaat : public QDialog
     void refreshLetterHeadings();
     std::unique_ptr<TDataLink> letterWatch;
     void buildBankPages(QTabWidget* pages);
+    void buildCsvPaymentPages(QTabWidget* pages);
     void showBankTotals(int count, const QString& cents);
     void wirePeriods();
     void lockPeriodGrid();

@@ -165,6 +165,7 @@ void TFormbstaat::buildBankPages(QTabWidget* pages)
     fnbButtons->addStretch(1);
     fnbColumn->addLayout(fnbButtons);
     fnbColumn->addStretch(1);
+    buildCsvPaymentPages(pages);
 
     WindhoekPage = new QWidget(pages);
     WindhoekPage->setObjectName(QStringLiteral("WindhoekPage"));

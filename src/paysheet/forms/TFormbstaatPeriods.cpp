@@ -20,9 +20,11 @@
 #include "TPeriodeVerwyderForm.h"
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "output/run_screen_reports.h"
 #include "payrun/history_rebuild.h"
 #include "paysheet/pay_period_commands.h"
 #include "paysheet/posted_browse.h"
+#include "platform/report/preview_window.h"
 #include "platform/system/clock.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
@@ -160,6 +162,10 @@ void TFormbstaat::buildPeriodsPage(QWidget* page)
     form->addWidget(BitBtn36, 0, 5);
     form->addWidget(Button2, 1, 5);
     form->addWidget(Button3, 2, 5);
+    BitBtn4 = new QPushButton(QStringLiteral("UIF SDL PAYE Reconsiliation"), page);
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    BitBtn4->setAutoDefault(false);
+    form->addWidget(BitBtn4, 2, 3, 1, 2);
     form->setColumnStretch(6, 1);
     column->addLayout(form);
     lockPeriodGrid();
@@ -194,6 +200,7 @@ void TFormbstaat::wirePeriods()
     connect(Button2, &QPushButton::clicked, this, [this] { guarded([this] { Button2Click(); }); });
     connect(BitBtn36, &QPushButton::clicked, this, [this] { BitBtn36Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { guarded([this] { Button3Click(); }); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn4Click(); }); });
     connect(SpeedButton36, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton36Click(); }); });
     connect(SpeedButton35, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton35Click(); }); });
     // A date picked from the calendar is the picker's close-up.
@@ -410,4 +417,9 @@ void TFormbstaat::showHistoryMode(bool history)
             Week6Edits[i]->SetDataField(QLatin1String(week6[i]));
         Week6Edits[i]->setEnabled(!history);
     }
+}
+
+void TFormbstaat::BitBtn4Click()
+{
+    rpt::showPreview(output::sdlUifReport(module()), dialogs(), this);
 }
