@@ -1,0 +1,69 @@
+#include "statutory/certificate_sums.h"
+
+#include "platform/table/query.h"
+#include "platform/ui/dialogs.h"
+#include "data/history_lines.h"
+#include "statutory/certificate_lines.h"
+
+namespace statutory {
+
+CodeAmounts employeeCodeSums(const QString& payrollFolder, int employee, Dialogs& dialogs,
+                             const std::function<void(const QString& code)>& outOfRange)
+{
+    CodeAmounts sums;
+    TQuery q;
+    q.SetDatabaseName(payrollFolder);
+    q.SQL << QStringLiteral("SELECT Rekening, Kode, Debiet, Krediet FROM {Trsaksie.DB} WHERE Klok = :klok");
+    q.SetParam(QStringLiteral("klok"), employee);
+    q.Open();
+    TField& rekening = q.FieldByName(QStringLiteral("Rekening"));
+    TField& kode = q.FieldByName(QStringLiteral("Kode"));
+    TField& debiet = q.FieldByName(QStringLiteral("Debiet"));
+    TField& krediet = q.FieldByName(QStringLiteral("Krediet"));
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString text = kode.AsString();
+        if (text.isEmpty())
+            continue;
+        bool ok = false;
+        const int code = text.toInt(&ok);
+        if (!ok) {
+            dialogs.warning(QStringLiteral("Kode is ongeldig (") + text + QStringLiteral(")"));
+            continue;
+        }
+        if (code < FirstCode || code > LastCode) {
+            outOfRange(text);
+            continue;
+        }
+        sums[code] += history::rowValue(rekening.AsInteger(), debiet.AsFloat(), krediet.AsFloat());
+    }
+    q.Close();
+    return sums;
+}
+
+void roundForCertificate(CodeAmounts& amounts)
+{
+    for (int c = FirstCode; c <= LastCode; ++c)
+        if (amounts[c] != 0)
+            amounts[c] = certificateAmount(c, amounts[c]);
+}
+
+bool setCertificateType(TDataSet& employee, double tax)
+{
+    TField& reason = employee.FieldByName(QStringLiteral("RedeKode"));
+    TField& type = employee.FieldByName(QStringLiteral("Certificate"));
+    if (tax > 0) {
+        reason.SetAsString(QStringLiteral("00 - Nie van toepassing"));
+        type.SetAsString(QStringLiteral("IRP5"));
+        return true;
+    }
+    const QString held = reason.AsString();
+    if (held.trimmed().isEmpty())
+        return false;
+    if (held.left(2) == QLatin1String("00")) {
+        reason.SetAsString(QStringLiteral("02 - Vergoeding is minder as belastingdrempel"));
+        type.SetAsString(QStringLiteral("IT3(a)"));
+    }
+    return true;
+}
+
+} // namespace statutory
