@@ -1,5 +1,12 @@
+#include <csignal>
+
 #include <QDate>
 #include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +18,9 @@
 #include "statutory/fault_list.h"
 #include "statutory/returns_dialog.h"
 #include "statutory/statutory_settings.h"
+#include "crash_vfs.h"
 #include "test_files.h"
+#include "yes_dialogs.h"
 
 namespace {
 
@@ -157,6 +166,15 @@ class Certificates : public PayrollFolderFixture
         for (t.First(); !t.Eof(); t.Next())
             out << t.FieldByName("Nommer").AsString();
         return out;
+    }
+
+    // A table file of the payroll in the spelling on disk.
+    QString sys_path(const QString& name) const
+    {
+        for (const QString& f : QDir(payroll()).entryList(QDir::Files))
+            if (f.compare(name, Qt::CaseInsensitive) == 0)
+                return QDir(payroll()).filePath(f);
+        return QDir(payroll()).filePath(name);
     }
 
     DialogTables own;
@@ -377,5 +395,103 @@ INSTANTIATE_TEST_SUITE_P(
                 "The pay period \"Elke tweede dag\" of the company is unknown; the certificates cannot be worked "
                 "out. Correct it first."}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// Every row of a table file as another program reads it (a hot journal is rolled back first).
+QString dump(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QString out;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return QStringLiteral("<cannot open>");
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT * FROM t ORDER BY _seq", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const unsigned char* v = sqlite3_column_text(st, i);
+                out += v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QStringLiteral("<null>");
+                out += '|';
+            }
+            out += '\n';
+        }
+    } else {
+        out = QStringLiteral("<no table>");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+// One run rewrites the lines, the employee records and the paysheets in one commit: killed at
+// each file operation of it, the three files are all as before or all as after.
+TEST_F(Certificates, AKillAtEachFileOperationOfTheCommitLeavesTheFilesBeforeOrAfter)
+{
+    company("Maandeliks", 2023, "A", "B");
+    employee(5, "Botha J", QDate(2022, 6, 1), QDate(), Typical);
+    employee(6, "Nel P", QDate(2020, 1, 1), QDate(), Typical, "00", "", "C"); // its paysheet goes
+    earlierLine(5, "3601", 10);
+    formdata.closeAll();
+    const QString saved = dir.filePath("saved");
+    QDir().mkpath(saved);
+    for (const QString& f : QDir(payroll()).entryList(QDir::Files))
+        QFile::copy(QDir(payroll()).filePath(f), QDir(saved).filePath(f));
+    auto state = [&] {
+        QString s;
+        for (const char* f : {"TAX.DB", "AANSTEL.DB", "BSTAAT.DB"})
+            s += dump(sys_path(f)) + "--\n";
+        return s;
+    };
+    auto run = [&](int at, bool restore) {
+        formdata.closeAll();
+        if (restore) {
+            for (const QString& f : QDir(payroll()).entryList(QDir::Files))
+                QFile::remove(QDir(payroll()).filePath(f));
+            for (const QString& f : QDir(saved).entryList(QDir::Files))
+                QFile::copy(QDir(saved).filePath(f), QDir(payroll()).filePath(f));
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            crashvfs::install(at);
+            YesDialogs yes;
+            bool done = false;
+            try {
+                openTables();
+                done = processCertificates(formdata, yes, payroll(), "202302", true) == RunEnd::Completed;
+            } catch (...) {
+            }
+            _exit(done ? 0 : 3);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    };
+    const QString before = state();
+    const int clean = run(0, true);
+    ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << clean;
+    const QString after = state();
+    ASSERT_NE(before, after);
+    int kills = 0, befores = 0;
+    for (int at = 1;; at += at < 12 ? 1 : crashvfs::SampleStride) {
+        SCOPED_TRACE(at);
+        const int status = run(at, true);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        ASSERT_TRUE(killed || WIFEXITED(status)) << status;
+        const QString found = state();
+        ASSERT_TRUE(found == before || found == after) << "files half changed:\n" << found.toStdString();
+        if (!killed)
+            break;
+        ++kills;
+        if (found == before) {
+            ++befores;
+            const int again = run(0, false);
+            ASSERT_TRUE(WIFEXITED(again) && WEXITSTATUS(again) == 0);
+            EXPECT_EQ(state(), after);
+        }
+    }
+    EXPECT_GE(kills, 4);
+    EXPECT_GT(befores, 0);
+    EXPECT_LT(befores, kills) << "no kill came after the commit took effect";
+}
 
 } // namespace
