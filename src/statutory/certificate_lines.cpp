@@ -164,6 +164,8 @@ RunEnd processCertificates(TFormdata& d, Dialogs& dialogs, const QString& payrol
             session.Rollback();
     });
 
+    TTable history;
+    openHistoryOfPaysheet(history, d);
     for (paysheet.First(); !paysheet.Eof(); paysheet.Next()) {
         const QString group = paysheet.FieldByName(QStringLiteral("Werkspan")).AsString();
         const int no = paysheet.FieldByName(QStringLiteral("Nommer")).AsInteger();
@@ -212,7 +214,7 @@ RunEnd processCertificates(TFormdata& d, Dialogs& dialogs, const QString& payrol
         TField* age = employee.FindField(QStringLiteral("Ouderdom1"));
         const double siteLimit = worked * ((age && age->AsFloat() >= 65) ? siteMax65 : siteMax) / periods;
 
-        CodeAmounts a = employeeCodeSums(payrollFolder, no, dialogs, [&](const QString& code) {
+        CodeAmounts a = employeeCodeSums(history, dialogs, [&](const QString& code) {
             faults.add(QStringLiteral("Code outside 1 to 9999 (%1) ").arg(code) + who,
                        QStringLiteral("Kode buite 1 tot 9999 (%1) ").arg(code) + who);
             FaultsFound = true;
@@ -277,6 +279,7 @@ RunEnd processCertificates(TFormdata& d, Dialogs& dialogs, const QString& payrol
         }
     }
 
+    history.Close();
     // Paysheets left without lines go, by the paysheet's own delete rule.
     paysheet.First();
     while (!paysheet.Eof()) {

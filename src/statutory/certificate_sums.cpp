@@ -1,21 +1,27 @@
 #include "statutory/certificate_sums.h"
 
-#include "platform/table/query.h"
+#include "data/formdata.h"
+#include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
 #include "data/history_lines.h"
 #include "statutory/certificate_lines.h"
 
 namespace statutory {
 
-CodeAmounts employeeCodeSums(const QString& payrollFolder, int employee, Dialogs& dialogs,
-                             const std::function<void(const QString& code)>& outOfRange)
+void openHistoryOfPaysheet(TTable& history, TFormdata& d)
+{
+    history.SetSessionName(d.Session1.SessionName());
+    history.SetDatabaseName(d.Table21.DatabaseName());
+    history.SetTableName(d.Table21.TableName());
+    history.SetIndexName(QStringLiteral("klokrekper"));
+    history.SetMasterSource(&d.DataSource16);
+    history.SetMasterFields(QStringLiteral("Nommer"));
+    history.Open();
+}
+
+CodeAmounts employeeCodeSums(TDataSet& q, Dialogs& dialogs, const std::function<void(const QString& code)>& outOfRange)
 {
     CodeAmounts sums;
-    TQuery q;
-    q.SetDatabaseName(payrollFolder);
-    q.SQL << QStringLiteral("SELECT Rekening, Kode, Debiet, Krediet FROM {Trsaksie.DB} WHERE Klok = :klok");
-    q.SetParam(QStringLiteral("klok"), employee);
-    q.Open();
     TField& rekening = q.FieldByName(QStringLiteral("Rekening"));
     TField& kode = q.FieldByName(QStringLiteral("Kode"));
     TField& debiet = q.FieldByName(QStringLiteral("Debiet"));
@@ -36,7 +42,6 @@ CodeAmounts employeeCodeSums(const QString& payrollFolder, int employee, Dialogs
         }
         sums[code] += history::rowValue(rekening.AsInteger(), debiet.AsFloat(), krediet.AsFloat());
     }
-    q.Close();
     return sums;
 }
 

@@ -6,6 +6,8 @@
 
 class Dialogs;
 class TDataSet;
+class TFormdata;
+class TTable;
 
 // The sums per source code that both the certificate lines and the Namibian certificate amounts
 // are built from.
@@ -22,10 +24,14 @@ struct CodeAmounts
     double operator[](int code) const { return amount[size_t(code)]; }
 };
 
-// The employee's whole payment history (Trsaksie.DB of `payrollFolder`, every period) summed per
-// code, read once. A code that is not a number gets the warning "Kode is ongeldig (" + code + ")"
-// and does not count (an empty one silently); a number outside 1 to 9999 goes to `outOfRange`.
-CodeAmounts employeeCodeSums(const QString& payrollFolder, int employee, Dialogs& dialogs,
+// Trsaksie.DB of the payroll as a detail of the paysheet rows (`paysheets`, on Nommer) on the index
+// "klokrekper": every period of the current employee's history, read once per employee.
+void openHistoryOfPaysheet(TTable& history, TFormdata& data);
+
+// The rows of `history` summed per code. A code that is not a number gets the warning
+// "Kode is ongeldig (" + code + ")" and does not count (an empty one silently); a number outside
+// 1 to 9999 goes to `outOfRange`.
+CodeAmounts employeeCodeSums(TDataSet& history, Dialogs& dialogs,
                              const std::function<void(const QString& code)>& outOfRange);
 
 // certificateAmount over every code.

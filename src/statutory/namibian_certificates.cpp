@@ -11,7 +11,7 @@
 
 namespace statutory {
 
-void processNamibianCertificates(TFormdata& d, Dialogs& dialogs, const QString& payrollFolder)
+void processNamibianCertificates(TFormdata& d, Dialogs& dialogs)
 {
     if (!dialogs.yesNo(QStringLiteral("Generate Namibia IRP5s ?")))
         return;
@@ -45,13 +45,15 @@ void processNamibianCertificates(TFormdata& d, Dialogs& dialogs, const QString& 
             session.Rollback();
         paysheet.First();
     });
+    TTable history;
+    openHistoryOfPaysheet(history, d);
     for (paysheet.First(); !paysheet.Eof(); paysheet.Next()) {
         const QString group = paysheet.FieldByName(QStringLiteral("Werkspan")).AsString();
         const int no = paysheet.FieldByName(QStringLiteral("Nommer")).AsInteger();
         if (group < firstGroup || group > lastGroup || no < firstNo || no > lastNo)
             continue;
         // A code out of range cannot be on the certificate; there is no fault list here.
-        CodeAmounts a = employeeCodeSums(payrollFolder, no, dialogs, [](const QString&) {});
+        CodeAmounts a = employeeCodeSums(history, dialogs, [](const QString&) {});
         roundForCertificate(a);
         double income = 0;
         for (int c = 3601; c <= 3999; ++c)

@@ -11,6 +11,6 @@ namespace statutory {
 
 // Asks "Generate Namibia IRP5s ?" first. The names, registration numbers and EKSTRA of a row
 // are the clerk's and stay.
-void processNamibianCertificates(TFormdata& data, Dialogs& dialogs, const QString& payrollFolder);
+void processNamibianCertificates(TFormdata& data, Dialogs& dialogs);
 
 } // namespace statutory

@@ -89,7 +89,7 @@ TEST_F(NamibianCertificates, OneRowPerEmployeeTheFundNamesKept)
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         dialogs.expect(Dialogs::Kind::Confirmation, "Generate Namibia IRP5s ?", Dialogs::Answer::Yes);
-        processNamibianCertificates(formdata, dialogs, payroll());
+        processNamibianCertificates(formdata, dialogs);
         EXPECT_EQ(rows(), expectedRows);
         EXPECT_EQ(types(), (QStringList{"00 - Nie van toepassing | IRP5",
                                         "02 - Vergoeding is minder as belastingdrempel | IT3(a)",
@@ -97,7 +97,7 @@ TEST_F(NamibianCertificates, OneRowPerEmployeeTheFundNamesKept)
     }
     // No changes nothing.
     dialogs.expect(Dialogs::Kind::Confirmation, "Generate Namibia IRP5s ?", Dialogs::Answer::No);
-    processNamibianCertificates(formdata, dialogs, payroll());
+    processNamibianCertificates(formdata, dialogs);
     EXPECT_EQ(rows(), expectedRows);
 }
 
@@ -107,7 +107,7 @@ TEST_F(NamibianCertificates, AnUnsetTaxPeriodWritesNothing)
     formdata.Table45.FieldByName("FindatumEerste").SetAsDate(QDate(1999, 3, 1));
     formdata.Table45.Post();
     dialogs.expect(Dialogs::Kind::Confirmation, "Generate Namibia IRP5s ?", Dialogs::Answer::Yes);
-    processNamibianCertificates(formdata, dialogs, payroll());
+    processNamibianCertificates(formdata, dialogs);
     EXPECT_EQ(dialogs.texts().last(),
               QString::fromUtf8("Finansiële jaar se datum nie reg op bladsy SKEPPER INFO nie. Stel eers reg."));
     EXPECT_EQ(rows().size(), 1);

@@ -102,7 +102,7 @@ void TTabbedJoernaalDlg::Export1Click()
 void TTabbedJoernaalDlg::Button12Click()
 {
     try {
-        statutory::processNamibianCertificates(*Formdata(), dialogs(), payrollFolder());
+        statutory::processNamibianCertificates(*Formdata(), dialogs());
     } catch (const std::exception& e) {
         showError(dialogs(), e);
     }
