@@ -187,11 +187,8 @@ RunEnd processCertificates(TFormdata& d, Dialogs& dialogs, const QString& payrol
 
         // Days of service within the tax period.
         qint64 days = 0;
-        TQuery service;
-        service.SetDatabaseName(payrollFolder);
-        service.SQL << QStringLiteral("SELECT Indiensdatum, Ontslagdatum FROM {Ontslag.db} WHERE Nommer = :no");
-        service.SetParam(QStringLiteral("no"), no);
-        service.Open();
+        // The employment periods follow the employee record.
+        TTable& service = d.TableOntslag;
         for (service.First(); !service.Eof(); service.Next()) {
             QDate s = service.FieldByName(QStringLiteral("Indiensdatum")).AsDate();
             TField& end = service.FieldByName(QStringLiteral("Ontslagdatum"));
@@ -203,7 +200,6 @@ RunEnd processCertificates(TFormdata& d, Dialogs& dialogs, const QString& payrol
             if (e >= first && s <= last)
                 days += s.daysTo(e) + 1;
         }
-        service.Close();
         double worked = 0;
         if (yearDays <= 0 || days <= 0) {
             faults.add(QStringLiteral("Indiens- en ontslagdatums buite finansiele jaar  ") + who);
