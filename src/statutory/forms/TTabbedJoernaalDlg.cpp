@@ -418,8 +418,9 @@ void TTabbedJoernaalDlg::buildCertificatePage()
     EtiGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     EtiMenu = new QMenu(EtiGrid);
     CertificateTabs->addTab(EtiGrid, QStringLiteral("ETI"));
-    CertificateTabs->addTab(new QWidget(CertificateTabs), QStringLiteral("Namibia"));
+    CertificateTabs->addTab(buildNamibiaTab(CertificateTabs), QStringLiteral("Namibia"));
     right->addWidget(CertificateTabs, 4);
+    connectCertificateCommands();
 }
 
 void TTabbedJoernaalDlg::buildUifPage()

@@ -153,6 +153,9 @@ class TTabbedJoernaalDlg : public QDialog
     QPushButton* Button11;        // "Namibia IRP5"
     QPushButton* NamProcessButton; // "NAM Verwerk"
     TDBNavigator* PaysheetNavigator;
+    // The "Namibia" tab: the current employee's NamKodes.db row.
+    TDBGrid* NamibiaGrid;
+    QList<TDBEdit*> namibiaFundEdits; // N4472, R4472, N4473, R4473, N4475, R4475, N4474, R4474
 
     // "WVF / UIF"
     QComboBox* ComboBox2; // the declaration file's suffix
@@ -207,6 +210,11 @@ class TTabbedJoernaalDlg : public QDialog
     void Button8Click();
     void RemovevaluesofAccount111Click();
     void Redigeer1Click();
+    // The certificate lines, their totals export and the Namibian amounts.
+    void SpeedButton6Click();
+    void SpeedButton2Click();
+    void Export1Click();
+    void Button12Click();
     // A procedure button: its document in the program folder through the desktop's opener.
     void openProcedure(const QString& document);
     // Loads FOUTE.TXT into the "Warnings" memo.
@@ -227,6 +235,8 @@ class TTabbedJoernaalDlg : public QDialog
     void buildTaxCodesPage();
     void lockHistoryGrid();
     payrun::MaintenanceProgress progress();
+    QWidget* buildNamibiaTab(QWidget* parent);
+    void connectCertificateCommands();
     void ToEng();
     void pageShown(int index);
     void duplicate(const QString& suffix);

@@ -1,0 +1,314 @@
+#include "statutory/certificate_lines.h"
+
+#include <array>
+#include <cmath>
+
+#include <QDate>
+#include <QHash>
+
+#include "data/formdata.h"
+#include "data/globals.h"
+#include "data/history_lines.h"
+#include "platform/system/errors.h"
+#include "platform/system/ini_file.h"
+#include "platform/system/scope_exit.h"
+#include "platform/table/query.h"
+#include "platform/ui/dialogs.h"
+#include "statutory/certificate_sums.h"
+#include "statutory/fault_list.h"
+#include "statutory/statutory_settings.h"
+
+namespace statutory {
+
+namespace {
+
+QString text(const QString& english, const QString& afrikaans, bool eng) { return eng ? english : afrikaans; }
+
+int iniWhole(const TIniFile& ini, const char* key, const char* fallback)
+{
+    const QString value = ini.ReadString(QString::fromLatin1(Section), QString::fromLatin1(key), QString::fromLatin1(fallback));
+    bool ok = false;
+    const int n = value.trimmed().toInt(&ok);
+    if (!ok)
+        throw sys::SysError(QStringLiteral("'%1' is not a valid integer value").arg(value));
+    return n;
+}
+
+bool biAnnual(const QString& period) { return period.mid(4, 2) == QLatin1String("08"); }
+
+// Kodes.db by code text, the first row of each code as a walk from the first row finds it.
+struct SourceCode
+{
+    int grp = 0;
+    QString description;
+};
+QHash<QString, SourceCode> sourceCodes(TTable& kodes)
+{
+    QHash<QString, SourceCode> codes;
+    for (kodes.First(); !kodes.Eof(); kodes.Next()) {
+        const QString code = kodes.FieldByName(QStringLiteral("Kode")).AsString();
+        if (!codes.contains(code))
+            codes.insert(code, {kodes.FieldByName(QStringLiteral("Grp")).AsInteger(),
+                                kodes.FieldByName(QStringLiteral("Beskrywing")).AsString()});
+    }
+    return codes;
+}
+
+double sumOf(const CodeAmounts& a, std::initializer_list<int> codes)
+{
+    double s = 0;
+    for (int c : codes)
+        s += a[c];
+    return s;
+}
+
+} // namespace
+
+double certificatePeriodsPerYear(const QString& betaalPeriode)
+{
+    static const QHash<QString, double> table = {
+        {QStringLiteral("Weekliks"), 53},       {QStringLiteral("Twee Weekliks"), 26},
+        {QStringLiteral("Drie Weekliks"), 17.3333}, {QStringLiteral("Vier Weekliks"), 13},
+        {QStringLiteral("Maandeliks"), 12},     {QStringLiteral("Jaarliks"), 1},
+        {QStringLiteral("Daagliks"), 365},
+    };
+    return table.value(betaalPeriode, 0);
+}
+
+double certificateAmount(int code, double sum)
+{
+    const double cents = RoundToCents(sum);
+    if (code >= 4101 && code <= 4999)
+        return code == 4141 ? cents * 2 : cents;
+    return std::trunc(cents);
+}
+
+bool yearWithoutSite(const QString& belastingjaar)
+{
+    bool ok = false;
+    const int year = belastingjaar.trimmed().toInt(&ok);
+    return !ok || year >= 2013;
+}
+
+RunEnd processCertificates(TFormdata& d, Dialogs& dialogs, const QString& payrollFolder, const QString& period,
+                           bool eng)
+{
+    FaultsFound = false;
+    FaultList faults(payrollFolder, eng);
+
+    TIniFile ini(processIniPath(payrollFolder));
+    const int siteMax = iniWhole(ini, "SIBWMAKS", "3060");
+    const int siteMax65 = iniWhole(ini, "SIBWMAKS65", "00");
+
+    if (!dialogs.yesNo(text(QStringLiteral("Generate SARS reports accordingly the options (Start and End "
+                                           "workgroup/employee)? - WARNING ! PAY ENVELOPES OUTSIDE THE OPTIONS "
+                                           "WILL BE REMOVED !!! Are you sure ?"),
+                            QStringLiteral("Genereer SARS verslae volgens die opsies hierlangsaan (Begin- en eind "
+                                           "werknemers/werkspanne) ? - WAARSKUWING BETAALLêERS BUITE DIE OPSIES "
+                                           "GAAN UITGEHAAL WORD !!! Is u seker ?"),
+                            eng))) {
+        faults.finish();
+        return RunEnd::Declined;
+    }
+    if (!dialogs.yesNo(text(QStringLiteral("Start and End workgroup/employee selection must include all - WARNING ! "
+                                           "PAY ENVELOPES OUTSIDE THE OPTIONS WILL BE REMOVED !!! Are you sure ?"),
+                            QStringLiteral("Begin- en eind werknemers/werkspanne moet almal insluit  ? - WAARSKUWING "
+                                           "BETAALLêERS BUITE DIE OPSIES GAAN UITGEHAAL WORD !!! Is u seker ?"),
+                            eng))) {
+        faults.finish();
+        return RunEnd::Declined;
+    }
+
+    TTable& firma = d.Tablemagt;
+    TTable& skepper = d.Table45;
+    TTable& paysheet = d.Table16;
+    TTable& employee = d.Table12;
+    TTable& lines = d.Table44;
+
+    // Both refusals come before any employee is touched.
+    const QDate first = skepper.FieldByName(QStringLiteral("FindatumEerste")).AsDate();
+    const QDate last = skepper.FieldByName(QStringLiteral("FindatumLaaste")).AsDate();
+    const QDate floor(2000, 1, 1);
+    if (!first.isValid() || !last.isValid() || first <= floor || last <= floor) {
+        dialogs.information(QStringLiteral("Finansiële jaar se datum nie reg op bladsy SKEPPER INFO nie. Stel eers reg."));
+        faults.finish();
+        return RunEnd::Refused;
+    }
+    const QString payPeriod = firma.FieldByName(QStringLiteral("BetaalPeriode")).AsString();
+    const double perYear = certificatePeriodsPerYear(payPeriod);
+    if (perYear <= 0) {
+        dialogs.information(text(QStringLiteral("The pay period \"%1\" of the company is unknown; the certificates "
+                                                "cannot be worked out. Correct it first."),
+                                 QStringLiteral("Die betaalperiode \"%1\" van die maatskappy is onbekend; die "
+                                                "sertifikate kan nie bereken word nie. Stel eers reg."),
+                                 eng)
+                                .arg(payPeriod));
+        faults.finish();
+        return RunEnd::Refused;
+    }
+
+    const QString firstGroup = firma.FieldByName(QStringLiteral("BWspan")).AsString();
+    const QString lastGroup = firma.FieldByName(QStringLiteral("EWspan")).AsString();
+    const int firstNo = firma.FieldByName(QStringLiteral("BKlok")).AsInteger();
+    const int lastNo = firma.FieldByName(QStringLiteral("EKlok")).AsInteger();
+    const bool noSite = yearWithoutSite(firma.FieldByName(QStringLiteral("Belastingjaar")).AsString());
+    const QHash<QString, SourceCode> codes = sourceCodes(d.Table43);
+    const double periods = biAnnual(period) ? perYear / 2 : perYear;
+    const qint64 yearDays = first.daysTo(last) + 1;
+
+    TSession& session = d.Session1;
+    session.StartTransaction();
+    bool done = false;
+    sys::ScopeExit undo([&] {
+        if (!done && session.InTransaction())
+            session.Rollback();
+    });
+
+    TTable history;
+    openHistoryOfPaysheet(history, d);
+    for (paysheet.First(); !paysheet.Eof(); paysheet.Next()) {
+        const QString group = paysheet.FieldByName(QStringLiteral("Werkspan")).AsString();
+        const int no = paysheet.FieldByName(QStringLiteral("Nommer")).AsInteger();
+        if (group < firstGroup || group > lastGroup || no < firstNo || no > lastNo)
+            continue;
+        const QString who = QStringLiteral("/") + paysheet.FieldByName(QStringLiteral("Naam")).AsString() +
+                            QStringLiteral(" / ") + QString::number(no);
+        if (employee.IsEmpty()) {
+            faults.add(QStringLiteral("No employee record for the paysheet ") + who,
+                       QStringLiteral("Geen werknemerrekord vir die betaalstaat nie ") + who);
+            FaultsFound = true;
+            continue;
+        }
+
+        while (!lines.IsEmpty()) {
+            lines.First();
+            lines.Delete();
+        }
+
+        // Days of service within the tax period.
+        qint64 days = 0;
+        // The employment periods follow the employee record.
+        TTable& service = d.TableOntslag;
+        for (service.First(); !service.Eof(); service.Next()) {
+            QDate s = service.FieldByName(QStringLiteral("Indiensdatum")).AsDate();
+            TField& end = service.FieldByName(QStringLiteral("Ontslagdatum"));
+            QDate e = end.IsNull() ? last : end.AsDate();
+            if (!s.isValid() || s < first)
+                s = first;
+            if (e > last)
+                e = last;
+            if (e >= first && s <= last)
+                days += s.daysTo(e) + 1;
+        }
+        double worked = 0;
+        if (yearDays <= 0 || days <= 0) {
+            faults.add(QStringLiteral("Indiens- en ontslagdatums buite finansiele jaar  ") + who);
+            FaultsFound = true;
+        } else {
+            worked = double(days) / double(yearDays) * periods;
+        }
+        TField* age = employee.FindField(QStringLiteral("Ouderdom1"));
+        const double siteLimit = worked * ((age && age->AsFloat() >= 65) ? siteMax65 : siteMax) / periods;
+
+        CodeAmounts a = employeeCodeSums(history, dialogs, [&](const QString& code) {
+            faults.add(QStringLiteral("Code outside 1 to 9999 (%1) ").arg(code) + who,
+                       QStringLiteral("Kode buite 1 tot 9999 (%1) ").arg(code) + who);
+            FaultsFound = true;
+        });
+        roundForCertificate(a);
+
+        a[3696] = sumOf(a, {3602, 3652, 3908, 3815, 3865, 3922, 3703, 3753, 3764, 3714, 3821, 3871, 3822, 3872});
+        if (period != QLatin1String("201602")) {
+            double s = 0;
+            for (int c = 3601; c <= 3999; ++c)
+                s += a[c];
+            a[3699] = s - sumOf(a, {3602, 3652, 3696, 3699, 3703, 3714, 3753, 3764, 3815, 3821, 3822, 3865, 3871,
+                                    3872, 3908, 3922});
+        }
+        // PAYE may stand under either code in the history; SITE ended with the 2012 tax year.
+        const double tax = RoundToCents(a[4101] + a[4102]);
+        if (noSite) {
+            a[4101] = 0;
+            a[4102] = tax;
+        } else if (tax > siteLimit) {
+            a[4101] = RoundToCents(siteLimit);
+            a[4102] = RoundToCents(tax - a[4101]);
+        } else {
+            a[4101] = tax;
+            a[4102] = 0;
+        }
+        a[4149] = RoundToCents(a[4101] + a[4102] + a[4115] + a[4141] + a[4142]);
+        double deductions = 0;
+        for (int c = 4001; c <= 4099; ++c)
+            deductions += a[c];
+        for (int c = 4401; c <= 4495; ++c)
+            deductions += a[c];
+        for (int c = 4501; c <= 4589; ++c)
+            deductions += a[c];
+        a[4497] = RoundToCents(deductions);
+        a[4582] = RoundToCents(0.8 * sumOf(a, {3701, 3751, 3702, 3752, 3802, 3816}));
+
+        employee.Edit();
+        employee.FieldByName(QStringLiteral("Betaalpergewerk")).SetAsFloat(worked);
+        if (!setCertificateType(employee, tax)) {
+            faults.add(QStringLiteral("No tax: choose the reason code for no tax ") + who,
+                       QStringLiteral("Geen belasting: kies die rede-kode vir geen belasting ") + who);
+            FaultsFound = true;
+        }
+        employee.FieldByName(QStringLiteral("ETI")).SetAsString(a[4118] > 0 ? QStringLiteral("Y") : QStringLiteral("N"));
+        employee.Post();
+
+        for (int c = FirstCode; c <= LastCode; ++c) {
+            if (a[c] == 0 && c != 4141 && c != 4142)
+                continue;
+            const auto found = codes.constFind(QString::number(c));
+            if (found == codes.constEnd())
+                continue;
+            lines.Append();
+            lines.FieldByName(QStringLiteral("Nommer")).SetAsInteger(no);
+            lines.FieldByName(QStringLiteral("Grp")).SetAsInteger(found->grp);
+            lines.FieldByName(QStringLiteral("Kode")).SetAsString(QString::number(c));
+            lines.FieldByName(QStringLiteral("Beskrywing")).SetAsString(found->description);
+            lines.FieldByName(QStringLiteral("Bedrag")).SetAsCurrency(a[c]);
+            lines.FieldByName(QStringLiteral("IndKlaring")).SetAsString(QString());
+            lines.Post();
+        }
+    }
+
+    history.Close();
+    // Paysheets left without lines go, by the paysheet's own delete rule.
+    paysheet.First();
+    while (!paysheet.Eof()) {
+        if (lines.IsEmpty())
+            paysheet.Delete();
+        else
+            paysheet.Next();
+    }
+    session.Commit();
+    done = true;
+    paysheet.First();
+    faults.finish();
+    return RunEnd::Completed;
+}
+
+void processPaymentHistory(TFormdata& d, Dialogs& dialogs, const QString& payrollFolder, const QString& period,
+                           bool eng, const std::function<void()>& setBiAnnualDate,
+                           const std::function<void()>& showFaults)
+{
+    if (period.isEmpty()) {
+        dialogs.information(QStringLiteral("No reconciliation period has been selected - see combobox above"));
+        return;
+    }
+    if (biAnnual(period))
+        setBiAnnualDate();
+    // The second run repeats the first on what it left; its faults are the ones kept.
+    for (int run = 0; run < 2; ++run)
+        if (processCertificates(d, dialogs, payrollFolder, period, eng) == RunEnd::Completed && FaultsFound)
+            showFaults();
+    if (FaultsFound)
+        dialogs.information(
+            QStringLiteral("Sien die foute bladsy en korrigeer eers / See fault page and make corrections before continue "));
+    dialogs.information(QStringLiteral("Done"));
+}
+
+} // namespace statutory

@@ -1,0 +1,109 @@
+// The dialog's certificate commands: the lines from the payment history, their totals export
+// and the Namibian certificate amounts, with the "Namibia" tab that shows them.
+#include "TTabbedJoernaalDlg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/formdata.h"
+#include "data/globals.h"
+#include "data/main_state.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/dialogs.h"
+#include "statutory/certificate_export.h"
+#include "statutory/certificate_lines.h"
+#include "statutory/fault_list.h"
+#include "statutory/namibian_certificates.h"
+
+QWidget* TTabbedJoernaalDlg::buildNamibiaTab(QWidget* parent)
+{
+    TFormdata& d = *Formdata();
+    auto* tab = new QWidget(parent);
+    auto* column = new QVBoxLayout(tab);
+    NamibiaGrid = new TDBGrid(tab);
+    NamibiaGrid->SetDataSource(&d.DSNam);
+    QList<TColumn> amounts;
+    for (const char* f : {"C3601", "C3606", "C3805", "C3602", "C3603", "C3604", "C3605", "C3816", "C3701", "C3713",
+                          "C3607", "T3699", "D4472", "D4473", "D4475", "D4474", "T4497", "D4101"}) {
+        TColumn c;
+        c.FieldName = QString::fromLatin1(f);
+        amounts << c;
+    }
+    NamibiaGrid->SetColumns(amounts);
+    column->addWidget(NamibiaGrid, 1);
+    auto* funds = new QGridLayout;
+    funds->addWidget(new QLabel(QStringLiteral("Registration Numbers"), tab), 0, 2);
+    const std::pair<const char*, const char*> rows[] = {{"Pension Fund Name", "4472"},
+                                                        {"Provident Fund Name", "4473"},
+                                                        {"Retirement Fund Name", "4475"},
+                                                        {"Assurance Company Name", "4474"}};
+    int r = 1;
+    for (const auto& [caption, code] : rows) {
+        funds->addWidget(new QLabel(QString::fromLatin1(caption), tab), r, 0);
+        for (int col = 0; col < 2; ++col) {
+            auto* e = new TDBEdit(tab);
+            e->SetDataSource(&d.DSNam);
+            e->SetDataField(QLatin1Char(col == 0 ? 'N' : 'R') + QString::fromLatin1(code));
+            funds->addWidget(e, r, col + 1);
+            namibiaFundEdits << e;
+        }
+        ++r;
+    }
+    column->addLayout(funds);
+    return tab;
+}
+
+void TTabbedJoernaalDlg::connectCertificateCommands()
+{
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { SpeedButton6Click(); });
+    connect(HiddenProcess, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(PaysheetMenu->actions().first(), &QAction::triggered, this, [this] { Export1Click(); });
+    connect(NamProcessButton, &QPushButton::clicked, this, [this] { Button12Click(); });
+}
+
+void TTabbedJoernaalDlg::SpeedButton6Click()
+{
+    try {
+        statutory::processPaymentHistory(
+            *Formdata(), dialogs(), payrollFolder(), ComboBox3->currentText(), MainForm()->Eng,
+            [this] { Button7Click(); }, [this] { showFaultList(); });
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+void TTabbedJoernaalDlg::SpeedButton2Click()
+{
+    try {
+        if (statutory::processCertificates(*Formdata(), dialogs(), payrollFolder(), ComboBox3->currentText(),
+                                           MainForm()->Eng) == statutory::RunEnd::Completed &&
+            statutory::FaultsFound)
+            showFaultList();
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+void TTabbedJoernaalDlg::Export1Click()
+{
+    try {
+        statutory::exportCertificateTotals(*Formdata(), dialogs(), payrollFolder(), ProgramFolder);
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+void TTabbedJoernaalDlg::Button12Click()
+{
+    try {
+        statutory::processNamibianCertificates(*Formdata(), dialogs());
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
