@@ -6,8 +6,6 @@
 #include <QFileInfo>
 #include <QMap>
 
-#include <QLocale>
-
 #include "catalogue.h"
 #include "source_codes.h"
 #include "platform/system/errors.h"
@@ -79,17 +77,6 @@ void writePayItems(TTable& items)
     }
 }
 
-// The ETI month summary: one row per calendar month, which its commands only overwrite.
-void writeEtiMonths(TTable& months)
-{
-    for (int m = 1; m <= 12; ++m) {
-        months.Append();
-        months.FieldByName(QStringLiteral("Nommer")).SetAsInteger(m);
-        months.FieldByName(QStringLiteral("Maand")).SetAsString(QLocale(QLocale::English).standaloneMonthName(m));
-        months.Post();
-    }
-}
-
 // The day calendar of the hours capture: one row per day code, "1M" to "8Su", in that order;
 // nothing else fills it, and a day the rules cannot find counts no hours.
 void writeDayCodes(TTable& days)
@@ -109,7 +96,7 @@ void writeDefaultRows(const QString& folder, const QString& fileName, const Tabl
     using Writer = void (*)(TTable&);
     const std::pair<const char*, Writer> defaults[] = {
         {"TOEGANG", writeAccessLevels}, {"REKENING", writePayItems}, {"BSUre", writeDayCodes},
-        {"KODES", catalogue::writeSourceCodes}, {"ETImaand", writeEtiMonths}};
+        {"KODES", catalogue::writeSourceCodes}};
     for (const auto& [base, write] : defaults) {
         if (d.BaseName().compare(QLatin1String(base), Qt::CaseInsensitive) == 0) {
             TTable t;

@@ -9,6 +9,7 @@
 #include "data/formdata.h"
 #include "data/history_lines.h"
 #include "paysheet/run_screen_settings.h"
+#include "platform/system/locale_settings.h"
 #include "platform/table/query.h"
 #include "platform/table/whole_transaction.h"
 
@@ -144,7 +145,7 @@ double readHoursPerDay(const QString& payrollFolder)
 {
     const QString text = paysheet::readResetSettings(payrollFolder).deeltal.left(5);
     bool ok = false;
-    const double value = QLocale().toDouble(text, &ok);
+    const double value = sys::strToFloat(text, &ok);
     if (!ok)
         throw std::runtime_error(QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
     return value;
@@ -610,7 +611,7 @@ Totals checkTotals(TFormdata& d)
     return all;
 }
 
-QString totalText(double value) { return QString::number(value, 'f', 2).rightJustified(12); }
+QString totalText(double value) { return sys::formatFloat(QStringLiteral("0.00"), value).rightJustified(12); }
 
 void ignoreWorkingHours(TFormdata& d)
 {
