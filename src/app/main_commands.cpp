@@ -41,26 +41,6 @@ void runAttendanceRegisters(TFormdata& d, const FormHook& form)
     screens::showThen(form, [&] { closeAll({&d.Table16, &d.Table4}); });
 }
 
-void runMonthlyEti(TFormdata& d, const FormHook& form)
-{
-    const std::initializer_list<TDataSet*> tables = {
-        &d.Table12,        &d.Table16,          &d.Table21,       &d.Table1,
-        &d.Table_ETI,      &d.Table_ETIsummary, &d.TableETI_pers, &d.Table_etirep1,
-        &d.Tablemagt,      &d.table_bstaat1_nuut, &d.Table6,      &d.TableOntslag};
-    const auto restore = [&] {
-        closeAll(tables);
-        d.Table12.SetIndexName(QStringLiteral("Numeries"));
-    };
-    try {
-        employeesOnIndex(d.Table12, QStringLiteral("SNumeries"));
-        openAll(tables);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    screens::showThen(form, restore);
-}
-
 QString repairToolProgram(const QString& dataFolder)
 {
     return CompanionPath(dataFolder, QStringLiteral("Repair"), QStringLiteral("Program"),

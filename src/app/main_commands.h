@@ -14,8 +14,8 @@ class TFormdata;
 // The table preparation of the main window's commands: each opens the data module's tables its
 // module needs, runs the module's form (`form`, shown modally by the caller's window) and
 // closes the tables again. A form that throws still finds its tables closed afterwards; the
-// exception goes on to the caller. The reports, the attendance registers and the monthly ETI
-// are prepared here until their subsystems have folders of their own.
+// exception goes on to the caller. The reports and the attendance registers are prepared here
+// until their subsystems have folders of their own.
 namespace main_commands {
 
 using FormHook = std::function<void()>;
@@ -27,10 +27,6 @@ void runReport(TFormdata& d, MainCommand command, const FormHook& form);
 
 // "Attendance Registers": the print form, then the paysheet and work-group tables closed.
 void runAttendanceRegisters(TFormdata& d, const FormHook& form);
-
-// "Monthly ETI": the tables of the ETI form opened, the form run, the tables closed and the
-// employee master back on "Numeries".
-void runMonthlyEti(TFormdata& d, const FormHook& form);
 
 // ---- programs and documents outside the system ----
 

@@ -19,6 +19,7 @@
 #include "platform/table/session.h"
 #include "data/source_codes.h"
 #include "platform/ui/dialogs.h"
+#include "statutory/eti_tables.h"
 
 namespace startup {
 
@@ -34,6 +35,7 @@ void installRules(TFormdata& formdata)
     employees::installRules(formdata);
     paysheet::installRules(formdata);
     payrun::installRules(formdata);
+    statutory::eti::installRules(formdata);
 }
 
 void writeTemplates(const QString& programFolder, Dialogs& dialogs)

@@ -535,7 +535,7 @@ TEST_F(MainWindowCommands, EveryScreenShowsItsFormAndClosesWhatItPreparedAlsoWhe
     const QList<TDataSet*> etiTables = {
         &d.Table12,          &d.Table16,       &d.Table21,       &d.Table1,    &d.Table_ETI,
         &d.Table_ETIsummary, &d.TableETI_pers, &d.Table_etirep1, &d.Tablemagt, &d.table_bstaat1_nuut,
-        &d.Table6,           &d.TableOntslag};
+        &d.Table6,           &d.TableOntslag,  &d.TableEti};
     // The payroll run screen closes only the payment queries and the company record after it;
     // the rest stays open for the run.
     const QList<TDataSet*> runScreenKeeps = {

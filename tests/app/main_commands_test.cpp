@@ -16,6 +16,7 @@
 #include "employees/enrolment.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/locale_settings.h"
+#include "statutory/eti_command.h"
 #include "payroll_folder_fixture.h"
 
 using namespace main_commands;
@@ -42,8 +43,8 @@ TEST_F(MainCommands, ModuleFormsFindTheirTablesOpenAndLeaveThemClosed)
          {&formdata.Table21, &formdata.Table1, &formdata.Tablemagt, &formdata.Table12, &formdata.Table6,
           &formdata.Table16, &formdata.Table25},
          "SNumeries", "SNumeries"},
-        {"monthly ETI", [&](const FormHook& f) { runMonthlyEti(formdata, f); },
-         {&formdata.Table12, &formdata.Table16, &formdata.Table_ETI, &formdata.Table_ETIsummary,
+        {"monthly ETI", [&](const FormHook& f) { statutory::runMonthlyEti(formdata, f); },
+         {&formdata.Table12, &formdata.Table16, &formdata.TableEti, &formdata.Table6, &formdata.Table_ETI, &formdata.Table_ETIsummary,
           &formdata.TableETI_pers, &formdata.Table_etirep1, &formdata.table_bstaat1_nuut, &formdata.TableOntslag},
          "SNumeries", "Numeries"},
         {"personnel records", [&](const FormHook& f) { employees::runPersonnelRecords(formdata, f); },

@@ -83,8 +83,4 @@ void registerAppScreens(ScreenRegistry& registry, TMainForm& window)
                             preparingTables([](TFormdata& d, const ScreenContext&, const Screen::Show& show) {
                                 runAttendanceRegisters(d, show);
                             }));
-    registry.registerScreen(MainCommand::MonthlyEti,
-                            preparingTables([](TFormdata& d, const ScreenContext&, const Screen::Show& show) {
-                                runMonthlyEti(d, show);
-                            }));
 }

@@ -1,8 +1,10 @@
 #include "statutory_screens.h"
 
+#include "TFormETI.h"
 #include "TTabbedJoernaalDlg.h"
 #include "app/command_access.h" // the command names only
 #include "data/screens.h"
+#include "statutory/eti_command.h"
 
 namespace statutory {
 
@@ -29,9 +31,20 @@ void runUifDeclaration(QWidget* parent)
     dialog.exec();
 }
 
+void runMonthlyEtiForm(QWidget* parent)
+{
+    TFormETI form(parent);
+    form.exec();
+}
+
 void registerScreens(ScreenRegistry& registry, std::function<bool(QWidget*)> passwordAccepted)
 {
     passwordCheck() = std::move(passwordAccepted);
+    registry.registerScreen(MainCommand::MonthlyEti,
+                            preparingTables([](TFormdata& d, const ScreenContext&, const Screen::Show& show) {
+                                runMonthlyEti(d, show);
+                            },
+                                            runMonthlyEtiForm));
     registry.registerScreen(MainCommand::UifDeclaration, {{}, runUifDeclaration});
     registry.setForm(MainCommand::Irp5Submissions, runIrp5Submissions);
 }

@@ -16,5 +16,7 @@ void registerScreens(ScreenRegistry& registry, std::function<bool(QWidget*)> pas
 // The dialog in each mode, shown modally over `parent`.
 void runIrp5Submissions(QWidget* parent);
 void runUifDeclaration(QWidget* parent);
+// The monthly ETI form over the tables "Monthly ETI" opened.
+void runMonthlyEtiForm(QWidget* parent);
 
 } // namespace statutory
