@@ -2,7 +2,7 @@
 
 #include "TFormExcelExport.h"
 #include "TFormkrit.h"
-#include "app/command_access.h" // the command names only
+#include "data/main_command.h"
 #include "data/screens.h"
 
 namespace output {

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "TJaarafsDlg.h"
-#include "app/command_access.h" // the command names only
+#include "data/main_command.h"
 #include "data/screens.h"
 
 namespace payrun {

@@ -2,7 +2,7 @@
 
 #include "TFormETI.h"
 #include "TTabbedJoernaalDlg.h"
-#include "app/command_access.h" // the command names only
+#include "data/main_command.h"
 #include "data/screens.h"
 #include "statutory/eti_command.h"
 
