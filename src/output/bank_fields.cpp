@@ -125,12 +125,15 @@ QList<BankRow> takeRows(TFormdata& d, const QString& fileMethod, Dialogs& dialog
         BankRow row;
         row.number = number.AsInteger();
         row.paysheetName = sheetName.AsString();
-        row.cents = std::llround(RoundToCents(paidOut.AsFloat()) * 100);
+        row.paidOut = paidOut.AsFloat();
+        row.cents = std::llround(RoundToCents(row.paidOut) * 100);
         // The employee record follows the paysheet row; a row without one has no details.
         if (employees.Active() && !employees.IsEmpty()) {
             row.name = employees.FieldByName(QStringLiteral("Van & voorletters")).AsString();
             row.branch = employees.FieldByName(QStringLiteral("Taknommer")).AsString();
             row.account = employees.FieldByName(QStringLiteral("Bankrekeningnr")).AsString();
+            row.reference = employees.FieldByName(QStringLiteral("Verw20")).AsString();
+            row.accountType = employees.FieldByName(QStringLiteral("Tipe rekening")).AsString();
         }
         rows << row;
     }
@@ -242,8 +245,11 @@ void FieldCheck::company(const CompanyBank& c, int branchWidth, int accountWidth
 {
     const QString who =
         byLanguage(QStringLiteral("Company %1"), QStringLiteral("Maatskappy %1")).arg(c.name.trimmed());
-    number(who, QStringLiteral("branch code"), QStringLiteral("taknommer"), c.branch, branchWidth);
-    number(who, QStringLiteral("account number"), QStringLiteral("rekeningnommer"), c.account, accountWidth);
+    if (branchWidth > 0)
+        number(who, QStringLiteral("branch code"), QStringLiteral("taknommer"), c.branch, branchWidth);
+    if (accountWidth > 0)
+        number(who, QStringLiteral("account number"), QStringLiteral("rekeningnommer"), c.account,
+               accountWidth);
 }
 
 void FieldCheck::total(qint64 cents, int width)
@@ -303,13 +309,16 @@ std::optional<TransferRows> writeTransferFile(TFormdata& d, const TransferLayout
     taken.totalCents = totalCents(taken.rows);
     FieldCheck check;
     check.rows(taken.rows, layout.branchWidth, layout.accountWidth, layout.amountWidth);
-    check.company(taken.company, layout.branchWidth, layout.accountWidth);
-    check.total(taken.totalCents, layout.amountWidth);
+    check.company(taken.company, layout.companyBranchWidth < 0 ? layout.branchWidth : layout.companyBranchWidth,
+                  layout.companyAccountWidth < 0 ? layout.accountWidth : layout.companyAccountWidth);
+    if (layout.totalWidth >= 0)
+        check.total(taken.totalCents, layout.totalWidth > 0 ? layout.totalWidth : layout.amountWidth);
     if (check.refused(dialogs))
         return std::nullopt;
 
     const QStringList lines = records(taken);
-    requireRecordLength(lines, layout.recordLength);
+    if (layout.recordLength > 0)
+        requireRecordLength(lines, layout.recordLength);
     writeBankFile(path, lines);
     place.written();
     return taken;

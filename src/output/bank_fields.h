@@ -64,6 +64,9 @@ struct BankRow
     QString name;         // Van & voorletters
     QString branch;       // Taknommer
     QString account;      // Bankrekeningnr
+    double paidOut = 0;   // NKleing as it stands, for the files that write it unrounded
+    QString reference;    // Verw20
+    QString accountType;  // Tipe rekening
 
     double amount() const { return double(cents) / 100; }
 };
@@ -115,7 +118,7 @@ class FieldCheck
   public:
     // The employee's branch code and account number of each row, and its amount in cents.
     void rows(const QList<BankRow>& rows, int branchWidth, int accountWidth, int amountWidth);
-    // The company's branch code and account number.
+    // The company's branch code and account number; a width of 0 is a field the file has not.
     void company(const CompanyBank& company, int branchWidth, int accountWidth);
     // A total in cents.
     void total(qint64 cents, int width);
@@ -151,7 +154,11 @@ struct TransferLayout
     int branchWidth = 0;
     int accountWidth = 0;
     int amountWidth = 0;
-    int recordLength = 0;
+    int recordLength = 0; // 0: records as long as their boxes make them
+    int totalWidth = 0;   // the total's field; 0: the amount's width, -1: the file has no total
+    // The company's fields: -1 the employees' widths, 0 a field the file has not.
+    int companyBranchWidth = -1;
+    int companyAccountWidth = -1;
 };
 
 // What a transfer file is made of: the rows taken, the company's details and the rows' total.
@@ -179,6 +186,11 @@ inline const QString DescriptionsNotCompletedEnglish =
     QStringLiteral("Filename and/or bankstatement descriptions is not completed. Please complete");
 inline const QString DescriptionsNotCompletedAfrikaans =
     QStringLiteral("Die l\u00eaernaam of bankstaat beskrywings is leeg. Stel eers reg.");
+// The same for the Cashfocus and Business Integrator Online files.
+inline const QString DescriptionNotCompletedEnglish =
+    QStringLiteral("Filename and/or bankstatement description is not completed. Please complete");
+inline const QString DescriptionNotCompletedAfrikaans =
+    QStringLiteral("Die l\u00eaernaam of bankstaat beskrywing is leeg. Stel eers reg.");
 inline const QString FileCreated = QStringLiteral("L\u00eaer suksesvol geskep");
 inline const QString InformationExported = QStringLiteral("Inligting suksesvol uitgevoer");
 

@@ -27,6 +27,8 @@ struct BankSheet
     QString method = QStringLiteral("Bankoorplasing");
     QString paid = QStringLiteral("Betaal");
     bool employee = true; // an employee record beside the paysheet row
+    QString reference = QString();   // Verw20
+    QString accountType = QString(); // Tipe rekening
 };
 
 // A payroll folder with the company record and the paysheets given, its tables open in a data
@@ -44,7 +46,9 @@ class BankPayroll
                 employees.append({{"Nommer", s.number},
                                   {"Van & voorletters", s.name},
                                   {"Taknommer", s.branch},
-                                  {"Bankrekeningnr", s.account}});
+                                  {"Bankrekeningnr", s.account},
+                                  {"Verw20", s.reference},
+                                  {"Tipe rekening", s.accountType}});
             paysheets.append(
                 {{"Nommer", s.number}, {"Naam", s.name}, {"Betaalmetode", s.method}, {"Betaal", s.paid}});
             paidOut.insert(s.number, s.paidOut);
@@ -98,7 +102,8 @@ class ShownLog : public TestDialogs
 
 // The inputs of a bank-file case: "case.ini" (sections of key=value lines, values as they
 // stand, blanks and all) and "paysheets.csv" (a header and one line per row, ";" between the
-// fields Nommer;Betaalmetode;Betaal;NKleing;Van & voorletters;Taknommer;Bankrekeningnr).
+// fields Nommer;Betaalmetode;Betaal;NKleing;Van & voorletters;Taknommer;Bankrekeningnr, and where
+// a file reads them Verw20;Tipe rekening).
 using Sections = QMap<QString, QMap<QString, QString>>;
 
 inline Sections readSections(const QByteArray& bytes)
@@ -135,6 +140,8 @@ inline QList<BankSheet> readSheets(const QByteArray& csv)
         s.name = f.value(4);
         s.branch = f.value(5);
         s.account = f.value(6);
+        s.reference = f.value(7);
+        s.accountType = f.value(8);
         sheets << s;
     }
     return sheets;
