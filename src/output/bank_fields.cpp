@@ -103,6 +103,23 @@ QString leading(int n, const QString& text)
     return codePageText(text).left(n);
 }
 
+QString commaField(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char(','), QLatin1Char(' '));
+    return t;
+}
+
+QString commaField(double amount)
+{
+    QString text = QString::number(amount, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
 bool takenForFile(const QString& fileMethod, const QString& method, double paidOut, const QString& paid)
 {
     return method == fileMethod && paidOut >= 0.01 && paid == QLatin1String("Betaal");

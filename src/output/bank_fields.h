@@ -47,6 +47,12 @@ QString codePageText(const QString& text);
 // The first `n` characters of a box as typed: cut, not padded.
 QString leading(int n, const QString& text);
 
+// A field of a comma-separated payment file, which is not quoted: a text with each "," made a
+// blank, so that no field moves; an amount as its shortest decimal text with "." whatever the
+// user's decimal separator (150 gives "150", 150.5 gives "150.5").
+QString commaField(const QString& text);
+QString commaField(double amount);
+
 // ---- The selection
 
 inline const QString BankTransfer = QStringLiteral("Bankoorplasing");

@@ -29,6 +29,8 @@ struct BankSheet
     bool employee = true; // an employee record beside the paysheet row
     QString reference = QString();   // Verw20
     QString accountType = QString(); // Tipe rekening
+    QVariantMap employeeMore = {};   // further fields of the employee record
+    QVariantMap sheetMore = {};      // and of the paysheet row
 };
 
 // A payroll folder with the company record and the paysheets given, its tables open in a data
@@ -42,15 +44,20 @@ class BankPayroll
     {
         QList<PayrollBuilder::Row> employees, paysheets;
         for (const BankSheet& s : sheets) {
-            if (s.employee)
-                employees.append({{"Nommer", s.number},
-                                  {"Van & voorletters", s.name},
-                                  {"Taknommer", s.branch},
-                                  {"Bankrekeningnr", s.account},
-                                  {"Verw20", s.reference},
-                                  {"Tipe rekening", s.accountType}});
-            paysheets.append(
-                {{"Nommer", s.number}, {"Naam", s.name}, {"Betaalmetode", s.method}, {"Betaal", s.paid}});
+            if (s.employee) {
+                PayrollBuilder::Row e{{"Nommer", s.number},
+                                      {"Van & voorletters", s.name},
+                                      {"Taknommer", s.branch},
+                                      {"Bankrekeningnr", s.account},
+                                      {"Verw20", s.reference},
+                                      {"Tipe rekening", s.accountType}};
+                e.insert(s.employeeMore);
+                employees.append(e);
+            }
+            PayrollBuilder::Row p{
+                {"Nommer", s.number}, {"Naam", s.name}, {"Betaalmetode", s.method}, {"Betaal", s.paid}};
+            p.insert(s.sheetMore);
+            paysheets.append(p);
             paidOut.insert(s.number, s.paidOut);
         }
         PayrollBuilder(folder)
