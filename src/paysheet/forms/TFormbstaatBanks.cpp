@@ -94,6 +94,8 @@ void TFormbstaat::buildBankPages(QTabWidget* pages)
     catsRow->addSpacing(24);
     catsRow->addLayout(catsButtons);
     catsRow->addStretch(1);
+    buildDomesticPage(pages);
+    buildCashfocusPage(pages);
 
     FnbPage = new QWidget(pages);
     FnbPage->setObjectName(QStringLiteral("FnbPage"));
@@ -139,6 +141,8 @@ void TFormbstaat::buildBankPages(QTabWidget* pages)
     SpeedButton20->setText(QStringLiteral("Create FNB offline capture Import file  in PACS"));
     fnbColumn->addWidget(SpeedButton20);
     fnbColumn->addStretch(1);
+    buildCapitecPage(pages);
+    buildSmartCardPage(pages);
 
     const auto wire = [this](auto* sender, auto signal, void (TFormbstaat::*handler)()) {
         connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
