@@ -224,6 +224,7 @@ void TFormbstaat::buildSmartCardPage(QTabWidget* pages)
     addPage(pages, SmartCardPage, QStringLiteral("Smart Card"), QStringLiteral("Smart Card"));
     auto* outer = new QVBoxLayout(SmartCardPage);
     auto* tabs = new QTabWidget(SmartCardPage);
+    tabs->setObjectName(QStringLiteral("SmartCardPages"));
     outer->addWidget(tabs);
 
     auto* setup = new QWidget(tabs);
