@@ -103,6 +103,23 @@ QString leading(int n, const QString& text)
     return codePageText(text).left(n);
 }
 
+QString commaField(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char(','), QLatin1Char(' '));
+    return t;
+}
+
+QString commaField(double amount)
+{
+    QString text = QString::number(amount, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
 bool takenForFile(const QString& fileMethod, const QString& method, double paidOut, const QString& paid)
 {
     return method == fileMethod && paidOut >= 0.01 && paid == QLatin1String("Betaal");
@@ -128,12 +145,15 @@ QList<BankRow> takeRows(TFormdata& d, const QString& fileMethod, Dialogs& dialog
         row.number = number.AsInteger();
         row.visited = visited;
         row.paysheetName = sheetName.AsString();
-        row.cents = std::llround(RoundToCents(paidOut.AsFloat()) * 100);
+        row.paidOut = paidOut.AsFloat();
+        row.cents = std::llround(RoundToCents(row.paidOut) * 100);
         // The employee record follows the paysheet row; a row without one has no details.
         if (employees.Active() && !employees.IsEmpty()) {
             row.name = employees.FieldByName(QStringLiteral("Van & voorletters")).AsString();
             row.branch = employees.FieldByName(QStringLiteral("Taknommer")).AsString();
             row.account = employees.FieldByName(QStringLiteral("Bankrekeningnr")).AsString();
+            row.reference = employees.FieldByName(QStringLiteral("Verw20")).AsString();
+            row.accountType = employees.FieldByName(QStringLiteral("Tipe rekening")).AsString();
         }
         rows << row;
     }
@@ -252,7 +272,8 @@ void FieldCheck::company(const CompanyBank& c, int branchWidth, int accountWidth
         byLanguage(QStringLiteral("Company %1"), QStringLiteral("Maatskappy %1")).arg(c.name.trimmed());
     if (branchWidth >= 0)
         number(who, QStringLiteral("branch code"), QStringLiteral("taknommer"), c.branch, branchWidth);
-    number(who, QStringLiteral("account number"), QStringLiteral("rekeningnommer"), c.account, accountWidth);
+    if (accountWidth >= 0)
+        number(who, QStringLiteral("account number"), QStringLiteral("rekeningnommer"), c.account, accountWidth);
 }
 
 void FieldCheck::total(qint64 cents, int width)
@@ -319,7 +340,8 @@ std::optional<TransferRows> writeTransferFile(TFormdata& d, const TransferLayout
     check.rows(taken.rows, layout.branchWidth, layout.accountWidth, layout.amountWidth);
     check.company(taken.company, layout.companyBranchWidth ? layout.companyBranchWidth : layout.branchWidth,
                   layout.companyAccountWidth ? layout.companyAccountWidth : layout.accountWidth);
-    check.total(taken.totalCents, layout.totalWidth ? layout.totalWidth : layout.amountWidth);
+    if (layout.totalWidth >= 0)
+        check.total(taken.totalCents, layout.totalWidth ? layout.totalWidth : layout.amountWidth);
     if (check.refused(dialogs))
         return std::nullopt;
 

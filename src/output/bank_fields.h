@@ -47,6 +47,12 @@ QString codePageText(const QString& text);
 // The first `n` characters of a box as typed: cut, not padded.
 QString leading(int n, const QString& text);
 
+// A field of a comma-separated payment file, which is not quoted: a text with each "," made a
+// blank, so that no field moves; an amount as its shortest decimal text with "." whatever the
+// user's decimal separator (150 gives "150", 150.5 gives "150.5").
+QString commaField(const QString& text);
+QString commaField(double amount);
+
 // ---- The selection
 
 inline const QString BankTransfer = QStringLiteral("Bankoorplasing");
@@ -65,6 +71,9 @@ struct BankRow
     QString branch;       // Taknommer
     QString account;      // Bankrekeningnr
     int visited = 0;      // the row's place in the walk of every paysheet row, from 1
+    double paidOut = 0;   // NKleing as it stands, for the files that write it unrounded
+    QString reference;    // Verw20
+    QString accountType;  // Tipe rekening
 
     double amount() const { return double(cents) / 100; }
 };
@@ -116,8 +125,8 @@ class FieldCheck
   public:
     // The employee's branch code and account number of each row, and its amount in cents.
     void rows(const QList<BankRow>& rows, int branchWidth, int accountWidth, int amountWidth);
-    // The company's branch code and account number; a negative branchWidth: a file without the
-    // company's branch, which is then not checked.
+    // The company's branch code and account number; a negative width: a field the file has not,
+    // which is then not checked.
     void company(const CompanyBank& company, int branchWidth, int accountWidth);
     // A total in cents.
     void total(qint64 cents, int width);
@@ -162,9 +171,9 @@ struct TransferLayout
     int accountWidth = 0;
     int amountWidth = 0;
     int recordLength = 0;        // 0: records of more than one length, which `records` answers for
-    int totalWidth = 0;          // 0: the amount's width
+    int totalWidth = 0;          // 0: the amount's width; negative: the file has no total
     int companyBranchWidth = 0;  // 0: branchWidth; negative: the file writes no company branch
-    int companyAccountWidth = 0; // 0: accountWidth
+    int companyAccountWidth = 0; // 0: accountWidth; negative: the file writes no company account
 };
 
 // What a transfer file is made of: the rows taken, the company's details and the rows' total.
@@ -192,6 +201,11 @@ inline const QString DescriptionsNotCompletedEnglish =
     QStringLiteral("Filename and/or bankstatement descriptions is not completed. Please complete");
 inline const QString DescriptionsNotCompletedAfrikaans =
     QStringLiteral("Die l\u00eaernaam of bankstaat beskrywings is leeg. Stel eers reg.");
+// The same for the Cashfocus and Business Integrator Online files.
+inline const QString DescriptionNotCompletedEnglish =
+    QStringLiteral("Filename and/or bankstatement description is not completed. Please complete");
+inline const QString DescriptionNotCompletedAfrikaans =
+    QStringLiteral("Die l\u00eaernaam of bankstaat beskrywing is leeg. Stel eers reg.");
 inline const QString FileCreated = QStringLiteral("L\u00eaer suksesvol geskep");
 inline const QString InformationExported = QStringLiteral("Inligting suksesvol uitgevoer");
 

@@ -27,6 +27,10 @@ struct BankSheet
     QString method = QStringLiteral("Bankoorplasing");
     QString paid = QStringLiteral("Betaal");
     bool employee = true; // an employee record beside the paysheet row
+    QString reference = QString();   // Verw20
+    QString accountType = QString(); // Tipe rekening
+    QVariantMap employeeMore = {};   // further fields of the employee record
+    QVariantMap sheetMore = {};      // and of the paysheet row
 };
 
 // A payroll folder with the company record and the paysheets given, its tables open in a data
@@ -40,13 +44,20 @@ class BankPayroll
     {
         QList<PayrollBuilder::Row> employees, paysheets;
         for (const BankSheet& s : sheets) {
-            if (s.employee)
-                employees.append({{"Nommer", s.number},
-                                  {"Van & voorletters", s.name},
-                                  {"Taknommer", s.branch},
-                                  {"Bankrekeningnr", s.account}});
-            paysheets.append(
-                {{"Nommer", s.number}, {"Naam", s.name}, {"Betaalmetode", s.method}, {"Betaal", s.paid}});
+            if (s.employee) {
+                PayrollBuilder::Row e{{"Nommer", s.number},
+                                      {"Van & voorletters", s.name},
+                                      {"Taknommer", s.branch},
+                                      {"Bankrekeningnr", s.account},
+                                      {"Verw20", s.reference},
+                                      {"Tipe rekening", s.accountType}};
+                e.insert(s.employeeMore);
+                employees.append(e);
+            }
+            PayrollBuilder::Row p{
+                {"Nommer", s.number}, {"Naam", s.name}, {"Betaalmetode", s.method}, {"Betaal", s.paid}};
+            p.insert(s.sheetMore);
+            paysheets.append(p);
             paidOut.insert(s.number, s.paidOut);
         }
         PayrollBuilder(folder)
@@ -98,7 +109,8 @@ class ShownLog : public TestDialogs
 
 // The inputs of a bank-file case: "case.ini" (sections of key=value lines, values as they
 // stand, blanks and all) and "paysheets.csv" (a header and one line per row, ";" between the
-// fields Nommer;Betaalmetode;Betaal;NKleing;Van & voorletters;Taknommer;Bankrekeningnr).
+// fields Nommer;Betaalmetode;Betaal;NKleing;Van & voorletters;Taknommer;Bankrekeningnr, and where
+// a file reads them Verw20;Tipe rekening).
 using Sections = QMap<QString, QMap<QString, QString>>;
 
 inline Sections readSections(const QByteArray& bytes)
@@ -135,6 +147,8 @@ inline QList<BankSheet> readSheets(const QByteArray& csv)
         s.name = f.value(4);
         s.branch = f.value(5);
         s.account = f.value(6);
+        s.reference = f.value(7);
+        s.accountType = f.value(8);
         sheets << s;
     }
     return sheets;

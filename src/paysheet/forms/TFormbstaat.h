@@ -51,10 +51,13 @@ class TIssuedItemsPage;
 class TProgressBar;
 namespace output {
 struct AcbBoxes;
+struct CapitecBoxes;
 struct CatsBoxes;
 struct EpacBoxes;
 struct NampayBoxes;
+struct DomesticBoxes;
 } // namespace output
+class QPlainTextEdit;
 
 namespace paysheet {
 // The value of LedgerAccountType a deduction line's debt button sets: lines 1 and 2 give 9 and
@@ -289,6 +292,46 @@ class TFormbstaat : public QDialog
     // "UIF SDL PAYE Reconsiliation" on the "Periodes" page.
     QPushButton* BitBtn4 = nullptr;
     void BitBtn4Click();
+    // The sub-tab "Standard BankDomestic"
+    QWidget* DomesticPage = nullptr;
+    QDateTimeEdit* DateTimePicker10 = nullptr; // "Action date", today when the screen is made
+    QLineEdit* Edit68 = nullptr; // "Batch description"
+    QLineEdit* Edit69 = nullptr; // "Employee Statement reference"
+    QLineEdit* Edit70 = nullptr; // "Company Statement Reference"
+    QLineEdit* Edit71 = nullptr; // "File name"
+    QLineEdit* Edit74 = nullptr; // "Company Code"
+    QLineEdit* Edit75 = nullptr; // "Entry Class"
+    QLineEdit* Edit76 = nullptr; // "Batch number"
+    QComboBox* ComboBox1 = nullptr; // "TEST / LIVE"
+    QLineEdit* Edit77 = nullptr; // "Payment method"
+    QComboBox* ComboBox5 = nullptr; // "RTGS indicator", typed or chosen
+    QLineEdit* Edit78 = nullptr; // "Account Type"
+    QLineEdit* Edit72 = nullptr; // "Number of transactions", read-only
+    QLineEdit* Edit73 = nullptr; // "Amount in cent", read-only
+    QPushButton* BitBtn7 = nullptr; // "Create Domestic file"
+    // The sub-tab "ABSA Bank - Cashfocus" (its boxes are Edit11 and LeerEdit)
+    QWidget* CashfocusPage = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    TProgressBar* ProgressBar3 = nullptr;
+    QPushButton* BitBtn24 = nullptr;     // "Create Cashfocus file"
+    QPushButton* BitBtn8 = nullptr;      // "Business Integrator Online"
+    QToolButton* SpeedButton5 = nullptr; // "CheckA"
+    QToolButton* SpeedButton19 = nullptr; // "CheckC"
+    QPushButton* ButtonX = nullptr;      // "CheckD"
+    // The sub-tab "Capitec Bank" (its dates are DateTimePicker4 and DateTimePicker5)
+    QWidget* CapitecPage = nullptr;
+    QLineEdit* Edit45 = nullptr; // "File cycle number :"
+    QLineEdit* Edit46 = nullptr; // "Description worker statement :"
+    QLineEdit* Edit48 = nullptr; // "Employer Reference :"
+    QLineEdit* Edit49 = nullptr; // "File name :"
+    QToolButton* SpeedButton55 = nullptr; // "Create Capitec Import file"
+    // The sub-tab "Smart Card"
+    QWidget* SmartCardPage = nullptr;
+    std::array<TDBComboBox*, 10> WalletBoxes{}; // "Deduction 1".."Deduction 10", Verw11..Verw20
+    TDBNavigator* WalletNavigator = nullptr;
+    QPushButton* BitBtn26 = nullptr; // "Transfer current setup to all employees"
+    QLineEdit* Edit17 = nullptr;     // "Filename"
+    QPushButton* BitBtn27 = nullptr; // "Create Smart Card export file"
 
     // The week-6 day edits (DBEdit144..DBEdit148, DBEdit199..DBEdit204), which the history lacks.
     std::array<TDBEdit*, 11> Week6Edits{};
@@ -513,6 +556,17 @@ class TFormbstaat : public QDialog
     void BitBtn6Click();
     void BitBtn18Click();
     void BitBtn20Click();
+    void BitBtn7Click();
+    void BitBtn24Click();
+    void BitBtn8Click();
+    void SpeedButton5Click();
+    void SpeedButton19Click();
+    void ButtonXClick();
+    void SpeedButton55Click();
+    void BitBtn26Click();
+    void BitBtn27Click();
+    output::DomesticBoxes domesticBoxes() const;
+    output::CapitecBoxes capitecBoxes() const;
     // The employee-name box made editable and white; Redigeer is wired to no control.
     void Redigeer1Click();
     void Redigeer() { Redigeer1Click(); }
@@ -588,6 +642,10 @@ class TFormbstaat : public QDialog
     std::unique_ptr<TDataLink> letterWatch;
     void buildBankPages(QTabWidget* pages);
     void buildCsvPaymentPages(QTabWidget* pages);
+    void buildDomesticPage(QTabWidget* pages);
+    void buildCashfocusPage(QTabWidget* pages);
+    void buildCapitecPage(QTabWidget* pages);
+    void buildSmartCardPage(QTabWidget* pages);
     void showBankTotals(int count, const QString& cents);
     void wirePeriods();
     void lockPeriodGrid();

@@ -104,6 +104,8 @@ void TFormbstaat::buildBankPages(QTabWidget* pages)
     catsRow->addSpacing(24);
     catsRow->addLayout(catsButtons);
     catsRow->addStretch(1);
+    buildDomesticPage(pages);
+    buildCashfocusPage(pages);
 
     FnbPage = new QWidget(pages);
     FnbPage->setObjectName(QStringLiteral("FnbPage"));
@@ -165,6 +167,8 @@ void TFormbstaat::buildBankPages(QTabWidget* pages)
     fnbButtons->addStretch(1);
     fnbColumn->addLayout(fnbButtons);
     fnbColumn->addStretch(1);
+    buildCapitecPage(pages);
+    buildSmartCardPage(pages);
     buildCsvPaymentPages(pages);
 
     WindhoekPage = new QWidget(pages);

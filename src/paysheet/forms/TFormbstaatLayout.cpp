@@ -695,23 +695,8 @@ void TFormbstaat::buildPageArea(QWidget* parent)
 
     OorplasingsPages =
         pages(QStringLiteral("Oorplasings"), QStringLiteral("Bank Transfers"), QStringLiteral("Oorplasings"));
-    QWidget* banks = subPage(OorplasingsPages, QStringLiteral("Banke"), QStringLiteral("Bank"));
+    subPage(OorplasingsPages, QStringLiteral("Banke"), QStringLiteral("Bank"));
     subPage(OorplasingsPages, QStringLiteral("Bank besonderhede"), QStringLiteral("Banking details"));
-    auto* bankForm = new QFormLayout(banks);
-    LeerEdit = new QLineEdit(banks);
-    LeerEdit->setObjectName(QStringLiteral("LeerEdit"));
-    Edit11 = new QLineEdit(banks);
-    Edit11->setObjectName(QStringLiteral("Edit11"));
-    for (QLineEdit* e : {LeerEdit, Edit11})
-        e->setMaximumWidth(240);
-    bankForm->addRow(captioned(new QLabel(banks), QStringLiteral("Leernaam"), QStringLiteral("File name")), LeerEdit);
-    bankForm->addRow(captioned(new QLabel(banks), QStringLiteral("Beskrywing op bankstaat"),
-                               QStringLiteral("Description on bank statement ")),
-                     Edit11);
-    DateTimePickers[3] = new QDateTimeEdit(banks);
-    DateTimePickers[4] = new QDateTimeEdit(banks);
-    bankForm->addRow(QStringLiteral("File send date :"), DateTimePickers[3]);
-    bankForm->addRow(QStringLiteral("Action date :"), DateTimePickers[4]);
     buildBankPages(OorplasingsPages);
 
     auto* accounts = new QWidget(PageControl1);
