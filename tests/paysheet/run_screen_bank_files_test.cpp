@@ -68,7 +68,8 @@ TEST_F(RunScreenBankFiles, TheSubTabsStartWithTheirTextsAndTheirButtonsWriteTheF
         tabs << pages->tabText(i);
     EXPECT_EQ(tabs.mid(tabs.indexOf("Std Bank - CATS / NAMPAY")),
               (QStringList{"Std Bank - CATS / NAMPAY", "Standard BankDomestic", "ABSA Bank - Cashfocus", "FNB",
-                           "Capitec Bank", "Smart Card"}));
+                           "Capitec Bank", "Smart Card", "PayAccSys", "Nedbank CSV", "Procard", "eWallet",
+                           "Bank Windhoek"}));
     EXPECT_EQ(s.DateTimePicker10->date(), QDate(2026, 6, 15));
     EXPECT_EQ((QStringList{s.Edit68->text(), s.Edit69->text(), s.Edit70->text(), s.Edit71->text(), s.Edit74->text(),
                            s.Edit75->text(), s.Edit76->text(), s.Edit77->text(), s.ComboBox5->currentText(),
