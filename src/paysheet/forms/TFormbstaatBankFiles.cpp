@@ -25,28 +25,14 @@
 #include "platform/ui/field_data_link.h"
 #include "platform/ui/progress_form.h"
 
+#include "bank_page_controls.h"
+
 namespace {
 
-TFormdata& module()
-{
-    return *Formdata();
-}
-
-QLineEdit* box(QWidget* parent, const char* name, const QString& text, int width)
-{
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(QLatin1String(name));
-    e->setFixedWidth(width);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
+using bank_pages::box;
+using bank_pages::button;
+using bank_pages::module;
+using bank_pages::paysheetSaved;
 
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QString& hint = QString())
 {
@@ -66,13 +52,6 @@ QHBoxLayout* noted(QWidget* box, const QString& note, QWidget* parent)
         row->addWidget(new QLabel(note, parent));
     row->addStretch(1);
     return row;
-}
-
-// The writers walk the paysheet: a typed but unsaved change goes in first.
-bool paysheetSaved()
-{
-    TTable& sheets = module().Table16;
-    return !sheets.Active() || PendingEdit::writeAll(&sheets);
 }
 
 } // namespace

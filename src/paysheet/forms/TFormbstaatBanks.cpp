@@ -24,35 +24,14 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_data_link.h"
 
+#include "bank_page_controls.h"
+
 namespace {
 
-TFormdata& module()
-{
-    return *Formdata();
-}
-
-QLineEdit* box(QWidget* parent, const char* name, const QString& text, int width)
-{
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(QLatin1String(name));
-    e->setFixedWidth(width);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-// The writers walk the paysheet: a typed but unsaved change goes in first.
-bool paysheetSaved()
-{
-    TTable& sheets = module().Table16;
-    return !sheets.Active() || PendingEdit::writeAll(&sheets);
-}
+using bank_pages::box;
+using bank_pages::button;
+using bank_pages::module;
+using bank_pages::paysheetSaved;
 
 } // namespace
 
