@@ -38,34 +38,6 @@ bool isTableFile(const QString& name)
     return name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) && !name.startsWith(QLatin1String("_locks"));
 }
 
-// Every row of one table file as text, read as another program would (a hot journal is rolled
-// back first).
-QString dump(const QString& path)
-{
-    sqlite3* db = nullptr;
-    QString out;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return QStringLiteral("<cannot open>");
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT * FROM t ORDER BY _seq", -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const unsigned char* v = sqlite3_column_text(st, i);
-                out += v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QStringLiteral("<null>");
-                out += '|';
-            }
-            out += '\n';
-        }
-    } else {
-        out = QStringLiteral("<no table>");
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
-
 class WholeOrNothingCrash : public RemovalFixture
 {
   protected:
@@ -75,7 +47,7 @@ class WholeOrNothingCrash : public RemovalFixture
     {
         State s;
         for (const QString& f : files)
-            s[f] = dump(QDir(payroll()).filePath(f));
+            s[f] = crashvfs::tableDump(QDir(payroll()).filePath(f));
         return s;
     }
     QStringList tableFiles() const

@@ -16,33 +16,6 @@
 
 namespace {
 
-// Every row of a table file as another program reads it (a hot journal is rolled back first).
-QString dump(const QString& path)
-{
-    sqlite3* db = nullptr;
-    QString out;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return QStringLiteral("<cannot open>");
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT * FROM t ORDER BY _seq", -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const unsigned char* v = sqlite3_column_text(st, i);
-                out += v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QStringLiteral("<null>");
-                out += '|';
-            }
-            out += '\n';
-        }
-    } else {
-        out = QStringLiteral("<no table>");
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
-
 class TaxDifferenceCrash : public Posting
 {
   protected:
@@ -61,7 +34,7 @@ class TaxDifferenceCrash : public Posting
     // The two files the command writes, as another program reads them.
     QString state() const
     {
-        return dump(QDir(folder).filePath("TRSAKSIE.DB")) + "--\n" + dump(QDir(folder).filePath("SKULD2.DB"));
+        return crashvfs::tableDump(QDir(folder).filePath("TRSAKSIE.DB")) + "--\n" + crashvfs::tableDump(QDir(folder).filePath("SKULD2.DB"));
     }
     // The payroll as saved, then the command in a child killed at the nth file operation of its
     // commit (0: never); its wait status.

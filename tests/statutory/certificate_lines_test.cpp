@@ -396,33 +396,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "out. Correct it first."}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
-// Every row of a table file as another program reads it (a hot journal is rolled back first).
-QString dump(const QString& path)
-{
-    sqlite3* db = nullptr;
-    QString out;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return QStringLiteral("<cannot open>");
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT * FROM t ORDER BY _seq", -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const unsigned char* v = sqlite3_column_text(st, i);
-                out += v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QStringLiteral("<null>");
-                out += '|';
-            }
-            out += '\n';
-        }
-    } else {
-        out = QStringLiteral("<no table>");
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
-
 // One run rewrites the lines, the employee records and the paysheets in one commit: killed at
 // each file operation of it, the three files are all as before or all as after.
 TEST_F(Certificates, AKillAtEachFileOperationOfTheCommitLeavesTheFilesBeforeOrAfter)
@@ -439,7 +412,7 @@ TEST_F(Certificates, AKillAtEachFileOperationOfTheCommitLeavesTheFilesBeforeOrAf
     auto state = [&] {
         QString s;
         for (const char* f : {"TAX.DB", "AANSTEL.DB", "BSTAAT.DB"})
-            s += dump(sys_path(f)) + "--\n";
+            s += crashvfs::tableDump(sys_path(f)) + "--\n";
         return s;
     };
     auto run = [&](int at, bool restore) {

@@ -15,32 +15,6 @@
 
 namespace {
 
-QString dump(const QString& path)
-{
-    sqlite3* db = nullptr;
-    QString out;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return QStringLiteral("<cannot open>");
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT * FROM t ORDER BY _seq", -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const unsigned char* v = sqlite3_column_text(st, i);
-                out += v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QStringLiteral("<null>");
-                out += '|';
-            }
-            out += '\n';
-        }
-    } else {
-        out = QStringLiteral("<no table>");
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
-
 class EtiCrash : public ::testing::Test
 {
   protected:
@@ -67,8 +41,8 @@ class EtiCrash : public ::testing::Test
     QString saved() const { return dir.filePath("saved"); }
     QString state() const
     {
-        return dump(QDir(folder).filePath("ETI_split.db")) + "--\n" + dump(QDir(folder).filePath("ETIReport.db")) +
-               "--\n" + dump(QDir(folder).filePath("AANSTEL.DB"));
+        return crashvfs::tableDump(QDir(folder).filePath("ETI_split.db")) + "--\n" + crashvfs::tableDump(QDir(folder).filePath("ETIReport.db")) +
+               "--\n" + crashvfs::tableDump(QDir(folder).filePath("AANSTEL.DB"));
     }
     int run(int at, bool restore = true)
     {

@@ -2,6 +2,9 @@
 #include <csignal>
 #include <cstring>
 
+#include <QFile>
+#include <QString>
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -233,6 +236,34 @@ inline void install(int operation)
     vfs.xGetLastError = xGetLastError;
     vfs.xCurrentTimeInt64 = xCurrentTimeInt64;
     sqlite3_vfs_register(&vfs, 1);
+}
+
+// Every row of one table file as text, read as another program would after a kill (a hot
+// journal is rolled back first): what a test compares before and after.
+inline QString tableDump(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QString out;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return QStringLiteral("<cannot open>");
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT * FROM t ORDER BY _seq", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const unsigned char* v = sqlite3_column_text(st, i);
+                out += v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QStringLiteral("<null>");
+                out += '|';
+            }
+            out += '\n';
+        }
+    } else {
+        out = QStringLiteral("<no table>");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
 }
 
 } // namespace crashvfs
