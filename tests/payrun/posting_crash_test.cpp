@@ -13,6 +13,7 @@
 #include "data/catalogue.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
+#include "test_files.h"
 
 extern char** environ;
 
@@ -107,9 +108,7 @@ QStringList contents(const QString& folder)
 void copyFolder(const QString& from, const QString& to)
 {
     QDir(to).removeRecursively();
-    QDir().mkpath(to);
-    for (const QString& f : QDir(from).entryList(QDir::Files))
-        QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f));
+    copyFiles(from, to);
 }
 
 // The posting program on `folder`, killed at `moment`; its wait status.

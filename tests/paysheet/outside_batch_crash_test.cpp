@@ -12,6 +12,7 @@
 #include "data/catalogue.h"
 #include "platform/table/session.h"
 #include "platform/table/table.h"
+#include "test_files.h"
 
 extern char** environ;
 
@@ -116,9 +117,7 @@ int postedWholeOrNot(const State& s)
 void copyFolder(const QString& from, const QString& to)
 {
     QDir(to).removeRecursively();
-    QDir().mkpath(to);
-    for (const QString& f : QDir(from).entryList(QDir::Files))
-        QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f));
+    copyFiles(from, to);
 }
 
 int runPosting(const QString& folder, const char* moment)
