@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
@@ -25,6 +27,8 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/dialogs.h"
+#include "statutory/eti_calculation.h"
+#include "statutory/eti_posting.h"
 #include "statutory/eti_tables.h"
 
 using namespace statutory::eti;
@@ -150,15 +154,29 @@ TFormETI::TFormETI(QWidget* parent) : QDialog(parent), d(*Formdata())
     };
 
     ProcedurePage = page(QStringLiteral("Procedure / Prosedure vir die Covid19 Periode"));
-    (new QVBoxLayout(ProcedurePage))
-        ->addWidget(text(ProcedurePage,
+    auto* procedure = new QVBoxLayout(ProcedurePage);
+    procedure->addWidget(text(ProcedurePage,
                          QStringLiteral("1. Close and post every pay period of the month in the payroll.\n"
                                         "2. Disable ETI for workers with no ID.\n"
                                         "3. Prepare ETI data.\n"
                                         "4. Process ETI from Mar 2022.\n"
                                         "5. Summarize, and check the yellow figures.\n"
                                         "6. Post or Adjust ETI for employees and months selected.\n"
-                                        "7. GENERATE REPORT and PRINT REPORT.")));
+                                        "7. GENERATE REPORT and PRINT REPORT.\n\n"
+                                        "After a posting, prepare the ETI data again before any further posting "
+                                        "or difference report.")));
+    {
+        auto* old = new QGroupBox(QStringLiteral("Only for old ETI calculations of previous years"), ProcedurePage);
+        auto* row = new QHBoxLayout(old);
+        Button13 = new QPushButton(QStringLiteral("PREVIOUS YEAR 2021- PROCESS ETI"), old);
+        Button12 = new QPushButton(QStringLiteral("THREE YEARS AGO - Enable ETI limit R6000"), old);
+        Button11 = new QPushButton(QStringLiteral("TWO YEARS AGO -Enable Covid Relief ETI"), old);
+        Button10 = new QPushButton(QStringLiteral("PREVIOUS YEAR - Enable  Emergency Covid"), old);
+        for (QPushButton* b : {Button13, Button12, Button11, Button10})
+            row->addWidget(b);
+        row->addStretch();
+        procedure->addWidget(old);
+    }
 
     AccountPage = page(QStringLiteral("ETI Account Setup"));
     AccountGrid = grid(AccountPage, &d.DataSource2, {col("No"), col("Beskrywing"), col("ETI")}, true);
@@ -280,13 +298,71 @@ TFormETI::TFormETI(QWidget* parent) : QDialog(parent), d(*Formdata())
         g->addWidget(Button1, 4, 1);
         g->addWidget(CheckPosted, 5, 0);
         g->addWidget(CheckCalculated, 5, 1);
-        g->setRowStretch(6, 1);
+        BitBtn13 = new QPushButton(QStringLiteral("Process ETI "), SummaryPage);
+        Button8 = new QPushButton(QStringLiteral("ETI Calc R6000 Limit"), SummaryPage);
+        Button6 = new QPushButton(QStringLiteral("ONLY FOR COVID RELIEF  : Process ETI Apr2020-Jul2020"), SummaryPage);
+        Button9 = new QPushButton(QStringLiteral("ONLY FOR COVID RELIEF  : Process ETI Aug2021-Nov2021"), SummaryPage);
+        g->addWidget(new QLabel(QStringLiteral("Only for old ETI calculations of previous years"), SummaryPage), 6, 0,
+                     1, 2);
+        int at = 7;
+        for (QPushButton* b : {BitBtn13, Button8, Button6, Button9}) {
+            b->setEnabled(false);
+            g->addWidget(b, at++, 0, 1, 2);
+        }
+        g->setRowStretch(at, 1);
         auto* h = new QHBoxLayout(SummaryPage);
         h->addWidget(SummaryGrid, 1);
         h->addLayout(g);
     }
 
     PostPage = page(QStringLiteral("ETI Corrections and POST ETI"));
+    {
+        auto* v = new QVBoxLayout(PostPage);
+        auto* panel = new QGroupBox(QStringLiteral("ETI Corrections / ETI Update"), PostPage);
+        auto* g = new QGridLayout(panel);
+        const auto box = [panel](const char* caption, QGridLayout* grid, int row) {
+            auto* e = new QLineEdit(QStringLiteral("0"), panel);
+            e->setMaximumWidth(80);
+            grid->addWidget(new QLabel(QLatin1String(caption), panel), row, 0);
+            grid->addWidget(e, row, 1);
+            return e;
+        };
+        Edit3 = box("From Month (1-12) :", g, 0);
+        Edit4 = box("To Month (1-12):", g, 1);
+        g->addWidget(new QLabel(QStringLiteral("Month 1 = Jan ; 2 = Feb etc"), panel), 2, 0, 1, 2);
+        Edit5 = box("From Employee :", g, 3);
+        Edit6 = box("To Employee :", g, 4);
+        auto* action = new QGroupBox(QStringLiteral("Action"), panel);
+        auto* a = new QVBoxLayout(action);
+        RadioButton1 = new QRadioButton(QStringLiteral("New month ETI Update"), action);
+        RadioButton2 = new QRadioButton(QStringLiteral("Correction on ETI"), action);
+        RadioButton1->setChecked(true);
+        a->addWidget(RadioButton1);
+        a->addWidget(RadioButton2);
+        g->addWidget(action, 5, 0, 1, 2);
+        BitBtn3 = new QPushButton(QStringLiteral("Post or Adjust  ETI  for employees and months selected above"), panel);
+        QFont bold = BitBtn3->font();
+        bold.setBold(true);
+        BitBtn3->setFont(bold);
+        BitBtn3->setStyleSheet(QStringLiteral("color: red"));
+        g->addWidget(BitBtn3, 6, 0, 1, 2);
+        g->setColumnStretch(2, 1);
+        v->addWidget(panel);
+
+        Panel6 = new QWidget(PostPage);
+        auto* h = new QHBoxLayout(Panel6);
+        h->addWidget(new QLabel(QStringLiteral("Select Month"), Panel6));
+        ComboBox2 = new QComboBox(Panel6);
+        for (int m = 1; m <= 12; ++m)
+            ComboBox2->addItem(QString::number(m));
+        ComboBox2->setCurrentIndex(-1);
+        h->addWidget(ComboBox2);
+        BitBtn14 = new QPushButton(QStringLiteral("Post ETI"), Panel6);
+        h->addWidget(BitBtn14);
+        Panel6->setVisible(false);
+        v->addWidget(Panel6);
+        v->addStretch();
+    }
     ReportPage = page(QStringLiteral("Report"));
     NoticePage = page(QStringLiteral("PART TIME ETI NOTICE / COVID19 RELIEF NOTICE"));
     (new QVBoxLayout(NoticePage))
@@ -305,6 +381,17 @@ TFormETI::TFormETI(QWidget* parent) : QDialog(parent), d(*Formdata())
     connect(Button1, &QPushButton::clicked, this, &TFormETI::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFormETI::Button2Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormETI::BitBtn1Click);
+    connect(BitBtn7, &QPushButton::clicked, this, &TFormETI::BitBtn7Click);
+    connect(BitBtn13, &QPushButton::clicked, this, &TFormETI::BitBtn13Click);
+    connect(Button8, &QPushButton::clicked, this, &TFormETI::Button8Click);
+    connect(Button6, &QPushButton::clicked, this, &TFormETI::Button6Click);
+    connect(Button9, &QPushButton::clicked, this, &TFormETI::Button9Click);
+    connect(Button13, &QPushButton::clicked, this, &TFormETI::Button13Click);
+    connect(Button12, &QPushButton::clicked, this, &TFormETI::Button12Click);
+    connect(Button11, &QPushButton::clicked, this, &TFormETI::Button11Click);
+    connect(Button10, &QPushButton::clicked, this, &TFormETI::Button10Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormETI::BitBtn3Click);
+    connect(BitBtn14, &QPushButton::clicked, this, &TFormETI::BitBtn14Click);
 }
 
 void TFormETI::showEvent(QShowEvent* event)
@@ -514,6 +601,93 @@ void TFormETI::MakeStartDatetheFirstEmploymentDateafter1Oct20131Click()
         return;
     try {
         setStartDates(d, StartDateRule::FirstAfterEtiStart);
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+void TFormETI::reopenPaysheetMonths()
+{
+    for (TTable* t : {&d.Table_ETI, &d.Table16})
+        if (t->Active()) {
+            t->Close();
+            t->Open();
+        }
+}
+
+void TFormETI::runRegime(Regime regime, const QString& question, bool covid)
+{
+    if (!ask(question))
+        return;
+    try {
+        PageControl1->setCurrentWidget(covid ? PersonalPage : AccountPage);
+        calculateEti(d, regime);
+        reopenPaysheetMonths();
+        PageControl1->setCurrentWidget(PersonalPage);
+        d.Table12.First();
+        dialogs().information(QStringLiteral("Done"));
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+void TFormETI::BitBtn7Click() { runRegime(Regime::FromMarch2022, QStringLiteral("Determine ETI values ?"), false); }
+
+void TFormETI::BitBtn13Click() { runRegime(Regime::Before2022, QStringLiteral("Determine ETI values ?"), false); }
+
+void TFormETI::Button8Click()
+{
+    runRegime(Regime::Limit6000, QStringLiteral("Determine prior 2020 ETI values ?"), false);
+}
+
+void TFormETI::Button6Click()
+{
+    runRegime(Regime::CovidAprilToJuly, QStringLiteral("Determine ETI values for April to Jul 2020?"), true);
+}
+
+void TFormETI::Button9Click()
+{
+    runRegime(Regime::CovidAugustToNovember, QStringLiteral("Determine ETI values for August 2021 up to Oct 2021?"),
+              true);
+}
+
+void TFormETI::Button13Click() { BitBtn13->setEnabled(true); }
+
+void TFormETI::Button12Click() { Button8->setEnabled(true); }
+
+void TFormETI::Button11Click() { Button6->setEnabled(true); }
+
+void TFormETI::Button10Click() { Button9->setEnabled(true); }
+
+void TFormETI::BitBtn3Click()
+{
+    if (!ask(QStringLiteral("Adjust ETI to the new calculated or edited ETI values for the selected months and "
+                            "selected employees?")))
+        return;
+    if (!ask(QStringLiteral("Final Warning - ETI values will be adjusted according to selection. Are you sure?")))
+        return;
+    try {
+        PostingSelection s;
+        s.firstMonth = wholeNumber(Edit3->text());
+        s.lastMonth = wholeNumber(Edit4->text());
+        s.firstEmployee = wholeNumber(Edit5->text());
+        s.lastEmployee = wholeNumber(Edit6->text());
+        s.option = RadioButton2->isChecked() ? PostingOption::Correction : PostingOption::NewMonth;
+        postEti(d, s);
+        dialogs().information(QStringLiteral("Done"));
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+void TFormETI::BitBtn14Click()
+{
+    if (!ask(QStringLiteral("Post ETI values for the SELECTED MONTH?")))
+        return;
+    try {
+        reopenPaysheetMonths();
+        postMonthEti(d, ComboBox2->currentText());
+        dialogs().information(QStringLiteral("Done"));
     } catch (const std::exception& e) {
         showError(dialogs(), e);
     }

@@ -12,12 +12,16 @@ class QMenuBar;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QUrl;
 class TDBEdit;
 class TDBGrid;
 class TDBNavigator;
 class TFormdata;
+namespace statutory::eti {
+enum class Regime;
+}
 
 // "ETI Monthly distribution": the monthly ETI over the data module's tables, which the "Monthly
 // ETI" command opens before showing it and closes after.
@@ -80,6 +84,28 @@ class TFormETI : public QDialog
     QLineEdit* CheckPosted;
     QLineEdit* CheckCalculated;
 
+    // The switches of earlier years (page "Procedure") and the regimes they enable.
+    QPushButton* Button13; // "PREVIOUS YEAR 2021- PROCESS ETI"
+    QPushButton* Button12; // "THREE YEARS AGO - Enable ETI limit R6000"
+    QPushButton* Button11; // "TWO YEARS AGO -Enable Covid Relief ETI"
+    QPushButton* Button10; // "PREVIOUS YEAR - Enable  Emergency Covid"
+    QPushButton* BitBtn13; // "Process ETI "
+    QPushButton* Button8;  // "ETI Calc R6000 Limit"
+    QPushButton* Button6;  // Covid relief April to July 2020
+    QPushButton* Button9;  // Covid relief August to November 2021
+
+    // "ETI Corrections / ETI Update" (page "ETI Corrections and POST ETI").
+    QLineEdit* Edit3; // from month
+    QLineEdit* Edit4; // to month
+    QLineEdit* Edit5; // from employee
+    QLineEdit* Edit6; // to employee
+    QRadioButton* RadioButton1; // "New month ETI Update"
+    QRadioButton* RadioButton2; // "Correction on ETI"
+    QPushButton* BitBtn3;
+    QWidget* Panel6; // hidden, never shown
+    QComboBox* ComboBox2;
+    QPushButton* BitBtn14; // "Post ETI"
+
     void FormShow();
     void Button15Click();
     void BitBtn2Click();
@@ -94,6 +120,17 @@ class TFormETI : public QDialog
     void MakeStartDatetheFirstEMploymentDate1Click();
     void MakeStartDatetheLastEmploymentDate1Click();
     void MakeStartDatetheFirstEmploymentDateafter1Oct20131Click();
+    void BitBtn7Click();
+    void BitBtn13Click();
+    void Button8Click();
+    void Button6Click();
+    void Button9Click();
+    void Button13Click();
+    void Button12Click();
+    void Button11Click();
+    void Button10Click();
+    void BitBtn3Click();
+    void BitBtn14Click();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -106,4 +143,7 @@ class TFormETI : public QDialog
     // Runs `work` with the bar and caption shown, hidden again however it ends.
     void withProgress(const std::function<void()>& work);
     void step(const QString& caption, int position, int maximum);
+    void runRegime(statutory::eti::Regime regime, const QString& question, bool covid);
+    // Table_ETI and the paysheets read afresh.
+    void reopenPaysheetMonths();
 };
