@@ -1,6 +1,7 @@
 #pragma once
 #include <csignal>
 #include <cstring>
+#include <strings.h>
 
 #include <QFile>
 #include <QString>
@@ -12,7 +13,8 @@
 // over several files: at the nth file operation (a write, sync, truncate or delete) once the
 // super-journal that ties the files' journals together exists, or just after that super-journal
 // is deleted, which is the moment the commit takes effect. Installed as the default layer before
-// any table is opened, in the process that is to die.
+// any table is opened, in the process that is to die. A commit over one file has no
+// super-journal: installForFile counts that file's operations from its rollback journal on.
 namespace crashvfs {
 
 // `operation` from 1; AfterCommitPoint for the moment after the super-journal is gone.
@@ -32,6 +34,7 @@ struct File
 {
     sqlite3_file base; // must be first
     sqlite3_file* real;
+    bool tracked; // the one file of installForFile, or its journal
 };
 
 inline sqlite3_vfs* realVfs = nullptr;
@@ -41,6 +44,19 @@ inline int killAt = 0;
 inline int counted = 0;
 inline bool superJournal = false;
 inline char superPath[4096] = {};
+inline char trackedName[256] = {}; // the file name of installForFile; empty: every file counts
+
+inline bool isTracked(const char* path, bool journal)
+{
+    if (!trackedName[0] || !path)
+        return false;
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    const size_t n = std::strlen(trackedName);
+    if (strncasecmp(name, trackedName, n) != 0)
+        return false;
+    return journal ? strcasecmp(name + n, "-journal") == 0 : name[n] == 0;
+}
 
 inline void die()
 {
@@ -58,6 +74,12 @@ inline sqlite3_file* real(sqlite3_file* f)
     return reinterpret_cast<File*>(f)->real;
 }
 
+inline void count(sqlite3_file* f)
+{
+    if (!trackedName[0] || reinterpret_cast<File*>(f)->tracked)
+        count();
+}
+
 inline int xClose(sqlite3_file* f)
 {
     const int rc = real(f)->pMethods ? real(f)->pMethods->xClose(real(f)) : SQLITE_OK;
@@ -70,18 +92,18 @@ inline int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o)
 }
 inline int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o)
 {
-    count();
+    count(f);
     return real(f)->pMethods->xWrite(real(f), p, n, o);
 }
 inline int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
-    count();
+    count(f);
     return real(f)->pMethods->xTruncate(real(f), size);
 }
 // A kill leaves what was written in the system's cache, so a sync is counted but not waited for.
-inline int xSync(sqlite3_file*, int)
+inline int xSync(sqlite3_file* f, int)
 {
-    count();
+    count(f);
     return SQLITE_OK;
 }
 inline int xFileSize(sqlite3_file* f, sqlite3_int64* size)
@@ -145,7 +167,12 @@ inline int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags
     const int rc = realVfs->xOpen(realVfs, name, file->real, flags, outFlags);
     // Our methods even on failure: SQLite calls xClose, which frees the real file.
     file->base.pMethods = &methods;
-    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_SUPER_JOURNAL) && name) {
+    file->tracked = isTracked(name, false) || isTracked(name, true);
+    if (rc == SQLITE_OK && trackedName[0] && (flags & SQLITE_OPEN_MAIN_JOURNAL) && isTracked(name, true)) {
+        superJournal = true;
+        std::strncpy(superPath, name, sizeof superPath - 1);
+        count();
+    } else if (rc == SQLITE_OK && !trackedName[0] && (flags & SQLITE_OPEN_SUPER_JOURNAL) && name) {
         superJournal = true;
         std::strncpy(superPath, name, sizeof superPath - 1);
         count();
@@ -156,7 +183,8 @@ inline int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags
 inline int xDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
     const bool isSuper = superJournal && name && std::strcmp(name, superPath) == 0;
-    count();
+    if (!trackedName[0] || isTracked(name, false) || isTracked(name, true))
+        count();
     (void)syncDir;
     const int rc = realVfs->xDelete(realVfs, name, 0);
     if (isSuper && killAt == AfterCommitPoint)
@@ -200,6 +228,7 @@ inline void install(int operation)
 {
     using namespace detail;
     killAt = operation;
+    trackedName[0] = 0;
     realVfs = sqlite3_vfs_find(nullptr);
     methods = {};
     methods.iVersion = 3;
@@ -236,6 +265,15 @@ inline void install(int operation)
     vfs.xGetLastError = xGetLastError;
     vfs.xCurrentTimeInt64 = xCurrentTimeInt64;
     sqlite3_vfs_register(&vfs, 1);
+}
+
+// As install, for a commit that writes the one table file `fileName` (any case): the operations
+// on it and its rollback journal count from the moment that journal is opened, and the commit
+// takes effect when the journal is deleted.
+inline void installForFile(int operation, const char* fileName)
+{
+    install(operation);
+    std::strncpy(detail::trackedName, fileName, sizeof detail::trackedName - 1);
 }
 
 // Every row of one table file as text, read as another program would after a kill (a hot
