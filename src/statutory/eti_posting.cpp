@@ -20,10 +20,19 @@ using PeriodKey = std::pair<int, int>; // employee, period
 int whole(const TField& f) { return f.IsNull() ? 0 : f.AsInteger(); }
 double money(const TField& f) { return f.IsNull() ? 0.0 : f.AsCurrency(); }
 
-// The net of every account-24 row per employee and period, as the history holds it now.
+// The net of every account-24 row per employee and period, as the history holds it now. The
+// table's own filter is put back after.
 std::map<PeriodKey, double> postedEti(TTable& history)
 {
+    const QString filter = history.Filter();
+    const bool filtered = history.Filtered();
+    const auto restore = [&] {
+        history.SetFiltered(false);
+        history.SetFilter(filter);
+        history.SetFiltered(filtered);
+    };
     std::map<PeriodKey, double> out;
+    history.SetFiltered(false);
     history.SetFilter(QStringLiteral("Rekening = %1").arg(history::EtiLine));
     history.SetFiltered(true);
     try {
@@ -31,12 +40,10 @@ std::map<PeriodKey, double> postedEti(TTable& history)
             out[{whole(history.FieldByName(QStringLiteral("Klok"))),
                  whole(history.FieldByName(QStringLiteral("Periode")))}] += history::rowValue(history);
     } catch (...) {
-        history.SetFiltered(false);
-        history.SetFilter(QString());
+        restore();
         throw;
     }
-    history.SetFiltered(false);
-    history.SetFilter(QString());
+    restore();
     return out;
 }
 
