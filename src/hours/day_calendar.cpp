@@ -74,6 +74,7 @@ DayCalendar DayCalendar::read(TDataSet& calendar)
     calendar.DisableControls();
     const sys::ScopeExit enable([&] { calendar.EnableControls(); });
     TField& day = calendar.FieldByName(QStringLiteral("Day"));
+    TField& date = calendar.FieldByName(QStringLiteral("Date"));
     TField& nhrs = calendar.FieldByName(QStringLiteral("Nhrs"));
     TField& holiday = calendar.FieldByName(QStringLiteral("Holiday"));
     std::vector<CalendarDay> rows;
@@ -81,7 +82,8 @@ DayCalendar DayCalendar::read(TDataSet& calendar)
     rows.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         calendar.withRecordAt(i, [&] {
-            rows.push_back({day.AsString(), nhrs.AsFloat(), holiday.AsBoolean()});
+            rows.push_back({day.AsString(), date.IsNull() ? QDate() : date.AsDate(), nhrs.AsFloat(),
+                            holiday.AsBoolean()});
         });
     return DayCalendar(std::move(rows));
 }
@@ -90,6 +92,14 @@ const CalendarDay* DayCalendar::find(const QString& code) const
 {
     for (const CalendarDay& d : rows)
         if (d.Day == code)
+            return &d;
+    return nullptr;
+}
+
+const CalendarDay* DayCalendar::findDate(const QDate& date) const
+{
+    for (const CalendarDay& d : rows)
+        if (d.Date.isValid() && d.Date == date)
             return &d;
     return nullptr;
 }

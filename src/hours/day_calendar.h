@@ -37,6 +37,7 @@ bool sundayTest(const QString& code);
 struct CalendarDay
 {
     QString Day;
+    QDate Date;      // invalid when empty
     double Nhrs = 0; // empty reads 0
     bool Holiday = false;
 };
@@ -56,6 +57,8 @@ class DayCalendar
 
     // Null for a code without a row.
     const CalendarDay* find(const QString& code) const;
+    // The first row dated `date`; null when none is.
+    const CalendarDay* findDate(const QDate& date) const;
     const std::vector<CalendarDay>& days() const { return rows; }
 
     // The day rules: `x` hours worked on day `a`.

@@ -299,7 +299,7 @@ TEST(DayRules, NormalAndFirstOvertimeMakeUpTheHoursOfEveryOrdinaryDay)
 {
     for (const char* code : {"1M", "1T", "1W", "1Th", "1F", "1S", "4S"}) {
         for (const double n : {0.0, 5.0, 8.5, 9.0}) {
-            const DayCalendar days({{"9X", 1, true}, {QLatin1String(code), n, false}});
+            const DayCalendar days({{"9X", {}, 1, true}, {QLatin1String(code), {}, n, false}});
             for (double x = 0; x <= 16; x += 0.25) {
                 SCOPED_TRACE(QString("%1 N=%2 x=%3").arg(code).arg(n).arg(x).toStdString());
                 EXPECT_DOUBLE_EQ(days.Norm(code, x) + days.OORTYD1(code, x), x);
@@ -315,8 +315,10 @@ class CalendarSnapshot : public DayCalendarTest
 
 TEST_F(CalendarSnapshot, ReadsEveryRowAndLeavesTheCursorWhereItWas)
 {
-    make(QDate(2026, 6, 1),
-         {{{"Day", "1M"}, {"Nhrs", 9}}, {{"Day", "1T"}}, {{"Day", "1W"}, {"Nhrs", 7.5}, {"Holiday", true}}});
+    make(QDate(2026, 6, 1), {{{"Day", "1M"}, {"Nhrs", 9}},
+                             {{"Day", "1T"}, {"Date", QDate(2026, 6, 2)}},
+                             {{"Day", "1W"}, {"Nhrs", 7.5}, {"Holiday", true}},
+                             {{"Day", "1Th"}, {"Date", QDate(2026, 6, 2)}}});
     TTable calendar;
     open(calendar, "BSUre.db");
     calendar.Next();
@@ -326,7 +328,9 @@ TEST_F(CalendarSnapshot, ReadsEveryRowAndLeavesTheCursorWhereItWas)
     int scrolls = 0;
     calendar.AfterScroll = [&](TDataSet&) { ++scrolls; };
     const DayCalendar days = DayCalendar::read(calendar);
-    ASSERT_EQ(days.days().size(), 3u);
+    ASSERT_EQ(days.days().size(), 4u);
+    EXPECT_EQ(days.findDate(QDate(2026, 6, 2))->Day, "1T") << "the first row of the date";
+    EXPECT_EQ(days.findDate(QDate(2026, 6, 1)), nullptr) << "no row of the date";
     EXPECT_EQ(days.find("1T")->Nhrs, 6) << "the typed hours are posted and read";
     EXPECT_EQ(days.find("1W")->Nhrs, 7.5);
     EXPECT_TRUE(days.find("1W")->Holiday);
