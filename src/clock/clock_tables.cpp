@@ -239,8 +239,11 @@ QString supportPhone(const QString& dataFolder)
     return ini.ReadString(QStringLiteral("Upgrade"), QStringLiteral("SupportPhone"), QString());
 }
 
-void resetClockTables(const ClockReset& r, Dialogs& dialogs, const Progress& progress)
+bool resetClockTables(const ClockReset& r, Dialogs& dialogs, const Progress& progress)
 {
+    if (dialogs.message(Dialogs::Kind::Information, QStringLiteral("Reset clock data?"),
+                        Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
+        return false;
     r.data.Close();
     r.detail.Close();
     r.registerTable.Close();
@@ -284,6 +287,7 @@ void resetClockTables(const ClockReset& r, Dialogs& dialogs, const Progress& pro
             progress(0, 12);
         dialogs.information(QStringLiteral("Done"));
     }
+    return true;
 }
 
 } // namespace clocks

@@ -99,6 +99,7 @@ struct ClockReset
     QString supportPhone;
     bool announce = true; // the first form's bar back at 0 and "Done" at the end
 };
-void resetClockTables(const ClockReset& r, Dialogs& dialogs, const Progress& progress = {});
+// Asks "Reset clock data?" first; false on No.
+bool resetClockTables(const ClockReset& r, Dialogs& dialogs, const Progress& progress = {});
 
 } // namespace clocks
