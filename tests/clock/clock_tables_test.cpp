@@ -194,6 +194,17 @@ TEST_F(RegisterRebuild, OneEmployeeGetsARowPerDateOfThePeriodAndTheOthersStayAsT
     EXPECT_NE(dump(payroll(), "register.db"), others);
 }
 
+TEST_F(RegisterRebuild, TheDataModulesRegisterFollowsThePaysheetWithItsDayHours)
+{
+    goToEmployee(9);
+    ASSERT_EQ(formdata.TableRegister.RecordCount(), 2);
+    EXPECT_EQ(formdata.TableRegister.FieldByName("No").AsInteger(), 9);
+    EXPECT_EQ(formdata.TableRegister.FieldByName("Ure").AsFloat(), 4);
+    EXPECT_EQ(formdata.TableRegister.FieldByName("Ure").DisplayText(), "4.00");
+    formdata.TableRegister.Next();
+    EXPECT_EQ(formdata.TableRegister.FieldByName("Ure").AsFloat(), 0);
+}
+
 TEST_F(RegisterRebuild, APeriodEndingBeforeItsStartGivesOneRow)
 {
     goToEmployee(7);
