@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "app/update_notice.h"
+#include "clock/clock_tables.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
@@ -36,6 +37,7 @@ void installRules(TFormdata& formdata)
     paysheet::installRules(formdata);
     payrun::installRules(formdata);
     statutory::eti::installRules(formdata);
+    clocks::installRules(formdata);
 }
 
 void writeTemplates(const QString& programFolder, Dialogs& dialogs)

@@ -35,7 +35,8 @@ TableDeclaration register2(const QString& fileName)
         .logical("Holiday")
         .number("HHrs");
     inOutPairs(b, TFieldType::DateTime);
-    return b.key({"Nr"}).fieldIndex({"No"});
+    // Read by employee in date order, which a date edited on the form keeps.
+    return b.key({"Nr"}).fieldIndex({"No", "Date"});
 }
 
 } // namespace

@@ -35,6 +35,8 @@
 #include "data/main_state.h"
 #include "employees/forms/employee_screens.h"
 #include "employees/forms/run_screen_employees.h"
+#include "clock/forms/clock_screens.h"
+#include "hours/forms/hours_screens.h"
 #include "output/forms/run_screen_output.h"
 #include "output/forms/output_screens.h"
 #include "paysheet/forms/paysheet_screens.h"
@@ -173,6 +175,8 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
         login.exec();
         return login.Tag == 1;
     });
+    hours::registerScreens(screens);
+    clocks::registerScreens(screens);
     // What the subsystems put on the run screen.
     employees::registerRunScreen(
         runScreen, {[] { return commandAllowed(MainCommand::ConfidentialRecords, AccessLevel); },

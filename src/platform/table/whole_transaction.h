@@ -30,13 +30,14 @@ void RunWholeOrNothing(TSession& session, const QStringList& atomicFiles, std::i
         work();
         tx.Commit();
     } catch (...) {
-        for (TDataSet* t : sets) {
-            if (!t->Active())
-                continue;
-            if (t->Editing())
+        // Every edit is dropped before any dataset reads again: a master's refresh would post
+        // its detail's pending row, after the rollback.
+        for (TDataSet* t : sets)
+            if (t->Active() && t->Editing())
                 t->Cancel();
-            t->Refresh();
-        }
+        for (TDataSet* t : sets)
+            if (t->Active())
+                t->Refresh();
         throw;
     }
 }
