@@ -370,13 +370,13 @@ rpt::Document nameListReport(TClientDataSet& list)
         bool amount;
     };
     const Column columns[] = {
-        {"Nr", "Nommer", 12, false},
+        {"Nr", "Nommer", 10, false},
         {"Van", "Handelsnaam", 40, false},
-        {"Name", "Volle voorname", 40, false},
+        {"Name", "Volle voorname", 32, false},
         {"ID Number", "ID nommer", 30, false},
-        {"Submission Date", "Datum indiens", 24, false},
-        {"Dismissal", "Datum ontslag", 20, false},
-        {"Service Status", "Diensstatus", 38, false},
+        {"Submission Date", "Datum indiens", 32, false},
+        {"Dismissal", "Datum ontslag", 22, false},
+        {"Service Status", "Diensstatus", 40, false},
         {"BBB", "BBB", 22, true},
         {"BUIF", "BUIF", 22, true},
         {"UIF2", "UIF2", 22, true},

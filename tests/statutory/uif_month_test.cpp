@@ -2,12 +2,15 @@
 #include <optional>
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "crash_vfs.h"
+#include "platform/report/page_painter.h"
 #include "platform/system/clock.h"
 #include "platform/table/client_dataset.h"
 #include "statutory/uif_month.h"
@@ -148,6 +151,18 @@ const QList<Case>& cases()
     return table;
 }
 
+// The first page of a laid-out report as an image for a reviewer.
+void savePage(const rpt::Document& doc, const QString& name)
+{
+    QImage page(int(doc.page.width * 4), int(doc.page.height * 4), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    rpt::PagePainter(doc).paint(painter, 0, 4);
+    painter.end();
+    QDir().mkpath(VL_ARTIFACTS);
+    page.save(QDir(VL_ARTIFACTS).filePath(name));
+}
+
 QDate dateOf(const QVariant& v) { return v.isValid() ? v.toDate() : QDate(); }
 
 class UifMonth : public ::testing::Test
@@ -255,6 +270,7 @@ TEST_F(UifMonth, TheNameListsShowFiguresForMoreThanOneMonthAndStoreNothing)
         fillNameList(p.fd, list, inactive);
         const rpt::Document doc = nameListReport(list);
         const QList<QStringList> rows = reportRows(doc);
+        savePage(doc, inactive ? "uif_report_inactive.png" : "uif_report_all.png");
         if (inactive) {
             ASSERT_EQ(rows.size(), 2);
             EXPECT_EQ(rows[0], (QStringList{"5", "Inactive, 0.004", "Jan", "7503305044005", "2015/01/01", "", Resigned,
