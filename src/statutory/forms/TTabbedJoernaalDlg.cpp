@@ -436,7 +436,9 @@ void TTabbedJoernaalDlg::buildUifPage()
     QWidget* sheet = DeclarationSheet;
     auto* column = new QVBoxLayout(sheet);
     auto* form = new QFormLayout;
-    column->addLayout(form);
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 3);
+    column->addLayout(top);
     ComboBox2 = new QComboBox(sheet);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(true);
@@ -472,7 +474,7 @@ void TTabbedJoernaalDlg::buildUifPage()
         if (shown)
             ComboBox2Change();
     });
-    buildUifMonthControls(column);
+    buildUifMonthControls(column, top);
     buildNameListPage();
 
     auto* warnings = new QVBoxLayout(TabSheet15);
@@ -502,6 +504,13 @@ void TTabbedJoernaalDlg::buildTextFilesPage()
     Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
     column->addWidget(Memo2, 1);
     connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
+    connect(BitBtn10, &QPushButton::clicked, this, [this] {
+        try {
+            BitBtn10Click();
+        } catch (const std::exception& e) {
+            showError(dialogs(), e);
+        }
+    });
 }
 
 QString TTabbedJoernaalDlg::payrollFolder() const { return QDir(ProgramFolder).filePath(MainForm()->Stelsel()); }

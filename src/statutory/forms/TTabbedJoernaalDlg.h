@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QList>
 
+#include "output/payslip_mail.h"
 #include "payrun/history_maintenance.h"
 #include "statutory/returns_dialog.h"
 
@@ -24,6 +25,7 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QUrl;
+class QHBoxLayout;
 class QVBoxLayout;
 class TDBComboBox;
 class TDBDateEdit;
@@ -186,6 +188,19 @@ class TTabbedJoernaalDlg : public QDialog
     QPushButton* BitBtn17; // "Lys van alle name"
     QPushButton* BitBtn15; // "Lys van persone onaktief"
     QList<TDBEdit*> totalEdits; // FIRMA TBBB, TBUIF, TUIF2, Aantal
+    // The declaration: its inputs, the build, the spreadsheet copy, the sender and the mail.
+    QList<QWidget*> declarationInputs; // WVFNommer, Indikator, Kontakpersoon, Telefoon, LBSnommer, Epos
+    QLabel* GuidanceLabel;   // the UIF office's address and "Subject : Declarations"
+    QPushButton* BitBtn12;   // "Vertoon WVF verslag"
+    QPushButton* BitBtn20;   // "Send UIF File"
+    QPushButton* BitBtn5;    // "Send E-Mail"
+    QPushButton* Button9;    // "Hulp prosedure"
+    QPushButton* BitBtn22;   // "Namibia Social Security"
+    QPushButton* BitBtn25;   // "Show Namibia SS Report"
+    bool DeclarationRejected = false;
+    // The spreadsheet program and the mail route; tests stand in for them.
+    std::function<void(const QString& path)> openSpreadsheet;
+    std::function<output::MailRoute()> mailRoute;
     // "Naamlys"
     TDBGrid* NameListGrid;
     QMenu* NameListMenu;
@@ -248,6 +263,17 @@ class TTabbedJoernaalDlg : public QDialog
     void BitBtn13Click();
     void BitBtn17Click();
     void BitBtn15Click();
+    void BitBtn9Click();
+    void BitBtn4Click();
+    void BitBtn12Click();
+    void BitBtn20Click();
+    void BitBtn5Click();
+    void Button9Click();
+    void BitBtn10Click();
+    void BitBtn24Click();
+    void BitBtn22Click();
+    void BitBtn23Click();
+    void BitBtn25Click();
     void SetServiceStatus(const QString& stored);
     void SetReasonCode(const QString& stored);
     void NaGeregistreer1Click();
@@ -267,8 +293,10 @@ class TTabbedJoernaalDlg : public QDialog
     void buildCreatorPage();
     void buildCertificatePage();
     void buildUifPage();
-    void buildUifMonthControls(QVBoxLayout* column);
+    void buildUifMonthControls(QVBoxLayout* column, QHBoxLayout* top);
     void buildNameListPage();
+    void buildDeclarationControls(QHBoxLayout* top, QVBoxLayout* side);
+    void declarationBuilt(const QString& path);
     void nameList(bool inactiveOnly);
     void mark(const QString& question, const QString& field, const QString& value);
     void buildTextFilesPage();

@@ -64,7 +64,7 @@ template <class F> void guarded(F work)
 
 } // namespace
 
-void TTabbedJoernaalDlg::buildUifMonthControls(QVBoxLayout* column)
+void TTabbedJoernaalDlg::buildUifMonthControls(QVBoxLayout* column, QHBoxLayout* top)
 {
     QWidget* sheet = DeclarationSheet;
     auto* month = new QGroupBox(sheet);
@@ -129,8 +129,11 @@ void TTabbedJoernaalDlg::buildUifMonthControls(QVBoxLayout* column)
 
     auto* side = new QHBoxLayout;
     side->addWidget(month, 3);
-    side->addWidget(totals, 2);
+    auto* right = new QVBoxLayout;
+    right->addWidget(totals);
+    side->addLayout(right, 2);
     column->addLayout(side);
+    buildDeclarationControls(top, right);
     column->addLayout(lists);
     column->addWidget(leavers);
     column->addStretch(1);
@@ -231,6 +234,7 @@ void TTabbedJoernaalDlg::BitBtn6Click()
 void TTabbedJoernaalDlg::BitBtn13Click()
 {
     BitBtn3Click();
+    BitBtn4Click();
     BitBtn14->setEnabled(true);
 }
 
