@@ -1,4 +1,9 @@
 #include <QAction>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QThread>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +17,12 @@
 #include "data/globals.h"
 #include "data/main_state.h"
 #include "employees/employee_rules.h"
+#include "mail/mail_routine.h"
+#include "mail/mail_settings.h"
+#include "peers.h"
+#include "platform/system/ini_file.h"
+#include "platform/system/text_file.h"
+#include "statutory/statutory_settings.h"
 #include "paysheet/account_setup_cache.h"
 #include "payroll_builder.h"
 #include "payroll_folder_fixture.h"
@@ -277,6 +288,221 @@ TEST_F(UifPage, TheNameListsPreviewTheirOwnFiguresAndTheModeFollowsTheMonthBoxAg
     for (int no : {1, 2, 3})
         EXPECT_FALSE(stored(no, "BBB").isValid()) << no;
     EXPECT_FALSE(company("TBBB").isValid());
+    d.OKBtn->click();
+}
+
+
+// The page ready for a declaration: the employer's number, the creator's details, April processed.
+class UifDeclarationPage : public UifPage
+{
+  protected:
+    void prepare(TTabbedJoernaalDlg& d, const char* month = "202605")
+    {
+        d.SetUifMode();
+        d.show();
+        formdata.Tablemagt.Edit();
+        formdata.Tablemagt.FieldByName("WVFNommer").SetAsString("U1234-5678");
+        formdata.Tablemagt.Post();
+        TTable& creator = formdata.Table45;
+        creator.IsEmpty() ? creator.Append() : creator.Edit();
+        creator.FieldByName("Indikator").SetAsString("LIVE");
+        creator.FieldByName("Kontakpersoon").SetAsString("Anna");
+        creator.FieldByName("Telefoon").SetAsString("0215551234");
+        creator.Post();
+        d.ComboBox2->setCurrentText("004");
+        chooseMonth(d, d.ComboBox1->findText(month));
+        chooseSpan(d, 1, 1);
+        d.openSpreadsheet = [this](const QString& path) { opened << path; };
+    }
+    QString sendData() const
+    {
+        const QString path = QDir(dir.path()).filePath("SendData.inf");
+        return QFile::exists(path) ? sys::readTextLines(path).join('|') : QString();
+    }
+    QString declaration() const { return QDir(payroll()).filePath("12345678.004"); }
+    QString ini(const char* key) const
+    {
+        return TIniFile(statutory::processIniPath(payroll())).ReadString("WVF TEKSLEER", key, "-");
+    }
+    QStringList opened;
+};
+
+TEST_F(UifDeclarationPage, TheBuildAsksChecksTheMonthAndHandsAPassingFileToTheSender)
+{
+    TTabbedJoernaalDlg d;
+    prepare(d);
+    dialogs.expect(Dialogs::Kind::Confirmation, "Verkwerk betaalgeskiedenis", Dialogs::Answer::Yes);
+    d.BitBtn6->click();
+    ASSERT_TRUE(d.BitBtn9->isEnabled());
+
+    dialogs.expect(Dialogs::Kind::Confirmation, "Genereer WVF Deklarasie verslag?", Dialogs::Answer::No);
+    d.BitBtn9->click();
+    EXPECT_FALSE(QFile::exists(declaration()));
+
+    d.ComboBox1->setCurrentIndex(-1);
+    dialogs.expect(Dialogs::Kind::Confirmation, "Genereer WVF Deklarasie verslag?", Dialogs::Answer::Yes);
+    dialogs.expect(Dialogs::Kind::Information, "Kies eers die betrokke maand", Dialogs::Answer::Ok);
+    d.BitBtn9->click();
+    EXPECT_FALSE(QFile::exists(declaration()));
+    EXPECT_EQ(sendData(), "");
+
+    d.ComboBox1->setCurrentIndex(d.ComboBox1->findText("202605"));
+    dialogs.expect(Dialogs::Kind::Confirmation, "Genereer WVF Deklarasie verslag?", Dialogs::Answer::Yes);
+    dialogs.expect(Dialogs::Kind::Information, "Lêer suksesvol gevalideer", Dialogs::Answer::Ok);
+    d.BitBtn9->click();
+    ASSERT_TRUE(QFile::exists(declaration()));
+    const QStringList lines = sys::readTextLines(declaration());
+    ASSERT_EQ(lines.size(), 4); // the two registered employees between the creator and employer
+    EXPECT_TRUE(lines[0].startsWith("\"UICR\",\"U2\",\"E03\",012345678,\"LIVE\",\"Anna\",\"0215551234\",,202605"))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[3], "\"UIEM\",012345678,,28000.00,25712.00,514.24,2,");
+    EXPECT_EQ(company("Aantal").toInt(), 2);
+    EXPECT_EQ(d.Edit1->text(), declaration());
+    EXPECT_EQ(sendData(), "UIF" + declaration());
+    EXPECT_EQ(ini("AGTERVOEGSEL"), "004");
+    EXPECT_TRUE(d.BitBtn20->isEnabled());
+    EXPECT_TRUE(d.BitBtn12->isEnabled());
+    EXPECT_EQ(d.Edit3->text(), "12345678.004");
+    EXPECT_TRUE(d.Memo2->toPlainText().startsWith("\"UICR\""));
+    // The fault list names the missing birth dates.
+    EXPECT_TRUE(d.Memo1->toPlainText().contains("Geboortedatum - Verpligte veld is leeg of begin met 'n spasie/Botha J/1"));
+    d.BitBtn12->click();
+    EXPECT_EQ(opened, QStringList{QDir(payroll()).filePath("wvfverslag.csv")});
+    EXPECT_EQ(fileBytes(QDir(payroll()).filePath("wvfverslag.csv")), fileBytes(declaration()));
+
+    // A build over more than one month is rejected: the file is written, the sender keeps the last
+    // file that passed.
+    putBytes(declaration() + ".kept", fileBytes(declaration()));
+    chooseMonth(d, 0);
+    d.BitBtn13->click();
+    EXPECT_TRUE(d.DeclarationRejected);
+    EXPECT_TRUE(sys::readTextLines(declaration())[0].endsWith(",")) << "the month left empty";
+    EXPECT_TRUE(d.BitBtn14->isEnabled());
+    EXPECT_EQ(sendData(), "UIF" + declaration());
+    EXPECT_TRUE(d.Memo1->toPlainText().contains(
+        "Verwerp agv alfakarakters - Verwerp agv Betaalmaand - Numeriese veld maar bevat alfa karakters/"));
+    d.OKBtn->click();
+}
+
+TEST_F(UifDeclarationPage, TheSocialSecurityFileReplacesTheUifFileAndHandsOverItsOwnLine)
+{
+    TTabbedJoernaalDlg d;
+    prepare(d);
+    dialogs.expect(Dialogs::Kind::Confirmation, "Process Namibia Social Security declaration ?", Dialogs::Answer::Yes);
+    d.BitBtn24->click();
+    ASSERT_TRUE(d.BitBtn22->isEnabled());
+    dialogs.expect(Dialogs::Kind::Confirmation, "Create the Social Security Submission File?", Dialogs::Answer::Yes);
+    dialogs.expect(Dialogs::Kind::Information, "Lêer suksesvol gevalideer", Dialogs::Answer::Ok);
+    d.BitBtn22->click();
+    const QStringList lines = sys::readTextLines(declaration());
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("\"SSCR\"|\"S1\"|\"V01\"|012345678|"));
+    EXPECT_EQ(lines[3], "\"SSCM\"|\"U1234-56\"||28000.00|25712.00|514.24|2|");
+    EXPECT_EQ(sendData(), "SS" + declaration());
+    EXPECT_TRUE(d.BitBtn25->isEnabled());
+    d.BitBtn25->click();
+    EXPECT_EQ(opened, QStringList{QDir(payroll()).filePath("SSExcelReport.csv")});
+    d.OKBtn->click();
+}
+
+TEST_F(UifDeclarationPage, SendUifFileStartsTheSenderInTheProgramFolder)
+{
+    TTabbedJoernaalDlg d;
+    prepare(d);
+    // No such program named.
+    TIniFile(QDir(dir.path()).filePath("Tools.ini")).WriteString("SendData", "Program", dir.filePath("none"));
+    dialogs.expect(Dialogs::Kind::Information, "SendData.exe file not found!", Dialogs::Answer::Ok);
+    d.BitBtn20Click();
+
+    TIniFile(QDir(dir.path()).filePath("Tools.ini")).WriteString("SendData", "Program", SENDDATA_PROGRAM);
+    dialogs.expect(Dialogs::Kind::Confirmation, "Verkwerk betaalgeskiedenis", Dialogs::Answer::Yes);
+    d.BitBtn6->click();
+    dialogs.expect(Dialogs::Kind::Confirmation, "Genereer WVF Deklarasie verslag?", Dialogs::Answer::Yes);
+    dialogs.expect(Dialogs::Kind::Information, "Lêer suksesvol gevalideer", Dialogs::Answer::Ok);
+    d.BitBtn9->click();
+    d.BitBtn20->click();
+    const QString log = QDir(dir.path()).filePath("SendData.log");
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(log) && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(log));
+    QThread::msleep(100);
+    EXPECT_EQ(fileBytes(log), ("UIF" + declaration() + "\texists\t" + QString::number(QFileInfo(declaration()).size()) + "\n")
+                                  .toUtf8());
+    d.OKBtn->click();
+}
+
+const QString MailUser = QStringLiteral("clerk@plaas.test");
+const QString MailPassword = QStringLiteral("Kw4-secret pass");
+
+TEST_F(UifDeclarationPage, TheMailGoesToTheUifOfficeAndOnlyASentOneIsTheLastMonth)
+{
+    SmtpPeer peer(dir.filePath("received"), MailUser, MailPassword);
+    EmailAddresses to;
+    to.UIF = "declarations@uif.test";
+    writeEmailAddresses(to, dir.path());
+    TTabbedJoernaalDlg d;
+    prepare(d);
+    dialogs.expect(Dialogs::Kind::Confirmation, "Verkwerk betaalgeskiedenis", Dialogs::Answer::Yes);
+    d.BitBtn6->click();
+    dialogs.expect(Dialogs::Kind::Confirmation, "Genereer WVF Deklarasie verslag?", Dialogs::Answer::Yes);
+    dialogs.expect(Dialogs::Kind::Information, "Lêer suksesvol gevalideer", Dialogs::Answer::Ok);
+    d.BitBtn9->click();
+
+    QString password = "wrong";
+    int method = MailMethodCustom;
+    d.mailRoute = [&] {
+        output::MailRoute r;
+        r.method = [&] { return method; };
+        r.custom = [&] {
+            CustomEmailSettings c;
+            c.Server = "localhost";
+            c.Port = QString::number(peer.port);
+            c.Username = MailUser;
+            c.Password = password;
+            return c;
+        };
+        r.viaServer = [](const CustomEmailSettings& s, net::TlsVersion tls, const QString& recipient,
+                         const QString& subject, const QString& body, const QString& attachment) {
+            net::TlsOptions options;
+            options.minimum = tls;
+            options.caFile = TestCertificates::get().caFile;
+            SendMailViaServer(s.Server, s.Port, s.Username, options, attachment, body, subject, recipient, s.Password);
+        };
+        return r;
+    };
+    // A refused login.
+    d.ComboBox2->setCurrentText("005");
+    d.ComboBox2->setCurrentText("004");
+    TIniFile(statutory::processIniPath(payroll())).WriteString("WVF TEKSLEER", "AGTERVOEGSEL", "x");
+    dialogs.expect(Dialogs::Kind::Information, "Didnt send.", Dialogs::Answer::Ok);
+    d.BitBtn5->click();
+    EXPECT_EQ(ini("VORIGEMAAND"), "-");
+    EXPECT_EQ(ini("AGTERVOEGSEL"), "004");
+    EXPECT_TRUE(peer.received().isEmpty());
+
+    password = MailPassword;
+    dialogs.expect(Dialogs::Kind::Information, "Sent", Dialogs::Answer::Ok);
+    d.BitBtn5->click();
+    EXPECT_EQ(ini("VORIGEMAAND"), "202605");
+    ASSERT_EQ(peer.received().size(), 1);
+    const QJsonObject mail = peer.message(1);
+    EXPECT_EQ(mail["rcpt_tos"].toArray(), QJsonArray{"declarations@uif.test"});
+    EXPECT_EQ(mail["subject"].toString(), "Declarations");
+    EXPECT_EQ(mail["body"].toString(), "Please find UIF file attached");
+    const QJsonArray files = mail["attachments"].toArray();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files[0]["filename"].toString(), "12345678.004");
+    EXPECT_EQ(QByteArray::fromBase64(files[0]["data"].toString().toLatin1()), fileBytes(declaration()));
+
+    // No method: its message; an unknown one: nothing at all.
+    method = MailMethodNone;
+    dialogs.expect(Dialogs::Kind::Error, "Please select an email Method in Company Information,", Dialogs::Answer::Ok);
+    d.BitBtn5->click();
+    method = 7;
+    d.BitBtn5->click();
+    EXPECT_EQ(peer.received().size(), 1);
     d.OKBtn->click();
 }
 
