@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QUrl>
 #include <QThread>
 #include <QComboBox>
 #include <QLabel>
@@ -430,6 +432,36 @@ TEST_F(UifDeclarationPage, SendUifFileStartsTheSenderInTheProgramFolder)
     QThread::msleep(100);
     EXPECT_EQ(fileBytes(log), ("UIF" + declaration() + "\texists\t" + QString::number(QFileInfo(declaration()).size()) + "\n")
                                   .toUtf8());
+    d.OKBtn->click();
+}
+
+TEST(SendDataStandIn, WithoutItsFileItLogsNothingAndFails)
+{
+    QTemporaryDir empty;
+    QProcess p;
+    p.setWorkingDirectory(empty.path());
+    p.start(SENDDATA_PROGRAM, QStringList{});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_FALSE(QFile::exists(QDir(empty.path()).filePath("SendData.log")));
+}
+
+TEST_F(UifDeclarationPage, TheViewerShowsTheFileAndTheHelpOpensItsDocument)
+{
+    TTabbedJoernaalDlg d;
+    prepare(d);
+    putBytes(declaration(), "\"UICR\",\"U2\"\r\n\"UIEM\"\r\n");
+    d.BitBtn10->click();
+    EXPECT_EQ(d.Edit3->text(), declaration());
+    EXPECT_EQ(d.Memo2->toPlainText(), "\"UICR\",\"U2\"\n\"UIEM\"");
+    QList<QUrl> urls;
+    d.openUrl = [&](const QUrl& u) {
+        urls << u;
+        return true;
+    };
+    putBytes(dir.filePath("WVFDeklarasie.pdf"), "%PDF-1.4\n");
+    d.Button9->click();
+    EXPECT_EQ(urls, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("WVFDeklarasie.pdf"))});
     d.OKBtn->click();
 }
 
