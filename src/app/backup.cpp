@@ -8,6 +8,7 @@
 #include "mail/mail_routine.h"
 #include "mail/mail_settings.h"
 #include "app/payroll_sets.h"
+#include "data/send_data.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/system/errors.h"
 #include "platform/system/file_lookup.h"
@@ -95,8 +96,7 @@ void shiftGenerations(const QString& folder, const QString& payroll, const QStri
 
 void writeSendData(const QString& dataFolder, const QString& archivePath)
 {
-    sys::writeTextFile(sys::resolveNoCase(dataFolder, SendDataFile),
-                       {QStringLiteral("ZIP") + QDir::toNativeSeparators(QFileInfo(archivePath).absoluteFilePath())});
+    send_data::write(dataFolder, send_data::Backup, archivePath);
 }
 
 QList<FolderEntry> payrollFolders(const QString& folder)

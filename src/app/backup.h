@@ -17,7 +17,6 @@ class SecretStore;
 // "SendData.inf", the places to back up to, the restore and the mail to support.
 namespace backup {
 
-inline const QString SendDataFile = QStringLiteral("SendData.inf");
 // In the data folder: [Places] lists further places to back up to, one value a key.
 inline const QString PlacesIni = QStringLiteral("Backup.ini");
 inline const QString PlacesSection = QStringLiteral("Places");

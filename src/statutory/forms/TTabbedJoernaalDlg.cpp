@@ -425,26 +425,39 @@ void TTabbedJoernaalDlg::buildCertificatePage()
 
 void TTabbedJoernaalDlg::buildUifPage()
 {
-    auto* form = new QFormLayout(TabSheet14);
-    ComboBox2 = new QComboBox(TabSheet14);
+    auto* outer = new QVBoxLayout(TabSheet14);
+    UifPages = new QTabWidget(TabSheet14);
+    UifPages->setObjectName(QStringLiteral("UifPages"));
+    DeclarationSheet = new QWidget(UifPages);
+    NameListSheet = new QWidget(UifPages);
+    UifPages->addTab(DeclarationSheet, QStringLiteral("Elektroniese Deklarasie"));
+    UifPages->addTab(NameListSheet, QStringLiteral("Naamlys"));
+    outer->addWidget(UifPages);
+    QWidget* sheet = DeclarationSheet;
+    auto* column = new QVBoxLayout(sheet);
+    auto* form = new QFormLayout;
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 3);
+    column->addLayout(top);
+    ComboBox2 = new QComboBox(sheet);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(true);
     for (int i = 1; i <= 20; ++i)
         ComboBox2->addItem(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
     form->addRow(QStringLiteral("Agtervoegsel vir hierdie loonstelsel."), ComboBox2);
-    Edit1 = new QLineEdit(TabSheet14);
+    Edit1 = new QLineEdit(sheet);
     Edit1->setReadOnly(true);
     form->addRow(new QLabel(QStringLiteral("UIF lêer naam (Onderstaande lêer moet op die epos \"attach\" word)"),
-                            TabSheet14));
+                            sheet));
     form->addRow(Edit1);
-    PreviousMonthEdit = new QLineEdit(TabSheet14);
+    PreviousMonthEdit = new QLineEdit(sheet);
     PreviousMonthEdit->setReadOnly(true);
     form->addRow(QStringLiteral("Vorige opgawe"), PreviousMonthEdit);
-    Edit2 = new QLineEdit(TabSheet14);
+    Edit2 = new QLineEdit(sheet);
     Edit2->setReadOnly(true);
     form->addRow(QStringLiteral("WVF Plafon (moet korrek wees)"), Edit2);
-    UI19DatePicker1 = new QDateEdit(TabSheet14);
-    UI19DatePicker2 = new QDateEdit(TabSheet14);
+    UI19DatePicker1 = new QDateEdit(sheet);
+    UI19DatePicker2 = new QDateEdit(sheet);
     for (QDateEdit* e : {UI19DatePicker1, UI19DatePicker2}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
@@ -454,13 +467,15 @@ void TTabbedJoernaalDlg::buildUifPage()
     dates->addWidget(UI19DatePicker2);
     dates->addStretch(1);
     form->addRow(QStringLiteral("UI19"), dates);
-    Edit19 = new QLineEdit(TabSheet14);
+    Edit19 = new QLineEdit(sheet);
     Edit19->setObjectName(QStringLiteral("Edit19"));
     form->addRow(QStringLiteral("ID No Employer :"), Edit19);
     connect(ComboBox2, &QComboBox::currentTextChanged, this, [this] {
         if (shown)
             ComboBox2Change();
     });
+    buildUifMonthControls(column, top);
+    buildNameListPage();
 
     auto* warnings = new QVBoxLayout(TabSheet15);
     Memo1 = new QPlainTextEdit(TabSheet15);
@@ -489,6 +504,13 @@ void TTabbedJoernaalDlg::buildTextFilesPage()
     Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
     column->addWidget(Memo2, 1);
     connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
+    connect(BitBtn10, &QPushButton::clicked, this, [this] {
+        try {
+            BitBtn10Click();
+        } catch (const std::exception& e) {
+            showError(dialogs(), e);
+        }
+    });
 }
 
 QString TTabbedJoernaalDlg::payrollFolder() const { return QDir(ProgramFolder).filePath(MainForm()->Stelsel()); }

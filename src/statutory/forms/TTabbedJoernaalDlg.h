@@ -4,8 +4,13 @@
 #include <QDialog>
 #include <QList>
 
+#include "output/payslip_mail.h"
 #include "payrun/history_maintenance.h"
 #include "statutory/returns_dialog.h"
+
+namespace rpt {
+class Document;
+}
 
 class QCheckBox;
 class QComboBox;
@@ -20,10 +25,13 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QUrl;
+class QHBoxLayout;
+class QVBoxLayout;
 class TDBComboBox;
 class TDBDateEdit;
 class TDBEdit;
 class TDBGrid;
+class TDBLookupComboBox;
 class TDBMemo;
 class TDBNavigator;
 
@@ -166,6 +174,39 @@ class TTabbedJoernaalDlg : public QDialog
     QDateEdit* UI19DatePicker2;
     QLineEdit* Edit19; // the employer's identity number
     bool UifMultiMonthMode = false;
+    QTabWidget* UifPages;      // "Elektroniese Deklarasie", "Naamlys"
+    QWidget* DeclarationSheet;
+    QWidget* NameListSheet;
+    QComboBox* ComboBox1; // "Verslag maand"
+    TDBLookupComboBox* DBLookupComboBox1; // FIRMA BPeriode
+    TDBLookupComboBox* DBLookupComboBox2; // FIRMA EPeriode
+    QPushButton* BitBtn6;  // "Verwerk betaalgeskiedenis"
+    QPushButton* BitBtn24; // "Process payment history", the social security file's
+    QPushButton* BitBtn13; // "Verwerk - meer as 1 maand"
+    QPushButton* BitBtn9;  // "Bou UIF lêer"
+    QPushButton* BitBtn14; // "Vertoon WVF verslag"
+    QPushButton* BitBtn17; // "Lys van alle name"
+    QPushButton* BitBtn15; // "Lys van persone onaktief"
+    QList<TDBEdit*> totalEdits; // FIRMA TBBB, TBUIF, TUIF2, Aantal
+    // The declaration: its inputs, the build, the spreadsheet copy, the sender and the mail.
+    QList<QWidget*> declarationInputs; // WVFNommer, Indikator, Kontakpersoon, Telefoon, LBSnommer, Epos
+    QLabel* GuidanceLabel;   // the UIF office's address and "Subject : Declarations"
+    QPushButton* BitBtn12;   // "Vertoon WVF verslag"
+    QPushButton* BitBtn20;   // "Send UIF File"
+    QPushButton* BitBtn5;    // "Send E-Mail"
+    QPushButton* Button9;    // "Hulp prosedure"
+    QPushButton* BitBtn22;   // "Namibia Social Security"
+    QPushButton* BitBtn25;   // "Show Namibia SS Report"
+    bool DeclarationRejected = false;
+    // The spreadsheet program and the mail route; tests stand in for them.
+    std::function<void(const QString& path)> openSpreadsheet;
+    std::function<output::MailRoute()> mailRoute;
+    // "Naamlys"
+    TDBGrid* NameListGrid;
+    QMenu* NameListMenu;
+    QList<QLabel*> nameListNotes;
+    // The name lists' preview; tests stand in for it.
+    std::function<void(const rpt::Document&)> showReport;
 
     // "Warnings"
     QPlainTextEdit* Memo1;
@@ -215,6 +256,28 @@ class TTabbedJoernaalDlg : public QDialog
     void SpeedButton2Click();
     void Export1Click();
     void Button12Click();
+    // The UIF month figures, the marking and the name lists.
+    void ComboBox1Click();
+    void BitBtn3Click();
+    void BitBtn6Click();
+    void BitBtn13Click();
+    void BitBtn17Click();
+    void BitBtn15Click();
+    void BitBtn9Click();
+    void BitBtn4Click();
+    void BitBtn12Click();
+    void BitBtn20Click();
+    void BitBtn5Click();
+    void Button9Click();
+    void BitBtn10Click();
+    void BitBtn24Click();
+    void BitBtn22Click();
+    void BitBtn23Click();
+    void BitBtn25Click();
+    void SetServiceStatus(const QString& stored);
+    void SetReasonCode(const QString& stored);
+    void NaGeregistreer1Click();
+    void NaOngeregistreer1Click();
     // A procedure button: its document in the program folder through the desktop's opener.
     void openProcedure(const QString& document);
     // Loads FOUTE.TXT into the "Warnings" memo.
@@ -230,6 +293,12 @@ class TTabbedJoernaalDlg : public QDialog
     void buildCreatorPage();
     void buildCertificatePage();
     void buildUifPage();
+    void buildUifMonthControls(QVBoxLayout* column, QHBoxLayout* top);
+    void buildNameListPage();
+    void buildDeclarationControls(QHBoxLayout* top, QVBoxLayout* side);
+    void declarationBuilt(const QString& path);
+    void nameList(bool inactiveOnly);
+    void mark(const QString& question, const QString& field, const QString& value);
     void buildTextFilesPage();
     void buildHistoryPage();
     void buildTaxCodesPage();
