@@ -179,15 +179,18 @@ void buildEarningsSummary(rpt::Report& report, TFormdata& d, const QString& work
     if (!workgroupLine.isEmpty())
         top.addText(QRectF(0, 20, width, 5), workgroupLine).setBold();
 
-    const double numberWidth = 12, nameWidth = 42, column = (width - numberWidth - nameWidth) / 12;
+    // Twelve amounts, the last under the widest head.
+    const double numberWidth = 12, nameWidth = 40, lastWidth = 24;
+    const double column = (width - numberWidth - nameWidth - lastWidth) / 11;
     const auto at = [&](int i) { return numberWidth + nameWidth + i * column; };
+    const auto wide = [&](int i) { return (i == 11 ? lastWidth : column) - 1; };
     rpt::Band& header = report.addPageHeader(8);
     header.addText(QRectF(0, 1, numberWidth, 5), QStringLiteral("Nr")).setBold();
     header.addText(QRectF(numberWidth, 1, nameWidth, 5), QStringLiteral("Name")).setBold();
     for (int k = 0; k < 10; ++k)
         right(header.addText(QRectF(at(k), 1, column - 1, 5), heads[k])).setBold();
     right(header.addText(QRectF(at(10), 1, column - 1, 5), QStringLiteral("Gross"))).setBold();
-    right(header.addText(QRectF(at(11), 1, column - 1, 5), QStringLiteral("Cash Portion"))).setBold();
+    right(header.addText(QRectF(at(11), 1, wide(11), 5), QStringLiteral("Cash Portion"))).setBold();
     header.addLine(QPointF(0, 7), QPointF(width, 7));
 
     QStringList amounts;
@@ -198,7 +201,7 @@ void buildEarningsSummary(rpt::Report& report, TFormdata& d, const QString& work
     row.addField(QRectF(0, 0, numberWidth, 4.5), QStringLiteral("Nommer"));
     row.addField(QRectF(numberWidth, 0, nameWidth, 4.5), QStringLiteral("Naam"));
     for (int i = 0; i < amounts.size(); ++i)
-        right(row.addField(QRectF(at(i), 0, column - 1, 4.5), amounts[i], Money));
+        right(row.addField(QRectF(at(i), 0, wide(i), 4.5), amounts[i], Money));
 
     // The totals band's heads are fixed but for line 10's.
     const QStringList totalHeads = {"Basic", "Overtime", "OT2",  "Loan",  "Extra", "Bonus",
@@ -207,8 +210,8 @@ void buildEarningsSummary(rpt::Report& report, TFormdata& d, const QString& work
     totals.addLine(QPointF(0, 1), QPointF(width, 1));
     totals.addText(QRectF(0, 3, numberWidth + nameWidth, 5), QStringLiteral("Totals")).setBold();
     for (int i = 0; i < totalHeads.size(); ++i) {
-        right(totals.addText(QRectF(at(i), 3, column - 1, 5), totalHeads[i])).setBold();
-        right(totals.addText(QRectF(at(i), 9, column - 1, 5), QStringLiteral("[SUM(%1)]").arg(amounts[i])))
+        right(totals.addText(QRectF(at(i), 3, wide(i), 5), totalHeads[i])).setBold();
+        right(totals.addText(QRectF(at(i), 9, wide(i), 5), QStringLiteral("[SUM(%1)]").arg(amounts[i])))
             .setDisplayFormat(Money)
             .setBold();
     }

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "csv_rows.h"
 #include "data/catalogue.h"
 #include "golden.h"
 #include "payrun/history_exports.h"
-#include "platform/report/csv.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/locale_settings.h"
 #include "platform/system/text_file.h"
@@ -30,31 +30,6 @@ namespace {
 
 const PerEmployee Kinds[] = {PerEmployee::Paye, PerEmployee::Uif, PerEmployee::Sdl};
 
-// The rows of a CSV (a head line of field names) appended to the table; empty cells stay null.
-void appendRows(TTable& t, const QByteArray& csv)
-{
-    const QList<QStringList> records = rpt::parseCsv(QString::fromUtf8(csv));
-    if (records.isEmpty())
-        return;
-    const QStringList names = records.first();
-    for (qsizetype r = 1; r < records.size(); ++r) {
-        t.Append();
-        for (qsizetype i = 0; i < names.size() && i < records[r].size(); ++i) {
-            const QString v = records[r][i];
-            if (v.isEmpty())
-                continue;
-            TField& f = t.FieldByName(names[i]);
-            if (f.DataType() == TFieldType::Date)
-                f.SetAsDate(QDate::fromString(v, QStringLiteral("yyyy/MM/dd")));
-            else if (f.DataType() == TFieldType::String)
-                f.SetAsString(v);
-            else
-                f.SetAsFloat(v.toDouble());
-        }
-        t.Post();
-    }
-}
-
 // A payroll folder with the payment history of the rows, open as the data module opens it.
 class History
 {
@@ -67,7 +42,7 @@ class History
         table.SetTableName(QStringLiteral("Trsaksie.DB"));
         table.SetIndexName(QStringLiteral("klokrekper"));
         table.Open();
-        appendRows(table, rows);
+        appendCsvRows(table, rows);
         // The spreadsheet program: one that does nothing.
         TIniFile(QDir(folder).filePath("Tools.ini")).WriteString("Spreadsheet", "Program", "true");
     }
