@@ -132,9 +132,7 @@ void closePaysheetHistory(TFormdata& d, const SavedReportDates& saved)
     TTable& history = d.Table25;
     history.SetFiltered(false);
     history.SetFilter(QString());
-    TTable& firma = company(d);
-    if (firma.State() == TDataSetState::Edit || firma.State() == TDataSetState::Insert)
-        firma.Cancel();
+    // A choice in a list not yet posted is posted with the dates: the choices stay.
     postDates(d, saved.begin, saved.end);
     const int current = company(d).FieldByName(QStringLiteral("Periode")).AsInteger();
     periods(d).Locate(QStringLiteral("Periodenr"), {current});

@@ -265,6 +265,7 @@ TEST_F(PaysheetHistoryViewer, EveryWayOfClosingPutsTheDatesBackAndRemovesTheFilt
         click(f.CheckBox2);
         EXPECT_EQ(shown(), QStringList({"2|1"}));
         EXPECT_EQ(formdata.Table6.FieldByName("Periodenr").AsInteger(), 2);
+        chooseGroup(f, way % 2); // chosen, no box clicked since
         close(f);
         EXPECT_EQ(reportDates(), "2026/06/01 - 2026/06/30");
         EXPECT_EQ(storedDates(), "2026/06/01 - 2026/06/30");
@@ -277,7 +278,10 @@ TEST_F(PaysheetHistoryViewer, EveryWayOfClosingPutsTheDatesBackAndRemovesTheFilt
         }
         form.reset();
         EXPECT_EQ(storedDates(), "2026/06/01 - 2026/06/30");
-        EXPECT_EQ(formdata.Tablemagt.FieldByName("BPeriode").AsInteger(), 2) << "the last choice stays";
+        TTable firma;
+        open(firma, "FIRMA.DB");
+        EXPECT_EQ(firma.FieldByName("BPeriode").AsInteger(), 2) << "the last choices stay";
+        EXPECT_EQ(firma.FieldByName("BWspan").AsString(), way % 2 ? "B" : "A");
     }
 }
 
