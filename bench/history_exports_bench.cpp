@@ -1,6 +1,7 @@
 // The three per-employee files of the payment-history page (PAYE, UIF and SDL) over 5,000
 // employee numbers and twelve periods, about 250,000 history rows; each fiftieth number has no
-// rows, each ninth employee a PAYE correction on the credit side. Prints the time of the three
+// rows (the last one too, so the files end at 4,999), each ninth employee has a PAYE correction
+// on the credit side and each third a second earning line. Prints the time of the three
 // commands; together they must stay under a second. Every line of every file is checked against
 // the totals worked out here.
 #include <chrono>
@@ -59,6 +60,8 @@ void fillHistory(const QString& folder, int& rows)
             row(n, p, 11, "Debiet", paye(n, p));
             row(n, p, 12, "Debiet", uif(n));
             row(n, p, 21, "Debiet", sdl(n));
+            if (n % 3 == 0)
+                row(n, p, 2, "Krediet", 99.5);
             if (corrected(n) && p == kPeriods)
                 row(n, p, 11, "Krediet", 20);
         }
@@ -74,7 +77,10 @@ QStringList expected(payrun::PerEmployee kind)
     const char* name = kind == payrun::PerEmployee::Paye ? "PAYE" : kind == payrun::PerEmployee::Uif ? "UIF" : "SDL";
     QStringList out{QStringLiteral("%1 Per Employee").arg(name), QStringLiteral("Number,%1").arg(name)};
     double all = 0;
-    for (int n = 1; n <= kEmployees; ++n) {
+    int last = kEmployees;
+    while (!hasRows(last))
+        --last;
+    for (int n = 1; n <= last; ++n) {
         double total = 0;
         for (int p = 1; hasRows(n) && p <= kPeriods; ++p) {
             if (kind == payrun::PerEmployee::Paye) {
