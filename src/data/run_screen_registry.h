@@ -45,7 +45,8 @@ class TFormbstaat;
 // and the subsystems' today: menu bar VERWERK/PROCESS 50 and Report 60; MENU Verslae slegs vir
 // huidige periode 120, Verlof 135, Payment History 137, Ontslag 140, the pay run's three items 150 to 170, Basic wage
 // procedures 200; MENU/Basieseloonprosedures1 the payslip commands 30 to 50, Belasting aanpassing
-// 60; MENU/Basicwageprocedures1 the payslip commands 10 to 30, Tax adjustments 100.
+// 60; MENU/Basicwageprocedures1 the payslip commands 10 to 30, Tax adjustments 100;
+// MENU/PaymentHistory1 Paysheet History Report 5, Rebuild History from Paysheets 10.
 // tests/fixtures/run_screen/menus_and_pages.txt shows every menu as the clerk sees it. An item
 // runs inside the screen's guard: an error is shown, and a period another computer closed
 // meanwhile is caught up first.

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "payroll_builder.h"
 #include "payroll_folder_fixture.h"
 #include "platform/system/clock.h"
+#include "platform/system/ini_file.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/render.h"
@@ -173,4 +175,44 @@ TEST_F(HistoryPages, RenumberingUnticksThePeriodBoxAndTheTaxCodesBecomeEditable)
     EXPECT_FALSE(isGrey(d.TaxCodeGrid));
     d.reject();
     EXPECT_TRUE(d.TaxCodeGrid->ReadOnly());
+}
+
+TEST_F(HistoryPages, TheExportsWriteTheRowsShownIntoThePayrollFolder)
+{
+    TIniFile(dir.filePath("Tools.ini")).WriteString("Spreadsheet", "Program", "true");
+    TTabbedJoernaalDlg d;
+    d.SetIrp5Mode();
+    d.show();
+    d.PageControl3->setCurrentWidget(d.TabSheet10);
+    EXPECT_EQ(d.BitBtn21->text(), "Export Pastel");
+    EXPECT_EQ(d.BitBtn32->text(), "Export History");
+    QStringList items;
+    for (QAction* a : d.HistoryMenu->actions())
+        items << a->text();
+    EXPECT_EQ(items, (QStringList{"Remove values of Account 11", "Export PAYE per employee", "Export UIF per employee",
+                                  "Export SDL per employee"}));
+    renderToPng(d, "TTabbedJoernaalDlg_history_exports.png");
+
+    d.Edit5->setText("7");
+    d.CheckBox3->click();
+    dialogs.expect(Dialogs::Kind::Warning, "Export to Pastel.txt - are you sure?", Dialogs::Answer::Yes);
+    d.BitBtn21->click();
+    EXPECT_EQ(fileBytes(QDir(payroll()).filePath("Pastel.csv")),
+              "PASTEL EXPORT DATA\r\nEmployee nr,Transaction Code,Job Code,Cost Centre,Quantity,Rate,Amount,Override\r\n"
+              "7,1,001,002,     0.0,    0.00, 1000.00,N\r\n7,1,001,002,     0.0,    0.00, 1000.00,N\r\n");
+    dialogs.expect(Dialogs::Kind::Warning, "Export all - are you sure?", Dialogs::Answer::No);
+    d.BitBtn32->click();
+    EXPECT_FALSE(QFile::exists(QDir(payroll()).filePath("History_Export.csv")));
+
+    d.HistoryMenu->actions().at(1)->trigger();
+    EXPECT_EQ(fileBytes(QDir(payroll()).filePath("PAYEPerEmployee.csv")),
+              "PAYE Per Employee\r\nNumber,PAYE\r\n7,0\r\nTOTAL = ,0\r\n");
+    EXPECT_EQ(dialogs.texts(Dialogs::Kind::Information), QStringList{"Filename: PAYEPerEmployee.csv"});
+    EXPECT_FALSE(formdata.Table21.Filtered());
+    d.HistoryMenu->actions().at(2)->trigger();
+    d.HistoryMenu->actions().at(3)->trigger();
+    EXPECT_EQ(fileBytes(QDir(payroll()).filePath("SDLPerEmployee.csv")),
+              "SDL Per Employee\r\nNumber,SDL\r\n7,0\r\n8,0\r\nTOTAL = ,0\r\n");
+    EXPECT_TRUE(QFile::exists(QDir(payroll()).filePath("UIFPerEmployee.csv")));
+    d.reject();
 }

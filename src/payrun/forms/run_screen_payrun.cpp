@@ -30,6 +30,7 @@ void registerRunScreen(RunScreenRegistry& items)
     registerTaxAdjustment(items);
     registerLeaveFile(items);
     registerHistoryCommands(items);
+    registerPaysheetHistory(items);
 }
 
 void processFromRunScreen(TFormbstaat& screen)

@@ -24,5 +24,7 @@ void openLeaveFileFromRunScreen(TFormbstaat& screen);
 // The tax differences alone, and "Payment History" with the rebuild from posted paysheets
 // (run_screen_history.cpp).
 void registerHistoryCommands(RunScreenRegistry& items);
+// "Paysheet History Report", first in "Payment History" (run_screen_paysheet_history.cpp).
+void registerPaysheetHistory(RunScreenRegistry& items);
 
 } // namespace payrun

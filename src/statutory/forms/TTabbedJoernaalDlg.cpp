@@ -26,6 +26,7 @@
 #include "data/globals.h"
 #include "data/language.h"
 #include "data/main_state.h"
+#include "payrun/history_exports.h"
 #include "paysheet/run_screen_rows.h"
 #include "platform/system/clock.h"
 #include "platform/system/file_lookup.h"
@@ -792,6 +793,12 @@ void TTabbedJoernaalDlg::buildHistoryPage()
     HistoryMenu = new QMenu(HistoryGrid);
     connect(HistoryMenu->addAction(QStringLiteral("Remove values of Account 11")), &QAction::triggered, this,
             [this] { RemovevaluesofAccount111Click(); });
+    connect(HistoryMenu->addAction(QStringLiteral("Export PAYE per employee")), &QAction::triggered, this,
+            [this] { ExportPAYEUIFSDLperemploye1Click(); });
+    connect(HistoryMenu->addAction(QStringLiteral("Export UIF per employee")), &QAction::triggered, this,
+            [this] { ExportUIFperemployee1Click(); });
+    connect(HistoryMenu->addAction(QStringLiteral("Export SDL per employee")), &QAction::triggered, this,
+            [this] { ExportSDLperemployee1Click(); });
     connect(HistoryGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { HistoryMenu->popup(HistoryGrid->viewport()->mapToGlobal(at)); });
     column->addWidget(HistoryGrid, 1);
@@ -811,6 +818,10 @@ void TTabbedJoernaalDlg::buildHistoryPage()
     navigators->addWidget(HistoryEditBtn);
     SpeedButton1 = button(QStringLiteral("Herkodeer belastingkodes volgens OPSTELLING"), TabSheet10);
     navigators->addWidget(SpeedButton1);
+    BitBtn21 = button(QStringLiteral("Export Pastel"), TabSheet10);
+    BitBtn32 = button(QStringLiteral("Export History"), TabSheet10);
+    navigators->addWidget(BitBtn21);
+    navigators->addWidget(BitBtn32);
     navigators->addStretch(1);
     column->addLayout(navigators);
 
@@ -924,6 +935,8 @@ void TTabbedJoernaalDlg::buildHistoryPage()
 
     connect(HistoryEditBtn, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(BitBtn21, &QPushButton::clicked, this, [this] { BitBtn21Click(); });
+    connect(BitBtn32, &QPushButton::clicked, this, [this] { BitBtn32Click(); });
     connect(SpeedButton7, &QPushButton::clicked, this, [this] { SpeedButton7Click(); });
     connect(SpeedButton8, &QPushButton::clicked, this, [this] { SpeedButton8Click(); });
     connect(BitBtn11, &QPushButton::clicked, this, [this] { BitBtn11Click(); });
@@ -1066,6 +1079,31 @@ void TTabbedJoernaalDlg::Button8Click()
 }
 
 void TTabbedJoernaalDlg::RemovevaluesofAccount111Click() { payrun::removeAccount11Values(fd(), dialogs()); }
+
+void TTabbedJoernaalDlg::BitBtn21Click()
+{
+    payrun::exportPastel(fd().Table21, dialogs(), payrollFolder(), ProgramFolder);
+}
+
+void TTabbedJoernaalDlg::BitBtn32Click()
+{
+    payrun::exportHistory(fd().Table21, dialogs(), payrollFolder(), ProgramFolder);
+}
+
+void TTabbedJoernaalDlg::ExportPAYEUIFSDLperemploye1Click()
+{
+    payrun::exportPerEmployee(fd().Table21, payrun::PerEmployee::Paye, dialogs(), payrollFolder(), ProgramFolder);
+}
+
+void TTabbedJoernaalDlg::ExportUIFperemployee1Click()
+{
+    payrun::exportPerEmployee(fd().Table21, payrun::PerEmployee::Uif, dialogs(), payrollFolder(), ProgramFolder);
+}
+
+void TTabbedJoernaalDlg::ExportSDLperemployee1Click()
+{
+    payrun::exportPerEmployee(fd().Table21, payrun::PerEmployee::Sdl, dialogs(), payrollFolder(), ProgramFolder);
+}
 
 void TTabbedJoernaalDlg::Redigeer1Click()
 {

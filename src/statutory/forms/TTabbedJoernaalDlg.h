@@ -77,7 +77,7 @@ class TTabbedJoernaalDlg : public QDialog
 
     // "Payment history"
     TDBGrid* HistoryGrid;
-    QMenu* HistoryMenu; // "Remove values of Account 11"
+    QMenu* HistoryMenu; // "Remove values of Account 11" and the three per-employee exports
     TDBNavigator* HistoryNavigator;     // first, prior, next, last
     TDBNavigator* HistoryFullNavigator; // every button, shown once unlocked
     QCheckBox* CheckBox2; // "Periode"
@@ -98,6 +98,8 @@ class TTabbedJoernaalDlg : public QDialog
     QLineEdit* Edit13;   // "To worker"
     QPushButton* HistoryEditBtn; // "Redigeer"
     QPushButton* SpeedButton1;   // re-code from the setup
+    QPushButton* BitBtn21;       // "Export Pastel"
+    QPushButton* BitBtn32;       // "Export History"
     QPushButton* SpeedButton7;   // "Add"
     QPushButton* SpeedButton8;   // "Add Period"
     QPushButton* BitBtn11;       // "Bring SDL payments into account"
@@ -250,6 +252,12 @@ class TTabbedJoernaalDlg : public QDialog
     void Button5Click();
     void Button8Click();
     void RemovevaluesofAccount111Click();
+    // The history's exports into the payroll folder, shown with the spreadsheet program.
+    void BitBtn21Click();
+    void BitBtn32Click();
+    void ExportPAYEUIFSDLperemploye1Click();
+    void ExportUIFperemployee1Click();
+    void ExportSDLperemployee1Click();
     void Redigeer1Click();
     // The certificate lines, their totals export and the Namibian amounts.
     void SpeedButton6Click();
