@@ -213,6 +213,8 @@ class TTabbedJoernaalDlg : public QDialog
     // The certificate lines, their totals export and the Namibian amounts.
     void SpeedButton6Click();
     void SpeedButton2Click();
+    // "Skep SARS lêer": the reconciliation file.
+    void SpeedButton4Click();
     void Export1Click();
     void Button12Click();
     // A procedure button: its document in the program folder through the desktop's opener.
