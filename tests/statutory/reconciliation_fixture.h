@@ -28,10 +28,13 @@ class ReconciliationPayroll
     using Row = std::map<QString, QString>; // field to value as text, "" for none
     using Rows = QList<Row>;
 
-    explicit ReconciliationPayroll(const QString& root) : root(root)
+    // `build` false: the folder as it is.
+    explicit ReconciliationPayroll(const QString& root, bool build = true) : root(root)
     {
-        test_templates::copyInto(folder());
-        catalogue::createTable(root, "KODES.DB", "Kodes.db");
+        if (build) {
+            test_templates::copyInto(folder());
+            catalogue::createTable(root, "KODES.DB", "Kodes.db");
+        }
         formdata.setDatabaseName(folder());
         SetFormdata(&formdata);
     }
