@@ -8,6 +8,7 @@
 
 #include "data/formdata.h"
 #include "data/globals.h"
+#include "platform/system/clock.h"
 #include "platform/system/file_lookup.h"
 #include "platform/system/text_file.h"
 #include "platform/table/whole_transaction.h"
@@ -666,7 +667,7 @@ ReconciliationEnd writeReconciliationFile(TFormdata& d, Dialogs& dialogs, const 
 
     RunWholeOrNothing(d.Session1, {&skepper, &emp, &d.Table46, &d.Table47, &d.Table48, &d.Table49}, [&] {
         skepper.Edit();
-        skepper.FieldByName(QStringLiteral("Datum")).SetAsDate(QDate::currentDate());
+        skepper.FieldByName(QStringLiteral("Datum")).SetAsDate(sys::Clock::today());
         skepper.Post();
 
         FaultList faults(payrollFolder, run.eng);
