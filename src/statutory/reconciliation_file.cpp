@@ -33,6 +33,13 @@ QString wholeText(TDataSet& t, const char* field)
     return f.IsNull() ? QString() : QString::number(std::llround(f.AsFloat()));
 }
 
+// A date field, invalid when empty.
+QDate dateOf(TDataSet& t, const QString& field)
+{
+    const TField& f = t.FieldByName(field);
+    return f.IsNull() ? QDate() : f.AsDate();
+}
+
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString(); }
 
 qint64 toCents(double amount) { return std::llround(amount * 100); }
@@ -302,8 +309,8 @@ void writeEtiMonths(TFormdata& d, SarsFieldWriter& w, const Employer& e, const Q
         if (m < 1 || m > 12 || (e.biAnnual && (m < 3 || m > 8)))
             continue;
         const qint64 eti = toCents(months.FieldByName(QStringLiteral("ETI")).AsFloat());
-        const QDate end = months.FieldByName(QStringLiteral("PerEndDate")).AsDate();
-        const QDate start = months.FieldByName(QStringLiteral("StartDate")).AsDate();
+        const QDate end = dateOf(months, QStringLiteral("PerEndDate"));
+        const QDate start = dateOf(months, QStringLiteral("StartDate"));
         const double age = born.isValid() && end.isValid() ? born.daysTo(end) / 365.25 : 0;
         const bool qualifies = age >= 18 && age < 30 && start.isValid() && start >= eti::EtiStart &&
                                !months.FieldByName(QStringLiteral("DisQ")).AsBoolean();
@@ -388,7 +395,7 @@ QString certificateRecord(TFormdata& d, SarsFieldWriter& w, const Employer& e, c
 
     const QString id = str(emp, "ID nommer");
     const QString passport = str(emp, "Paspoortno");
-    const QDate born = emp.FieldByName(QStringLiteral("Geboortedatum")).AsDate();
+    const QDate born = dateOf(emp, QStringLiteral("Geboortedatum"));
     w.checkIdentity(id, born);
     const bool idMandatory = (natureIn("AC") && passport.isEmpty()) || nature == QLatin1Char('R');
     if (idMandatory || !id.isEmpty())
@@ -459,7 +466,7 @@ QString certificateRecord(TFormdata& d, SarsFieldWriter& w, const Employer& e, c
     QList<std::pair<QDate, QDate>> history;
     for (service.First(); !service.Eof(); service.Next()) {
         const TField& end = service.FieldByName(QStringLiteral("Ontslagdatum"));
-        history.append({service.FieldByName(QStringLiteral("Indiensdatum")).AsDate(),
+        history.append({dateOf(service, QStringLiteral("Indiensdatum")),
                         end.IsNull() ? QDate() : end.AsDate()});
     }
     QDate from;
@@ -476,7 +483,7 @@ QString certificateRecord(TFormdata& d, SarsFieldWriter& w, const Employer& e, c
     r.add(w.VN(8, "3170", dateText(from), true));
     r.add(w.VN(8, "3180", dateText(to), true));
     const QDate engaged =
-        history.isEmpty() ? emp.FieldByName(QStringLiteral("Datum indiens")).AsDate() : history.first().first;
+        history.isEmpty() ? dateOf(emp, QStringLiteral("Datum indiens")) : history.first().first;
     r.add(w.VN(8, "3190", dateText(engaged), true));
     if (irp5)
         r.add(w.VA(1, "3195", QStringLiteral("N"), true));
@@ -655,8 +662,8 @@ ReconciliationEnd writeReconciliationFile(TFormdata& d, Dialogs& dialogs, const 
     PostPending({&firma, &skepper, &emp});
     e.noSite = yearWithoutSite(str(firma, "Belastingjaar"));
     e.payPeriod = str(firma, "BetaalPeriode");
-    e.first = skepper.FieldByName(QStringLiteral("FindatumEerste")).AsDate();
-    e.last = skepper.FieldByName(QStringLiteral("FindatumLaaste")).AsDate();
+    e.first = dateOf(skepper, QStringLiteral("FindatumEerste"));
+    e.last = dateOf(skepper, QStringLiteral("FindatumLaaste"));
     const QString prefix = irp5no.left(2);
     const QString firstGroup = str(firma, "BWspan");
     const QString lastGroup = str(firma, "EWspan");

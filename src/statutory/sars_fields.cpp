@@ -274,7 +274,8 @@ QString SarsFieldWriter::VNPresies(int width, const QString& code, const QString
 void SarsFieldWriter::checkIdentity(const QString& idNumber, const QDate& birthDate)
 {
     const QString born = birthDate.isValid() ? birthDate.toString(QStringLiteral("yyMMdd")) : QString();
-    if (born != idNumber.left(6))
+    // Without a birth date nothing corresponds, an empty identity number least of all.
+    if (!birthDate.isValid() || born != idNumber.left(6))
         add(QStringLiteral("IDnommer korrespondeer nie met die geboortedatum nie /") + name + QStringLiteral(" / ") +
             QString::number(number));
     if (!IsValidIdNumber(idNumber))

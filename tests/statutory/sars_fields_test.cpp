@@ -190,6 +190,9 @@ TEST(SarsNumberChecks, TheIdentityLinesOfACertificate)
          {"IDnommer korrespondeer nie met die geboortedatum nie /Botha J / 7",
           "3060 - IDNo of employee is invalid/Botha J/7"}},
         {"3406155001080", QDate(1934, 6, 15), {}},
+        {"", QDate(),
+         {"IDnommer korrespondeer nie met die geboortedatum nie /Botha J / 7",
+          "3060 - IDNo of employee is invalid/Botha J/7"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
