@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/globals.h"
+
 class Dialogs;
 class TFormdata;
 class TMainFormState;
@@ -9,7 +11,7 @@ class TSession;
 
 namespace startup {
 
-inline const QString Title = QStringLiteral("Velder Lone");
+inline const QString Title = ProgramName;
 inline const QString UpdateCheckStatus = QStringLiteral("CHECKING FOR UPDATES, PLEASE WAIT ....");
 inline const QString UpgradeStatus =
     QStringLiteral("CHECKING FOR DATA COMPATIBILITY AND UPGRADE IF REQUIRED...");

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+// The program's name, as the window title and the revenue service's files give it.
+inline const QString ProgramName = QStringLiteral("Velder Lone");
+
 // State every screen reads, set by the start-up sequence or by the screen that sets it.
 extern QString ProgramFolder;    // current directory at start, without a trailing separator
 extern QString VersionLabel;     // "2023a"

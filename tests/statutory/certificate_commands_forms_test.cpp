@@ -19,6 +19,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/render.h"
+#include "statutory/fault_list.h"
 #include "statutory/forms/TTabbedJoernaalDlg.h"
 #include "test_files.h"
 
@@ -108,6 +109,34 @@ TEST_F(CertificateCommands, TheButtonsAndTheMenuRunTheirCommands)
     d.namibiaFundEdits.first()->setText("Staatspensioen");
     d.CertificateTabs->setCurrentIndex(2);
     renderToPng(d, "TTabbedJoernaalDlg_namibia.png");
+    d.reject();
+}
+
+TEST_F(CertificateCommands, TheFileButtonWritesTheFileAndShowsItWithItsFaults)
+{
+    TTable firma;
+    open(firma, "FIRMA.DB");
+    firma.Edit();
+    firma.FieldByName("IRP5NO").SetAsString("01000001");
+    firma.FieldByName("LBSnommer").SetAsFloat(7230767891);
+    firma.Post();
+    TTabbedJoernaalDlg d;
+    d.SetIrp5Mode();
+    d.show();
+    d.ComboBox3->setCurrentText("202302");
+    d.Edit16->setText("irp5.test");
+    dialogs.expect(Dialogs::Kind::Confirmation, "Generate SARS file - Are you sure ?", Dialogs::Answer::Yes);
+    d.BitBtn2->click();
+    EXPECT_EQ(dialogs.texts().last(), "Done");
+    const QStringList file = QString::fromLatin1(fileBytes(QDir(payroll()).filePath("irp5.test"))).split("\r\n");
+    ASSERT_EQ(file.size(), 5); // employer, two certificates, totals and the end of the last line
+    EXPECT_EQ(d.Memo2->toPlainText(), file.mid(0, 4).join('\n'));
+    EXPECT_TRUE(file[1].startsWith("3010,\"723076789120230200000001000001\",3015,"));
+    EXPECT_TRUE(file[3].startsWith("6010,3,6020,"));
+    EXPECT_EQ(d.Memo1->toPlainText(), statutory::readFaultList(payroll()).join('\n'));
+    EXPECT_TRUE(d.Memo1->toPlainText().contains("3030 - Mandatory field / Employee surname or trading name/Botha J/5"));
+    formdata.Table45.Refresh();
+    EXPECT_EQ(formdata.Table45.FieldByName("Datum").AsDate(), QDate(2026, 12, 28));
     d.reject();
 }
 

@@ -262,6 +262,8 @@ class TTabbedJoernaalDlg : public QDialog
     // The certificate lines, their totals export and the Namibian amounts.
     void SpeedButton6Click();
     void SpeedButton2Click();
+    // "Skep SARS lêer": the reconciliation file.
+    void SpeedButton4Click();
     void Export1Click();
     void Button12Click();
     // The UIF month figures, the marking and the name lists.

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@
 #include "statutory/certificate_lines.h"
 #include "statutory/fault_list.h"
 #include "statutory/namibian_certificates.h"
+#include "statutory/reconciliation_file.h"
 
 QWidget* TTabbedJoernaalDlg::buildNamibiaTab(QWidget* parent)
 {
@@ -62,6 +64,7 @@ QWidget* TTabbedJoernaalDlg::buildNamibiaTab(QWidget* parent)
 void TTabbedJoernaalDlg::connectCertificateCommands()
 {
     connect(BitBtn1, &QPushButton::clicked, this, [this] { SpeedButton6Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
     connect(HiddenProcess, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(PaysheetMenu->actions().first(), &QAction::triggered, this, [this] { Export1Click(); });
     connect(NamProcessButton, &QPushButton::clicked, this, [this] { Button12Click(); });
@@ -85,6 +88,27 @@ void TTabbedJoernaalDlg::SpeedButton2Click()
                                            MainForm()->Eng) == statutory::RunEnd::Completed &&
             statutory::FaultsFound)
             showFaultList();
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+void TTabbedJoernaalDlg::SpeedButton4Click()
+{
+    statutory::ReconciliationRun run;
+    run.period = ComboBox3->currentText();
+    run.fileName = Edit16->text();
+    run.minimumWage = Edit15->text();
+    run.eng = MainForm()->Eng;
+    run.setBiAnnualDate = [this] { Button7Click(); };
+    run.show = [this](const QStringList& faults, const QStringList& file) {
+        Memo1->clear();
+        Memo2->clear();
+        Memo1->setPlainText(faults.join(QLatin1Char('\n')));
+        Memo2->setPlainText(file.join(QLatin1Char('\n')));
+    };
+    try {
+        statutory::writeReconciliationFile(*Formdata(), dialogs(), payrollFolder(), run);
     } catch (const std::exception& e) {
         showError(dialogs(), e);
     }
