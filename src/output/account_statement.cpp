@@ -90,8 +90,8 @@ const QString Money = QStringLiteral("0.00");
 constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignTop;
 
 // The entry columns: Date, Reference, Detail, Debit, Credit.
-const double EntryX[] = {0, 26, 52, 140, 165};
-const double EntryW[] = {24, 24, 86, 23, 23};
+const double EntryX[] = {0, 24, 50, 128, 154};
+const double EntryW[] = {22, 24, 76, 24, 24};
 
 // Title, page header's company, page and date, and the page footer of both layouts.
 rpt::Band& frame(rpt::Report& report, TFormdata& d, double headerHeight)
@@ -175,9 +175,9 @@ rpt::Document accountDetailReport(TFormdata& d)
     frame(report, d, 8);
     rpt::Band& row = report.addMasterData(&d.Table18, 13);
     row.addField(QRectF(0, 1, 14, 5), QStringLiteral("Klok")).setBold();
-    row.addField(QRectF(16, 1, 100, 5), d.Trek, QStringLiteral("Van & voorletters")).setBold();
-    row.addText(QRectF(120, 1, 20, 5), QStringLiteral("Balans :")).setBold();
-    row.addField(QRectF(140, 1, 25, 5), QStringLiteral("Balans"), Money).setBold().setAlignment(Right);
+    row.addField(QRectF(16, 1, 62, 5), d.Trek, QStringLiteral("Van & voorletters")).setBold();
+    row.addText(QRectF(80, 1, 20, 5), QStringLiteral("Balans :")).setBold();
+    row.addField(QRectF(100, 1, 26, 5), QStringLiteral("Balans"), Money).setBold().setAlignment(Right);
     captions(row, 7);
     rpt::Band& entries = report.addDetailData(row, d.Table19, 5);
     entryLine(entries, d.Table19);
@@ -211,9 +211,9 @@ rpt::Document employeeAccountReport(TFormdata& d)
     rpt::Report report(rpt::PageSetup::a4());
     rpt::Band& header = frame(report, d, 21);
     header.addText(QRectF(0, 8, 14, 5), QString::number(nommer)).setBold();
-    header.addText(QRectF(16, 8, 100, 5), name).setBold();
-    header.addText(QRectF(120, 8, 20, 5), QStringLiteral("Balans :")).setBold();
-    header.addText(QRectF(140, 8, 25, 5), AmountToText(found ? amount(d.Table18, "Balans") : 0))
+    header.addText(QRectF(16, 8, 62, 5), name).setBold();
+    header.addText(QRectF(80, 8, 20, 5), QStringLiteral("Balans :")).setBold();
+    header.addText(QRectF(100, 8, 26, 5), AmountToText(found ? amount(d.Table18, "Balans") : 0))
         .setBold()
         .setAlignment(Right);
     captions(header, 15);

@@ -161,7 +161,7 @@ rpt::Document laidOut(TFormdata& d, const Sheet& s, const std::function<void(rpt
 Column described(const QString& field, int item)
 {
     const QString description = AccountSetupCache.item(item).Description;
-    return {field, description.left(10), description.mid(10, 10), 19, true, true, false};
+    return {field, description.left(10), description.mid(10, 10), 18.5, true, true, false};
 }
 
 Sheet summarySheet(TFormdata& d, bool earnings, const QString& payroll)
@@ -174,17 +174,17 @@ Sheet summarySheet(TFormdata& d, bool earnings, const QString& payroll)
                {QStringLiteral("From Workgroup : ") + text(firma, "BWspan"), QStringLiteral("To : ") + text(firma, "EWspan")},
                {QStringLiteral("From Period : ") + date(firma, "BPerDatum"), QStringLiteral("To : ") + date(firma, "EPerDatum")}};
     s.page.clear();
-    s.columns = {{"Nommer", "Nr", "", 10}, {"Naam", "Name", "", 40}};
+    s.columns = {{"Nommer", "Nr", "", 10}, {"Naam", "Name", "", 34}};
     if (earnings) {
         for (int k = 1; k <= 10; ++k)
             s.columns.push_back(described(numbered("Bedr", k), k));
-        s.columns.push_back({"TotVerd", "Gross", "", 19, true, true});
-        s.columns.push_back({"Kontver", "Cash Portion", "", 19, false, true});
+        s.columns.push_back({"TotVerd", "Gross", "", 18.5, true, true});
+        s.columns.push_back({"Kontver", "Cash Portion", "", 24, false, true});
     } else {
-        s.columns.push_back({"Kontver", "Cash Portion", "", 19, false, true});
+        s.columns.push_back({"Kontver", "Cash Portion", "", 24, false, true});
         for (int k = 1; k <= 10; ++k)
             s.columns.push_back(described(numbered("Bedrag", k), 10 + k));
-        s.columns.push_back({"NKleing", "Nett-Rounded", "", 19, false, true});
+        s.columns.push_back({"NKleing", "Nett-Rounded", "", 18.5, false, true});
     }
     // Only Bedr1, TotVerd and the deductions are in currency; the rest plain.
     if (earnings)

@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "ledger_fixture.h"
 #include "output/account_statement.h"
 #include "output/current_period_reports.h"
+#include "platform/report/page_painter.h"
 #include "platform/system/clock.h"
 #include "test_files.h"
 
@@ -21,6 +24,43 @@ QList<QStringList> rows(const rpt::Document& doc)
     for (const rpt::DataRow& r : doc.dataRows)
         out << r.cells;
     return out;
+}
+
+// Every layout of the run screen's reports, each page also as a picture in the artifacts folder
+// for a reviewer: its texts stay within the printable width of its paper.
+TEST(CurrentPeriodReports, EveryLayoutStaysWithinItsPage)
+{
+    QTemporaryDir dir;
+    LedgerPayroll payroll(dir.filePath("Plaas"));
+    selectPayItem(payroll.fd, "Lening");
+    payroll.onEmployee(12345);
+    std::vector<std::pair<QString, rpt::Document>> docs{
+        {"FR_RekDrukDet", accountDetailReport(payroll.fd)}, {"FR_RekDrukDet2", employeeAccountReport(payroll.fd)}};
+    const std::pair<const char*, CurrentReport> reports[] = {
+        {"FR_SumEarnings", CurrentReport::Earnings}, {"FR_SumDetuctions", CurrentReport::Deductions},
+        {"FR_Hoev1", CurrentReport::Quantities1},    {"FR_Hoev2", CurrentReport::Quantities2},
+        {"FR_Balans", CurrentReport::Balances},      {"FR_Account12", CurrentReport::Account12},
+        {"FR_Account13", CurrentReport::Account13}};
+    for (const auto& [name, report] : reports)
+        docs.emplace_back(name, currentReport(payroll.fd, report, "Plaas"));
+    QMap<int, AccountReportRow> lines{{7, {50, "LN-7"}}, {12345, {100, "LN-12345"}}};
+    docs.emplace_back("FR_DrukrekOps", accountReport(payroll.fd, "Lening", lines));
+    for (const auto& [name, doc] : docs) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(doc.pageCount(), 1);
+        for (const rpt::PageItem& item : doc.pages[0].items)
+            if (const auto* t = std::get_if<rpt::TextItem>(&item)) {
+                EXPECT_GE(t->box.left(), doc.page.margins.left - 0.01) << t->text.toStdString();
+                EXPECT_LE(t->box.right(), doc.page.width - doc.page.margins.right + 0.01) << t->text.toStdString();
+            }
+        QImage page(int(doc.page.width * 4), int(doc.page.height * 4), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        rpt::PagePainter(doc).paint(painter, 0, 4);
+        painter.end();
+        QDir().mkpath(VL_ARTIFACTS);
+        page.save(QDir(VL_ARTIFACTS).filePath(name + ".png"));
+    }
 }
 
 TEST(CurrentPeriodReports, TheCompanySelectionQuotesTheWorkGroupsAndLeavesTheNumbersBare)
