@@ -1,5 +1,7 @@
 #include "current_period_reports.h"
 
+#include <optional>
+
 #include <QDir>
 
 #include "data/formdata.h"
@@ -266,12 +268,15 @@ Sheet nameList(TFormdata& d, int item, const QString& payroll)
     return s;
 }
 
-// The filter set on the paysheet table while this lives; off and empty afterwards.
+// The filter set on the paysheet table while this lives; off and empty afterwards, the table back
+// on the employee it was on.
 class PaysheetFilter
 {
   public:
     PaysheetFilter(TTable& sheets, const QString& filter) : sheets(sheets)
     {
+        if (!sheets.IsEmpty())
+            nommer = sheets.FieldByName(QStringLiteral("Nommer")).AsInteger();
         sheets.SetFilter(filter);
         sheets.SetFiltered(true);
         sheets.First();
@@ -280,12 +285,19 @@ class PaysheetFilter
     {
         sheets.SetFiltered(false);
         sheets.SetFilter(QString());
+        if (nommer)
+            try {
+                sheets.Locate(QStringLiteral("Nommer"), {*nommer});
+            } catch (...) {
+                // Only the place on the screen is lost.
+            }
     }
     PaysheetFilter(const PaysheetFilter&) = delete;
     PaysheetFilter& operator=(const PaysheetFilter&) = delete;
 
   private:
     TTable& sheets;
+    std::optional<int> nommer;
 };
 
 void openTables(TFormdata& d)

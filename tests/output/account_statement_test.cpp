@@ -67,6 +67,7 @@ struct FlowCase
     QStringList events;
     QStringList messages; // the messages shown, kind and text
     bool written;
+    int previewRows = 0; // the balance rows and entries the preview shows
 };
 
 TEST(AccountStatement, TheFlowByTheAnswers)
@@ -122,7 +123,8 @@ TEST(AccountStatement, TheFlowByTheAnswers)
          {"print", "i:yes"},
          {"ledger shown", "preview", "ledger closed"},
          {"Information: Druk vir almal"},
-         false},
+         false,
+         10},
         {"report type for the current one",
          "A6 Teksstaat",
          "Lening",
@@ -130,7 +132,8 @@ TEST(AccountStatement, TheFlowByTheAnswers)
          {"print", "i:no"},
          {"ledger shown", "preview", "ledger closed"},
          {"Information: Druk vir almal"},
-         false},
+         false,
+         3},
     };
     for (const FlowCase& fc : cases) {
         SCOPED_TRACE(fc.name);
@@ -153,6 +156,8 @@ TEST(AccountStatement, TheFlowByTheAnswers)
         EXPECT_EQ(r.events, fc.events);
         EXPECT_EQ(shown.lines, fc.messages);
         EXPECT_EQ(QFile::exists(QDir(folder).filePath("RSTAAT.TXT")), fc.written);
+        // For all: every balance row of the item with its entries; else 12345's three entries.
+        EXPECT_EQ(r.previews.empty() ? 0 : int(r.previews[0].dataRows.size()), fc.previewRows);
         if (QString(fc.chosen).isEmpty()) {
             EXPECT_EQ(LedgerAccountType, 0);
         } else {
@@ -164,6 +169,21 @@ TEST(AccountStatement, TheFlowByTheAnswers)
                       accountStatementText(payroll.fd, all, fc.english));
         }
     }
+}
+
+TEST(AccountStatement, AStatementThatCannotBeWrittenIsSaidAndTheLedgerStaysShown)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Plaas");
+    LedgerPayroll payroll(folder);
+    QDir(folder).mkdir("RSTAAT.TXT"); // a folder in the file's way
+    ShownLog shown;
+    shown.expect(K::Confirmation, "LPT1", A::Yes).expect(K::Information, "Print all ?", A::Yes);
+    Recorded r;
+    printAccountStatement(payroll.fd, shown, "Lening", r.context(folder, true));
+    EXPECT_EQ(r.events, QStringList{"ledger shown"});
+    ASSERT_EQ(shown.lines.size(), 3);
+    EXPECT_TRUE(shown.lines[2].startsWith("Error: ")) << shown.lines[2].toStdString();
 }
 
 QList<QStringList> rows(const rpt::Document& doc)

@@ -1,11 +1,14 @@
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "output/forms/TBSOpsies.h"
 #include "paysheet/forms/TBydraeForm.h"
-#include "platform/ui/db_lookup_combo_box.h"
+#include "platform/report/preview_window.h"
+#include <QComboBox>
 #include "platform/ui/render.h"
 #include "run_screen_fixture.h"
 #include "when_shown.h"
@@ -20,6 +23,10 @@ class RunScreenAccounts : public RunScreenForm
     {
         RunScreenForm::SetUp();
         setTable("FIRMA.DB", "FirmaNaam", "Plaas Boerdery");
+        setTable("FIRMA.DB", "BWspan", "");
+        setTable("FIRMA.DB", "EWspan", "Z");
+        setTable("FIRMA.DB", "BKlok", 1);
+        setTable("FIRMA.DB", "EKlok", 999);
         addEmployee(1, "Plukker", "Manlik");
         addEmployee(2, "Voorman", "Vroulik");
         addPaysheet(1, "Botha J");
@@ -63,15 +70,56 @@ TEST_F(RunScreenAccounts, ThePageStandsBetweenTheTransfersAndTheStatisticsWithIt
     EXPECT_EQ(detail->toolTip(), "Kies eers die rekening hierbo voordat opsie uitgevoer word.");
     EXPECT_EQ(hidden->text(), "Word gebruik moenie uithaal");
     EXPECT_TRUE(hidden->isHidden());
-    auto* list = page->findChild<TDBLookupComboBox*>("RekeningLys");
+    auto* list = page->findChild<QComboBox*>("RekeningLys");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->KeyField(), "Beskrywing");
+    EXPECT_EQ(list->currentText(), "");
     renderToPng(s, "run_screen_accounts.png");
 
     // Nothing chosen: both buttons say so and print nothing.
     summary->click();
     detail->click();
     EXPECT_EQ(dialogs.texts(), (QStringList{"First select an account", "First select an account"}));
+}
+
+TEST_F(RunScreenAccounts, TheAccountReportAsksTheOptionsThroughTheHiddenButtonAndReturnsToTheEmployee)
+{
+    setTable("REKENING.DB", "Beskrywing", "Lening", 13);
+    TFormbstaat& s = showScreen();
+    QWidget* page = accountsPage(s);
+    ASSERT_NE(page, nullptr);
+    auto* list = page->findChild<QComboBox*>("RekeningLys");
+    // The list drops down with the pay items' descriptions; choosing one makes it current.
+    list->showPopup();
+    list->hidePopup();
+    const int row = list->findText("Lening");
+    ASSERT_GE(row, 0);
+    list->setCurrentIndex(row);
+    emit list->activated(row);
+    EXPECT_EQ(formdata.Table1.FieldByName("No").AsInteger(), 13);
+    s.Laastewerknemer1Click();
+    ASSERT_EQ(current(), 2);
+
+    QStringList previewed;
+    bool asked = false;
+    whenShown<TBSOpsies>([&](TBSOpsies& options) {
+        asked = true;
+        EXPECT_FALSE(options.PaySheetTypeGroup->isHidden() && options.PeriodGroup->isHidden());
+        formdata.Table16.First(); // the ranges move the paysheet
+        whenShown<rpt::PreviewWindow>([&](rpt::PreviewWindow& p) {
+            previewed = p.document().texts(0);
+            p.reject();
+        });
+        options.AcceptButton->click();
+    });
+    page->findChild<QPushButton*>("BitBtn9")->click();
+    EXPECT_TRUE(asked);
+    ASSERT_FALSE(previewed.isEmpty());
+    EXPECT_EQ(previewed.mid(0, 2), (QStringList{" Account Report", "Lening"}));
+    EXPECT_TRUE(previewed.contains("Botha J")) << previewed.join("|").toStdString();
+    EXPECT_TRUE(previewed.contains("Nel P"));
+    EXPECT_EQ(current(), 2) << "back on the remembered employee";
+    EXPECT_FALSE(s.CDS_BSOpsies.Active());
+    EXPECT_FALSE(formdata.Table16.Filtered());
 }
 
 TEST_F(RunScreenAccounts, TheContributionsOpenTheirFormAndTheSkillsLevyAsksForAPrinterFirst)

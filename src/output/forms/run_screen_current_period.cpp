@@ -1,5 +1,6 @@
 // The current period's reports on the run screen: the items of "Verslae slegs vir huidige
 // periode" and the page "Rekening uitdrukke" with the account report and the account statement.
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,7 +20,7 @@
 #include "paysheet/run_screen_launchers.h"
 #include "platform/report/preview_window.h"
 #include "platform/system/scope_exit.h"
-#include "platform/ui/db_lookup_combo_box.h"
+#include "platform/table/table.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_data_link.h"
 #include "platform/workbook/spreadsheet_opener.h"
@@ -75,21 +76,53 @@ void shownErrors(const std::function<void()>& work)
     }
 }
 
+// The pay items' descriptions, read afresh each time the list drops down; choosing one makes that
+// item the current one. Nothing is chosen at first.
+class PayItemList : public QComboBox
+{
+  public:
+    explicit PayItemList(TFormdata& d, QWidget* parent) : QComboBox(parent), d(d)
+    {
+        connect(this, &QComboBox::activated, this, [this](int) {
+            shownErrors([this] { selectPayItem(this->d, currentText()); });
+        });
+    }
+    // The descriptions as the pay items hold them now.
+    void refill()
+    {
+        const QString chosen = currentText();
+        const int at = currentIndex();
+        clear();
+        shownErrors([this] {
+            TTable& items = d.Table1;
+            if (!items.Active())
+                items.Open();
+            const TBookmark was = items.GetBookmark();
+            for (items.First(); !items.Eof(); items.Next())
+                addItem(items.FieldByName(QStringLiteral("Beskrywing")).AsString());
+            if (was && items.BookmarkValid(was))
+                items.GotoBookmark(was);
+        });
+        setCurrentIndex(at < 0 ? -1 : findText(chosen));
+    }
+    void showPopup() override
+    {
+        refill();
+        QComboBox::showPopup();
+    }
+
+  private:
+    TFormdata& d;
+};
+
 void buildAccountsPage(TFormbstaat& screen, QWidget* page)
 {
     TFormdata& d = *Formdata();
     auto* column = new QVBoxLayout(page);
     column->addWidget(new QLabel(QStringLiteral("Kies die verlangde rekening"), page));
-    auto* list = new TDBLookupComboBox(page);
+    auto* list = new PayItemList(d, page);
     list->setObjectName(QStringLiteral("RekeningLys"));
-    list->SetListSource(&d.DataSource2);
-    list->SetKeyField(QStringLiteral("Beskrywing"));
-    list->SetListField(QStringLiteral("Beskrywing"));
     list->setMinimumWidth(220);
-    list->OnCloseUp = [&d](TDBLookupComboBox& box) {
-        if (!box.currentText().isEmpty())
-            selectPayItem(d, box.currentText());
-    };
     column->addWidget(list, 0, Qt::AlignLeft);
 
     auto* summary = new QPushButton(QStringLiteral("Druk Rekening opsomming"), page);
