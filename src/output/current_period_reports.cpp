@@ -186,7 +186,7 @@ Sheet summarySheet(TFormdata& d, bool earnings, const QString& payroll)
         s.columns.push_back({"Kontver", "Cash Portion", "", 24, false, true});
         for (int k = 1; k <= 10; ++k)
             s.columns.push_back(described(numbered("Bedrag", k), 10 + k));
-        s.columns.push_back({"NKleing", "Nett-Rounded", "", 18.5, false, true});
+        s.columns.push_back({"NKleing", "Nett-Rounded", "", 24, false, true});
     }
     // Only Bedr1, TotVerd and the deductions are in currency; the rest plain.
     if (earnings)
