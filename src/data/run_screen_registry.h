@@ -43,8 +43,9 @@ class TFormbstaat;
 //   MENU/Basieseloonprosedures1: VelderBoer PieceWork Import 10, Biometriese Kontant 20
 //   MENU/UreofTyeinvoervanhandstelsels1: its four items 10 to 40
 // and the subsystems' today: menu bar VERWERK/PROCESS 50 and Report 60; MENU Verslae slegs vir
-// huidige periode 120, Verlof 135, Payment History 137, Ontslag 140, the pay run's three items 150 to 170, Basic wage
-// procedures 200; MENU/Basieseloonprosedures1 the payslip commands 30 to 50, Belasting aanpassing
+// huidige periode 120 (its items 10 to 110, the pay run's Vaardigheidsheffing 100, the ETI list
+// 1000), Verlof 135, Payment History 137, Ontslag 140, the pay run's three items 150 to 170, Basic
+// wage procedures 200; MENU/Basieseloonprosedures1 the payslip commands 30 to 50, Belasting aanpassing
 // 60; MENU/Basicwageprocedures1 the payslip commands 10 to 30, Tax adjustments 100;
 // MENU/PaymentHistory1 Paysheet History Report 5, Rebuild History from Paysheets 10.
 // tests/fixtures/run_screen/menus_and_pages.txt shows every menu as the clerk sees it. An item
@@ -53,7 +54,8 @@ class TFormbstaat;
 //
 // A page goes on the tab control of `pages` (an object name: "PageControl1", "Admin",
 // "PageControl4"), before the first page with a greater `order`; the frame's own pages carry
-// 10, 20, 30 ... in their order. `build` fills the page when the screen is made.
+// 10, 20, 30 ... in their order (PageControl1: Funksies 10 ... Oorplasings 50, Statistiek 60; the
+// output's "Rekening uitdrukke" 55). `build` fills the page when the screen is made.
 //
 // A key runs its command wherever the focus is on the screen ("Ctrl+T" as QKeySequence reads it).
 //

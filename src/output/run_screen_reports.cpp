@@ -50,6 +50,23 @@ QString cellText(const Column& c, TField& f)
 
 } // namespace
 
+QString plainFieldText(TField* f)
+{
+    if (!f || f->IsNull())
+        return QString();
+    switch (f->DataType()) {
+    case TFieldType::Date:
+        return sys::formatDate(f->AsDate());
+    case TFieldType::Boolean:
+        return f->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    case TFieldType::Float:
+    case TFieldType::Currency:
+        return sys::formatFloat(f->AsFloat());
+    default:
+        return f->AsString();
+    }
+}
+
 rpt::Document sdlUifReport(TFormdata& d)
 {
     TTable& periods = d.Table6;
@@ -148,23 +165,7 @@ QString writeEtiList(TFormdata& d, const QString& payrollFolder)
     const int firstNumber = firma.FieldByName(QStringLiteral("BKlok")).AsInteger();
     const int lastNumber = firma.FieldByName(QStringLiteral("EKlok")).AsInteger();
 
-    // A field's plain text: numbers in their shortest form with the user's separator, dates in
-    // the short date format, nothing for an empty field.
-    const auto plain = [](TField* f) -> QString {
-        if (!f || f->IsNull())
-            return QString();
-        switch (f->DataType()) {
-        case TFieldType::Date:
-            return sys::formatDate(f->AsDate());
-        case TFieldType::Boolean:
-            return f->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
-        case TFieldType::Float:
-        case TFieldType::Currency:
-            return sys::formatFloat(f->AsFloat());
-        default:
-            return f->AsString();
-        }
-    };
+    const auto plain = plainFieldText;
 
     QStringList lines{
         rpt::csvLine({QStringLiteral("ETI verslag"), QStringLiteral("Vanaf datum:"), companyDate("BPerDatum"),

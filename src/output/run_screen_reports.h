@@ -6,6 +6,7 @@
 #include "platform/report/document.h"
 
 class Dialogs;
+class TField;
 class TFormdata;
 
 // Two statutory views of the run screen that only read: the UIF, SDL and PAYE figures the period
@@ -19,6 +20,10 @@ inline const QString EtiListFile = QStringLiteral("LoneETI.csv");
 // FR_SDLUIF: A4 landscape, the title and company name, the boxed two-line heads, one boxed line
 // per PERIODES.DB row (Table6) in period order and the "TOTALS" of the counts and amounts.
 rpt::Document sdlUifReport(TFormdata& d);
+
+// A field's text in the spreadsheet lists: numbers in their shortest form with the user's
+// separator, dates in the short date format, nothing for an empty field or none.
+QString plainFieldText(TField* field);
 
 // "LoneETI.csv" in `payrollFolder`: the paid paysheets within the company's work-group and
 // employee ranges, in the paysheet's order, then the number of those with an ETI above 0 and

@@ -56,6 +56,7 @@ void registerRunScreen(RunScreenRegistry& items)
                    "", etiListFromRunScreen});
 
     registerTextPrint(items);
+    registerCurrentPeriodReports(items);
 
     items.setDialog(RunScreenDialog::PrintOptions, [](TFormbstaat& screen) {
         TBSOpsies options(screen.CDS_BSOpsies, &screen);

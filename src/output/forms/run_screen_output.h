@@ -10,6 +10,9 @@ namespace output {
 // "Basiese loon prosedures" and "Basic wage procedures", the print options of "Verslae slegs vir
 // huidige periode", and the print options dialog the screen's "Ure bytel" asks.
 void registerRunScreen(RunScreenRegistry& items);
+// The current period's reports of "Verslae slegs vir huidige periode" and the page "Rekening
+// uitdrukke" (run_screen_current_period.cpp).
+void registerCurrentPeriodReports(RunScreenRegistry& items);
 // The text pay statements behind two hidden items, and the reprint of stored pay sheets
 // (run_screen_text_print.cpp).
 void registerTextPrint(RunScreenRegistry& items);

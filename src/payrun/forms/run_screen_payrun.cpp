@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "TSkillsForm.h"
 #include "TVerwerkWizForm.h"
 #include "TWaarskuwingForm.h"
 #include "data/formdata.h"
@@ -27,6 +28,15 @@ void registerRunScreen(RunScreenRegistry& items)
     items.addItem({"MENU", 170, "OnthouomterugsteunvoorPos1", "Onthou om te rugsteun net voor Pos",
                    "Backup to FLASH DRIVE", [](TFormbstaat&) { dialogs().information(BackupReminder); }});
     items.addItem({"", 50, "VERWERKPROCESS1", "VERWERK/PROCESS", "", processFromRunScreen});
+    // Shown disabled, as it always was; its command stays behind it.
+    items.addItem({"MENU/Verslaeslegsvirhuidigeperiode1", 100, "Vaardigheidsheffing1", "Vaardigheidsheffing", "",
+                   [](TFormbstaat& screen) {
+                       if (!dialogs().printSetup(QStringLiteral("Vaardigheidsheffing")))
+                           return;
+                       TSkillsForm form(&screen);
+                       form.exec();
+                   },
+                   false});
     registerTaxAdjustment(items);
     registerLeaveFile(items);
     registerHistoryCommands(items);

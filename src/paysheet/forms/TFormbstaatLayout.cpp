@@ -699,8 +699,6 @@ void TFormbstaat::buildPageArea(QWidget* parent)
     subPage(OorplasingsPages, QStringLiteral("Bank besonderhede"), QStringLiteral("Banking details"));
     buildBankPages(OorplasingsPages);
 
-    auto* accounts = new QWidget(PageControl1);
-    addPage(PageControl1, accounts, QStringLiteral("Rekening uitdrukke"), QStringLiteral("Accounts Report"));
     auto* statistics = new QWidget(PageControl1);
     statistics->setObjectName(QStringLiteral("Statistiek"));
     addPage(PageControl1, statistics, QStringLiteral("Statistiek"), QStringLiteral("Statistics"));
