@@ -214,6 +214,8 @@ class TTabbedJoernaalDlg : public QDialog
     void SpeedButton6Click();
     void SpeedButton2Click();
     void Export1Click();
+    // "Export Jan" .. "Export Dec" of the ETI grid's popup.
+    void ExportMonthClick(int month);
     void Button12Click();
     // A procedure button: its document in the program folder through the desktop's opener.
     void openProcedure(const QString& document);
