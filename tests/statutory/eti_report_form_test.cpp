@@ -164,6 +164,17 @@ TEST_F(EtiReportForm, PrintExportAndTheQueryWorkbook)
     EXPECT_EQ(dialogs.texts().last(), "Export Complete");
     EXPECT_FALSE(form.ProgressBar2->isVisible());
     EXPECT_TRUE(QFile::exists(file("ETI DATA QUERY SHEET.xlsx")));
+
+    // A workbook that fails shows its own text and no "Export Complete".
+    TTable& rows = p->fd.Table_etirep1;
+    rows.Edit();
+    rows.FieldByName("Month").SetAsInteger(0);
+    rows.Post();
+    const qsizetype shown = dialogs.texts().size();
+    form.Button14->click();
+    ASSERT_EQ(dialogs.texts().size(), shown + 1);
+    EXPECT_EQ(dialogs.texts().last(), "The report row's month 0 is not 1 to 12");
+    EXPECT_FALSE(form.ProgressBar2->isVisible());
 }
 
 } // namespace

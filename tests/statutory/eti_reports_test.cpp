@@ -393,12 +393,25 @@ TEST_F(EtiReports, TheQueryWorkbookOfOneRowOfALeapFebruary)
     EXPECT_TRUE(xml.contains(R"(<mergeCell ref="A12:M12"/>)"));
 }
 
-TEST_F(EtiReports, AnEmptyReportWritesNoWorkbook)
+TEST_F(EtiReports, AnEmptyReportOrAFailureWritesNoWorkbook)
 {
     build();
     buildMonthReport(fd(), 9);
     EXPECT_FALSE(writeQueryWorkbook(fd(), file(QueryWorkbookFile)));
     EXPECT_FALSE(QFile::exists(file(QueryWorkbookFile)));
+
+    buildMonthReport(fd(), 4);
+    EXPECT_THROW(writeQueryWorkbook(fd(), dir.filePath("missing/" + QString(QueryWorkbookFile))),
+                 workbook::WorkbookError);
+    // A row whose month is no month: the workbook stops, the earlier one stays.
+    putBytes(file(QueryWorkbookFile), "an earlier workbook");
+    TTable& rows = fd().Table_etirep1;
+    rows.Last();
+    rows.Edit();
+    rows.FieldByName("Month").SetAsInteger(13);
+    rows.Post();
+    EXPECT_THROW(writeQueryWorkbook(fd(), file(QueryWorkbookFile)), workbook::WorkbookError);
+    EXPECT_EQ(fileBytes(file(QueryWorkbookFile)), "an earlier workbook");
 }
 
 } // namespace
