@@ -97,6 +97,8 @@ TEST_F(EtiReportForm, GenerateShowsTheRowsAndNotesAndTheSecondButtonFollowsThePo
     EXPECT_EQ(form.Memo3->toPlainText(), "Botha J gross is less than R2000");
     EXPECT_EQ(p->rowCount("ETIReport1.db"), 1);
     EXPECT_EQ(p->fd.Table_etirep1.FieldByName("ETI").AsCurrency(), 1500);
+    EXPECT_EQ(p->fd.Table_etirep1.FieldByName("HrsWorked").DisplayText(), "0.0");
+    EXPECT_EQ(p->fd.Table_etirep1.FieldByName("FullHours").DisplayText(), "0.0");
     renderToPng(form, "TFormETI_report.png");
 
     // Declining the preparation builds from the month rows as they are.
