@@ -677,6 +677,11 @@ void installRules(TFormdata& d)
     add(d.TableETI_pers, QStringLiteral("ETI"), QStringLiteral("ETI_m"));
     add(d.Table_ETI, QStringLiteral("ETI"), QStringLiteral("ETI_m"));
     add(d.Table_ETIsummary, QStringLiteral("ETI_per"), QStringLiteral("ETI_m"));
+    d.Table_etirep1.AfterOpen = [](TDataSet& ds) {
+        for (const char* name : {"HrsWorked", "FullHours"})
+            if (TField* f = ds.FindField(QLatin1String(name)))
+                f->DisplayFormat = QStringLiteral("#0.0");
+    };
 }
 
 } // namespace statutory::eti

@@ -97,7 +97,8 @@ void ignoreWorkingHours(TFormdata& d);
 enum class StartDateRule { FirstEmployment, LastEmployment, FirstAfterEtiStart };
 void setStartDates(TFormdata& d, StartDateRule rule);
 
-// The calculated Difference of the month rows and of the month summary.
+// The calculated Difference of the month rows and of the month summary; the month report's hours
+// shown with one decimal.
 void installRules(TFormdata& d);
 
 } // namespace statutory::eti

@@ -99,6 +99,7 @@ TEST_F(CertificateCommands, TheButtonsAndTheMenuRunTheirCommands)
     EXPECT_EQ(fileBytes(QDir(payroll()).filePath("IRP5CertData.csv")),
               "IRP5 Certificate Data\r\nNumber,Name,PAYE,UIF,SDL\r\n5,Botha J,2500.5,300,0\r\n"
               "6,Nel P,,0,0\r\nTotale: R,,2500.5,300,0\r\n");
+
     EXPECT_EQ(dialogs.texts().last(), "Filename: IRP5CertData.csv");
 
     dialogs.expect(Dialogs::Kind::Confirmation, "Generate Namibia IRP5s ?", Dialogs::Answer::Yes);
@@ -109,6 +110,15 @@ TEST_F(CertificateCommands, TheButtonsAndTheMenuRunTheirCommands)
     d.namibiaFundEdits.first()->setText("Staatspensioen");
     d.CertificateTabs->setCurrentIndex(2);
     renderToPng(d, "TTabbedJoernaalDlg_namibia.png");
+
+    // The ETI grid's popup: a list per month, written although no month row has ETI.
+    ASSERT_EQ(d.EtiMenu->actions().size(), 12);
+    EXPECT_EQ(d.EtiMenu->actions().first()->text(), "Export Jan");
+    EXPECT_EQ(d.EtiMenu->actions().last()->text(), "Export Dec");
+    d.EtiMenu->actions().at(3)->trigger();
+    EXPECT_EQ(fileBytes(QDir(payroll()).filePath("ETIApr.csv")),
+              "ETI April\r\nNumber,Name,ETI\r\nTotaal vir Apr: R0\r\n");
+    EXPECT_EQ(dialogs.texts().last(), "Filename: ETIApr.csv");
     d.reject();
 }
 

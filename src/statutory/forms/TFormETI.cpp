@@ -364,6 +364,7 @@ TFormETI::TFormETI(QWidget* parent) : QDialog(parent), d(*Formdata())
         v->addStretch();
     }
     ReportPage = page(QStringLiteral("Report"));
+    buildReportPage();
     NoticePage = page(QStringLiteral("PART TIME ETI NOTICE / COVID19 RELIEF NOTICE"));
     (new QVBoxLayout(NoticePage))
         ->addWidget(text(NoticePage, QStringLiteral("Part time employees: mark PartTime on the Employees page. "
@@ -462,10 +463,12 @@ void TFormETI::BitBtn4Click()
     }
 }
 
-void TFormETI::BitBtn2Click()
+void TFormETI::BitBtn2Click() { prepare(); }
+
+bool TFormETI::prepare()
 {
     if (!ask(QStringLiteral("Prepare ETI data from Period based to Monthly based?")))
-        return;
+        return false;
     try {
         createTables();
         PageControl1->setCurrentWidget(AccountPage);
@@ -477,6 +480,7 @@ void TFormETI::BitBtn2Click()
     } catch (const std::exception& e) {
         showError(dialogs(), e);
     }
+    return true;
 }
 
 void TFormETI::Button15Click()

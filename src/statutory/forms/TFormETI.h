@@ -106,6 +106,18 @@ class TFormETI : public QDialog
     QComboBox* ComboBox2;
     QPushButton* BitBtn14; // "Post ETI"
 
+    // Page "Report": the month report, its print, its CSV file and the data query workbook.
+    QComboBox* ComboBox1;  // "1".."12", empty at start
+    QPushButton* BitBtn9;  // "GENERATE REPORT"
+    QPushButton* Button3;  // "Generate Report without preparing", disabled at start
+    QPushButton* BitBtn8;  // "PRINT REPORT"
+    QPushButton* Button5;  // "Export to CSV"
+    QPushButton* Button14; // "ETI Query Report"
+    TDBGrid* DBGrid15;
+    QMenu* PopupMenu2; // "EnableReport", "DisableReport"
+    QPlainTextEdit* Memo3;
+    QProgressBar* ProgressBar2; // shown only while the workbook is written
+
     void FormShow();
     void Button15Click();
     void BitBtn2Click();
@@ -131,12 +143,24 @@ class TFormETI : public QDialog
     void Button10Click();
     void BitBtn3Click();
     void BitBtn14Click();
+    void BitBtn9Click();
+    void Button3Click();
+    void BitBtn8Click();
+    void Button5Click();
+    void Button14Click();
+    void EnableReport1Click();
+    void DisableReport1Click();
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
     TFormdata& d;
+    void buildReportPage();
+    // The month report of ComboBox1 built; its notes added to Memo3.
+    void buildReport();
+    // "Prepare ETI data" with its questions; false when the first was declined.
+    bool prepare();
     bool shown = false;
     // "Create new working tables" after its question; false when answered No.
     bool createTables();

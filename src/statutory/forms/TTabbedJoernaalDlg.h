@@ -265,6 +265,8 @@ class TTabbedJoernaalDlg : public QDialog
     // "Skep SARS lêer": the reconciliation file.
     void SpeedButton4Click();
     void Export1Click();
+    // "Export Jan" .. "Export Dec" of the ETI grid's popup.
+    void ExportMonthClick(int month);
     void Button12Click();
     // The UIF month figures, the marking and the name lists.
     void ComboBox1Click();

@@ -19,6 +19,7 @@
 #include "platform/ui/dialogs.h"
 #include "statutory/certificate_export.h"
 #include "statutory/certificate_lines.h"
+#include "statutory/eti_reports.h"
 #include "statutory/fault_list.h"
 #include "statutory/namibian_certificates.h"
 #include "statutory/reconciliation_file.h"
@@ -68,6 +69,20 @@ void TTabbedJoernaalDlg::connectCertificateCommands()
     connect(HiddenProcess, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(PaysheetMenu->actions().first(), &QAction::triggered, this, [this] { Export1Click(); });
     connect(NamProcessButton, &QPushButton::clicked, this, [this] { Button12Click(); });
+    for (int m = 1; m <= 12; ++m)
+        connect(EtiMenu->addAction(QStringLiteral("Export ") + statutory::eti::monthListFile(m).mid(3, 3)),
+                &QAction::triggered, this, [this, m] { ExportMonthClick(m); });
+    connect(EtiGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { EtiMenu->popup(EtiGrid->viewport()->mapToGlobal(at)); });
+}
+
+void TTabbedJoernaalDlg::ExportMonthClick(int month)
+{
+    try {
+        statutory::eti::exportMonthList(*Formdata(), dialogs(), payrollFolder(), ProgramFolder, month);
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
 }
 
 void TTabbedJoernaalDlg::SpeedButton6Click()
