@@ -264,35 +264,45 @@ struct PeriodSums
     double eti = 0;
 };
 
-// Gross and posted ETI per employee and period, one read of the payment history.
+// Gross and posted ETI per employee and period, one read of the payment history. The query sums
+// each period itself, every earning line weighted by its item's mark, so that a row per period
+// comes back rather than one per line; lines whose items do not count are not read.
 std::map<PeriodKey, PeriodSums> historySums(TFormdata& d, const EtiState& state)
 {
     TQuery q;
+    QString lines = QStringLiteral(":eti"), weight;
+    for (int line = history::FirstEarningLine; line <= history::LastEarningLine; ++line) {
+        const int flag = state.accountFlags[static_cast<size_t>(line)];
+        if (flag == 0)
+            continue;
+        lines += QStringLiteral(", :l%1").arg(line);
+        weight += QStringLiteral(" WHEN :l%1 THEN :w%1").arg(line);
+        q.SetParam(QStringLiteral("l%1").arg(line), line);
+        q.SetParam(QStringLiteral("w%1").arg(line), flag);
+    }
+    const QString weighted = weight.isEmpty() ? QStringLiteral("0") : QStringLiteral("CASE Rekening%1 ELSE 0 END").arg(weight);
     q.SetDatabaseName(folderOf(d));
     q.SetSessionName(d.Session1.SessionName());
-    q.SQL << QStringLiteral("SELECT COALESCE(Klok, 0) AS K, COALESCE(Periode, 0) AS P, COALESCE(Rekening, 0) AS R, "
-                            "SUM(COALESCE(Debiet, 0)) AS D, SUM(COALESCE(Krediet, 0)) AS C FROM {Trsaksie.DB} "
-                            "WHERE Rekening BETWEEN :first AND :last OR Rekening = :eti "
-                            "GROUP BY COALESCE(Klok, 0), COALESCE(Periode, 0), COALESCE(Rekening, 0)");
-    q.SetParam(QStringLiteral("first"), history::FirstEarningLine);
-    q.SetParam(QStringLiteral("last"), history::LastEarningLine);
+    q.SQL << QStringLiteral("SELECT COALESCE(Klok, 0) AS K, COALESCE(Periode, 0) AS P, "
+                            "TOTAL(Krediet * %1) AS GC, TOTAL(Debiet * %1) AS GD, "
+                            "TOTAL(CASE WHEN Rekening = :eti THEN Debiet END) AS ED, "
+                            "TOTAL(CASE WHEN Rekening = :eti THEN Krediet END) AS EC "
+                            "FROM {Trsaksie.DB} WHERE Rekening IN (%2) "
+                            "GROUP BY COALESCE(Klok, 0), COALESCE(Periode, 0)")
+                 .arg(weighted, lines);
     q.SetParam(QStringLiteral("eti"), history::EtiLine);
     q.Open();
     std::map<PeriodKey, PeriodSums> out;
     const TField& k = q.FieldByName(QStringLiteral("K"));
     const TField& p = q.FieldByName(QStringLiteral("P"));
-    const TField& r = q.FieldByName(QStringLiteral("R"));
-    const TField& debit = q.FieldByName(QStringLiteral("D"));
-    const TField& credit = q.FieldByName(QStringLiteral("C"));
-    for (q.First(); !q.Eof(); q.Next()) {
-        const int line = whole(r);
-        const double value = history::rowValue(line, number(debit), number(credit));
-        PeriodSums& sums = out[{whole(k), whole(p)}];
-        if (line == history::EtiLine)
-            sums.eti += value;
-        else
-            sums.gross += value * state.accountFlags[static_cast<size_t>(line)];
-    }
+    const TField& grossCredit = q.FieldByName(QStringLiteral("GC"));
+    const TField& grossDebit = q.FieldByName(QStringLiteral("GD"));
+    const TField& etiDebit = q.FieldByName(QStringLiteral("ED"));
+    const TField& etiCredit = q.FieldByName(QStringLiteral("EC"));
+    for (q.First(); !q.Eof(); q.Next())
+        out[{whole(k), whole(p)}] = {
+            history::rowValue(history::FirstEarningLine, number(grossDebit), number(grossCredit)),
+            history::rowValue(history::EtiLine, number(etiDebit), number(etiCredit))};
     q.Close();
     return out;
 }

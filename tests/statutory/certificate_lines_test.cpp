@@ -14,6 +14,7 @@
 #include "payroll_builder.h"
 #include "payroll_folder_fixture.h"
 #include "platform/system/ini_file.h"
+#include "platform/table/session.h"
 #include "statutory/certificate_lines.h"
 #include "statutory/fault_list.h"
 #include "statutory/returns_dialog.h"
@@ -395,6 +396,75 @@ INSTANTIATE_TEST_SUITE_P(
                 "The pay period \"Elke tweede dag\" of the company is unknown; the certificates cannot be worked "
                 "out. Correct it first."}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// Another clerk of the payroll changes a guarded record after the run checked it and before the
+// run holds the files: the check inside the transaction refuses with the same message, and no
+// line, employee field or paysheet changes.
+struct Meanwhile
+{
+    const char* name;
+    const char* file;
+    const char* field;
+    QVariant value;
+    const char* message;
+};
+
+class GuardsChangedMeanwhile : public Certificates, public ::testing::WithParamInterface<Meanwhile>
+{
+};
+
+TEST_P(GuardsChangedMeanwhile, TheRunIsRefusedInsideItsTransaction)
+{
+    const Meanwhile& m = GetParam();
+    employee(5, "Botha J", QDate(2020, 1, 1), QDate(), Typical);
+    earlierLine(5, "3601", 10);
+    paysheetOnly(8, "Leeg", "A");
+    openTables();
+    const QStringList workedBefore = employeeField("Betaalpergewerk");
+    int changes = 0;
+    const auto otherClerk = [&] {
+        ++changes;
+        TSession clerk(QStringLiteral("Clerk"));
+        TTable t;
+        t.SetSessionName(QStringLiteral("Clerk"));
+        open(t, QLatin1String(m.file));
+        t.Edit();
+        if (m.value.typeId() == QMetaType::QDate)
+            t.FieldByName(QLatin1String(m.field)).SetAsDate(m.value.toDate());
+        else
+            t.FieldByName(QLatin1String(m.field)).SetAsString(m.value.toString());
+        t.Post();
+    };
+    dialogs.expect(Dialogs::Kind::Confirmation, Yes1, Dialogs::Answer::Yes);
+    dialogs.expect(Dialogs::Kind::Confirmation, Yes2, Dialogs::Answer::Yes);
+    EXPECT_EQ(processCertificates(formdata, dialogs, payroll(), "202302", true, otherClerk), RunEnd::Refused);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(dialogs.texts().mid(2), QStringList{QString::fromUtf8(m.message)});
+    EXPECT_EQ(taxLines(), QStringList{"5 3601 10.00"});
+    EXPECT_EQ(paysheets(), (QStringList{"5", "8"}));
+    EXPECT_EQ(employeeField("Betaalpergewerk"), workedBefore);
+    EXPECT_FALSE(formdata.Session1.InTransaction());
+
+    // The clerk puts it right and the next run goes through.
+    company("Maandeliks", 2023);
+    taxPeriod(Y1, Y2);
+    EXPECT_EQ(run("202302"), RunEnd::Completed);
+    QStringList expected;
+    for (const QString& l : TypicalLines)
+        expected << "5 " + l;
+    expected << "8 4141 0.00" << "8 4142 0.00";
+    EXPECT_EQ(taxLines(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , GuardsChangedMeanwhile,
+    ::testing::Values(
+        Meanwhile{"TaxPeriodUnset", "Skepper.db", "FindatumEerste", QDate(1999, 3, 1),
+                  "Finansiële jaar se datum nie reg op bladsy SKEPPER INFO nie. Stel eers reg."},
+        Meanwhile{"PayPeriodUnknown", "FIRMA.DB", "BetaalPeriode", QStringLiteral("Elke tweede dag"),
+                  "The pay period \"Elke tweede dag\" of the company is unknown; the certificates cannot be "
+                  "worked out. Correct it first."}),
+    [](const ::testing::TestParamInfo<Meanwhile>& info) { return std::string(info.param.name); });
 
 // One run rewrites the lines, the employee records and the paysheets in one commit: killed at
 // each file operation of it, the three files are all as before or all as after.
