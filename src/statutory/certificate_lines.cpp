@@ -55,6 +55,17 @@ QHash<QString, SourceCode> sourceCodes(TTable& kodes)
     return codes;
 }
 
+// Whole years of age on `day`; 0 without a birth date.
+int ageOn(const QDate& birth, const QDate& day)
+{
+    if (!birth.isValid() || !day.isValid() || birth > day)
+        return 0;
+    int years = day.year() - birth.year();
+    if (day.month() < birth.month() || (day.month() == birth.month() && day.day() < birth.day()))
+        --years;
+    return years;
+}
+
 // Why the run cannot go on over the company and creator records as they stand: the tax period
 // unset, or a pay period outside the table. Empty when it can.
 QString runRefusal(TFormdata& d, bool eng)
@@ -228,8 +239,11 @@ RunEnd processCertificates(TFormdata& d, Dialogs& dialogs, const QString& payrol
         } else {
             worked = double(days) / double(yearDays) * periods;
         }
-        TField* age = employee.FindField(QStringLiteral("Ouderdom1"));
-        const double siteLimit = worked * ((age && age->AsFloat() >= 65) ? siteMax65 : siteMax) / periods;
+        // The age at the end of the tax year the certificate is for: SITE belongs to years long
+        // past, so the age the employee record shows today would put nearly everyone over 65.
+        const TField& born = employee.FieldByName(QStringLiteral("Geboortedatum"));
+        const bool over65 = !born.IsNull() && ageOn(born.AsDate(), last) >= 65;
+        const double siteLimit = worked * (over65 ? siteMax65 : siteMax) / periods;
 
         CodeAmounts a = employeeCodeSums(history.value(no), dialogs, [&](const QString& code) {
             faults.add(QStringLiteral("Code outside 1 to 9999 (%1) ").arg(code) + who,
