@@ -282,7 +282,8 @@ std::map<PeriodKey, PeriodSums> historySums(TFormdata& d, const EtiState& state)
         q.SetParam(QStringLiteral("l%1").arg(line), line);
         q.SetParam(QStringLiteral("w%1").arg(line), flag);
     }
-    const QString weighted = weight.isEmpty() ? QStringLiteral("0") : QStringLiteral("CASE Rekening%1 ELSE 0 END").arg(weight);
+    const QString weighted =
+        weight.isEmpty() ? QStringLiteral("0") : QStringLiteral("CASE Rekening%1 ELSE 0 END").arg(weight);
     q.SetDatabaseName(folderOf(d));
     q.SetSessionName(d.Session1.SessionName());
     q.SQL << QStringLiteral("SELECT COALESCE(Klok, 0) AS K, COALESCE(Periode, 0) AS P, "

@@ -129,8 +129,8 @@ TEST_F(NamibianCertificates, ATaxPeriodUnsetMeanwhileWritesNothing)
         t.FieldByName("FindatumLaaste").SetAsDate(QDate(1999, 2, 28));
         t.Post();
     });
-    EXPECT_EQ(dialogs.texts().mid(1),
-              QStringList{QString::fromUtf8("Finansiële jaar se datum nie reg op bladsy SKEPPER INFO nie. Stel eers reg.")});
+    const QString refused = QString::fromUtf8("Finansiële jaar se datum nie reg op bladsy SKEPPER INFO nie. Stel eers reg.");
+    EXPECT_EQ(dialogs.texts().mid(1), QStringList{refused});
     EXPECT_EQ(rows().size(), 1);
     EXPECT_EQ(types().first(), "00 - Nie van toepassing | ");
     EXPECT_FALSE(formdata.Session1.InTransaction());
