@@ -91,12 +91,25 @@ void writeDayCodes(TTable& days)
     }
 }
 
+// The ETI month summary: one row per calendar month, which no command adds.
+void writeEtiMonths(TTable& months)
+{
+    const char* const names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                 "July",    "August",   "September", "October", "November", "December"};
+    for (int m = 1; m <= 12; ++m) {
+        months.Append();
+        months.FieldByName(QStringLiteral("Nommer")).SetAsInteger(m);
+        months.FieldByName(QStringLiteral("Maand")).SetAsString(QLatin1String(names[m - 1]));
+        months.Post();
+    }
+}
+
 void writeDefaultRows(const QString& folder, const QString& fileName, const TableDeclaration& d)
 {
     using Writer = void (*)(TTable&);
     const std::pair<const char*, Writer> defaults[] = {
         {"TOEGANG", writeAccessLevels}, {"REKENING", writePayItems}, {"BSUre", writeDayCodes},
-        {"KODES", catalogue::writeSourceCodes}};
+        {"KODES", catalogue::writeSourceCodes}, {"ETImaand", writeEtiMonths}};
     for (const auto& [base, write] : defaults) {
         if (d.BaseName().compare(QLatin1String(base), Qt::CaseInsensitive) == 0) {
             TTable t;

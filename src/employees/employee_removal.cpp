@@ -32,11 +32,12 @@ void deleteRows(TFormdata& d, int nommer, const Tables& tables)
 // Tables keyed on the number that not every payroll holds: the tax certificate lines, the ETI
 // rows and reports, the statutory journal, the outside batch lines, the allocations and the
 // older clock system's tables. Left behind, their rows would pass to the next holder of the
-// number. The register and the clock detail are not among them: each download resets them.
+// number. The register and the clock detail are not among them: each download resets them; nor
+// is the ETI month summary, whose Nommer is the month of the year.
 const Tables& tablesWhereHeld()
 {
     static const Tables tables = {
-        {"TAX.DB", "Nommer"},        {"ETI_split.db", "Klok"},  {"ETImaand.db", "Nommer"},
+        {"TAX.DB", "Nommer"},        {"ETI_split.db", "Klok"},
         {"ETIReport.db", "No"},      {"ETIReport1.db", "No"},   {"JOERNAAL.DB", "Klok"},
         {"BuiteBondel.DB", "Nommer"}, {"ToeDet.DB", "Persoon"}, {"Klokops.db", "Nommer"},
         {"Klokdops.db", "Nommer"},   {"RegInlees.db", "No"},

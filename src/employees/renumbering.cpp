@@ -222,10 +222,11 @@ EmployeeRecordMover::EmployeeRecordMover(TFormdata& d) : tables(std::make_unique
         {QStringLiteral("Vingerafdrukke"), {simple("fingerprints.db", "No")}},
     };
     // Tables not every payroll holds: tax certificate lines, ETI, the statutory journal, outside
-    // batch lines, allocations and the clock tables.
+    // batch lines, allocations and the clock tables. The ETI month summary is not among them: its
+    // Nommer is the month of the year.
     std::vector<Follower*>& last = t.ours.back().tables;
     for (const auto& [file, field] : {std::pair{"TAX.DB", "Nommer"}, {"ETI_split.db", "Klok"},
-                                      {"ETImaand.db", "Nommer"}, {"ETIReport.db", "No"},
+                                      {"ETIReport.db", "No"},
                                       {"ETIReport1.db", "No"}, {"JOERNAAL.DB", "Klok"},
                                       {"BuiteBondel.DB", "Nommer"}, {"ToeDet.DB", "Persoon"},
                                       {"Klokops.db", "Nommer"}, {"Klokdops.db", "Nommer"},

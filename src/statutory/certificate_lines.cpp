@@ -13,6 +13,7 @@
 #include "platform/system/ini_file.h"
 #include "platform/system/scope_exit.h"
 #include "platform/table/query.h"
+#include "platform/table/whole_transaction.h"
 #include "platform/ui/dialogs.h"
 #include "statutory/certificate_sums.h"
 #include "statutory/fault_list.h"
@@ -54,6 +55,34 @@ QHash<QString, SourceCode> sourceCodes(TTable& kodes)
     return codes;
 }
 
+// Whole years of age on `day`; 0 without a birth date.
+int ageOn(const QDate& birth, const QDate& day)
+{
+    if (!birth.isValid() || !day.isValid() || birth > day)
+        return 0;
+    int years = day.year() - birth.year();
+    if (day.month() < birth.month() || (day.month() == birth.month() && day.day() < birth.day()))
+        --years;
+    return years;
+}
+
+// Why the run cannot go on over the company and creator records as they stand: the tax period
+// unset, or a pay period outside the table. Empty when it can.
+QString runRefusal(TFormdata& d, bool eng)
+{
+    if (const QString refused = taxPeriodRefusal(d); !refused.isEmpty())
+        return refused;
+    const QString payPeriod = d.Tablemagt.FieldByName(QStringLiteral("BetaalPeriode")).AsString();
+    if (certificatePeriodsPerYear(payPeriod) <= 0)
+        return text(QStringLiteral("The pay period \"%1\" of the company is unknown; the certificates "
+                                   "cannot be worked out. Correct it first."),
+                    QStringLiteral("Die betaalperiode \"%1\" van die maatskappy is onbekend; die "
+                                   "sertifikate kan nie bereken word nie. Stel eers reg."),
+                    eng)
+            .arg(payPeriod);
+    return {};
+}
+
 double sumOf(const CodeAmounts& a, std::initializer_list<int> codes)
 {
     double s = 0;
@@ -91,7 +120,7 @@ bool yearWithoutSite(const QString& belastingjaar)
 }
 
 RunEnd processCertificates(TFormdata& d, Dialogs& dialogs, const QString& payrollFolder, const QString& period,
-                           bool eng)
+                           bool eng, const std::function<void()>& beforeTransaction)
 {
     FaultsFound = false;
     FaultList faults(payrollFolder, eng);
@@ -126,27 +155,39 @@ RunEnd processCertificates(TFormdata& d, Dialogs& dialogs, const QString& payrol
     TTable& lines = d.Table44;
 
     // Both refusals come before any employee is touched.
-    const QDate first = skepper.FieldByName(QStringLiteral("FindatumEerste")).AsDate();
-    const QDate last = skepper.FieldByName(QStringLiteral("FindatumLaaste")).AsDate();
-    const QDate floor(2000, 1, 1);
-    if (!first.isValid() || !last.isValid() || first <= floor || last <= floor) {
-        dialogs.information(QStringLiteral("Finansiële jaar se datum nie reg op bladsy SKEPPER INFO nie. Stel eers reg."));
+    PostPending({&firma, &skepper});
+    firma.Refresh();
+    skepper.Refresh();
+    if (const QString refused = runRefusal(d, eng); !refused.isEmpty()) {
+        dialogs.information(refused);
         faults.finish();
         return RunEnd::Refused;
     }
-    const QString payPeriod = firma.FieldByName(QStringLiteral("BetaalPeriode")).AsString();
-    const double perYear = certificatePeriodsPerYear(payPeriod);
-    if (perYear <= 0) {
-        dialogs.information(text(QStringLiteral("The pay period \"%1\" of the company is unknown; the certificates "
-                                                "cannot be worked out. Correct it first."),
-                                 QStringLiteral("Die betaalperiode \"%1\" van die maatskappy is onbekend; die "
-                                                "sertifikate kan nie bereken word nie. Stel eers reg."),
-                                 eng)
-                                .arg(payPeriod));
+    if (beforeTransaction)
+        beforeTransaction();
+
+    // The company and creator records held for the run: another clerk of the payroll may have
+    // changed them since they were checked, so they are checked again as they are now.
+    TSession& session = d.Session1;
+    session.StartTransaction({firma.FilePath(), skepper.FilePath()});
+    bool done = false;
+    sys::ScopeExit undo([&] {
+        if (!done && session.InTransaction())
+            session.Rollback();
+    });
+    firma.Refresh();
+    skepper.Refresh();
+    if (const QString refused = runRefusal(d, eng); !refused.isEmpty()) {
+        // Nothing is held while the clerk reads the message.
+        session.Rollback();
+        dialogs.information(refused);
         faults.finish();
         return RunEnd::Refused;
     }
 
+    const QDate first = skepper.FieldByName(QStringLiteral("FindatumEerste")).AsDate();
+    const QDate last = skepper.FieldByName(QStringLiteral("FindatumLaaste")).AsDate();
+    const double perYear = certificatePeriodsPerYear(firma.FieldByName(QStringLiteral("BetaalPeriode")).AsString());
     const QString firstGroup = firma.FieldByName(QStringLiteral("BWspan")).AsString();
     const QString lastGroup = firma.FieldByName(QStringLiteral("EWspan")).AsString();
     const int firstNo = firma.FieldByName(QStringLiteral("BKlok")).AsInteger();
@@ -156,16 +197,7 @@ RunEnd processCertificates(TFormdata& d, Dialogs& dialogs, const QString& payrol
     const double periods = biAnnual(period) ? perYear / 2 : perYear;
     const qint64 yearDays = first.daysTo(last) + 1;
 
-    TSession& session = d.Session1;
-    session.StartTransaction();
-    bool done = false;
-    sys::ScopeExit undo([&] {
-        if (!done && session.InTransaction())
-            session.Rollback();
-    });
-
-    TTable history;
-    openHistoryOfPaysheet(history, d);
+    const QHash<int, std::vector<HistoryGroup>> history = historyByEmployee(d);
     for (paysheet.First(); !paysheet.Eof(); paysheet.Next()) {
         const QString group = paysheet.FieldByName(QStringLiteral("Werkspan")).AsString();
         const int no = paysheet.FieldByName(QStringLiteral("Nommer")).AsInteger();
@@ -207,10 +239,13 @@ RunEnd processCertificates(TFormdata& d, Dialogs& dialogs, const QString& payrol
         } else {
             worked = double(days) / double(yearDays) * periods;
         }
-        TField* age = employee.FindField(QStringLiteral("Ouderdom1"));
-        const double siteLimit = worked * ((age && age->AsFloat() >= 65) ? siteMax65 : siteMax) / periods;
+        // The age at the end of the tax year the certificate is for: SITE belongs to years long
+        // past, so the age the employee record shows today would put nearly everyone over 65.
+        const TField& born = employee.FieldByName(QStringLiteral("Geboortedatum"));
+        const bool over65 = !born.IsNull() && ageOn(born.AsDate(), last) >= 65;
+        const double siteLimit = worked * (over65 ? siteMax65 : siteMax) / periods;
 
-        CodeAmounts a = employeeCodeSums(history, dialogs, [&](const QString& code) {
+        CodeAmounts a = employeeCodeSums(history.value(no), dialogs, [&](const QString& code) {
             faults.add(QStringLiteral("Code outside 1 to 9999 (%1) ").arg(code) + who,
                        QStringLiteral("Kode buite 1 tot 9999 (%1) ").arg(code) + who);
             FaultsFound = true;
@@ -275,7 +310,6 @@ RunEnd processCertificates(TFormdata& d, Dialogs& dialogs, const QString& payrol
         }
     }
 
-    history.Close();
     // Paysheets left without lines go, by the paysheet's own delete rule.
     paysheet.First();
     while (!paysheet.Eof()) {

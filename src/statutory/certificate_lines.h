@@ -29,8 +29,10 @@ enum class RunEnd { Declined, Refused, Completed };
 // One processing run over the paysheets within the company's ranges. `period` is the
 // reconciliation period "CCYYMM"; the questions are asked in English when `eng`.
 // FOUTE.TXT of `payrollFolder` is rewritten; FaultsFound tells whether it holds a fault.
+// The tax period and the pay period are checked, and checked again inside the transaction that
+// writes the lines; `beforeTransaction` runs between the two checks.
 RunEnd processCertificates(TFormdata& data, Dialogs& dialogs, const QString& payrollFolder,
-                           const QString& period, bool eng);
+                           const QString& period, bool eng, const std::function<void()>& beforeTransaction = {});
 
 // "Verwerk betaal geskiedenis": without a period only its message; for an "08" period
 // `setBiAnnualDate` first; then two runs, `showFaults` after a completed run that found faults,

@@ -1,6 +1,9 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <vector>
+
+#include <QHash>
 
 #include <QString>
 
@@ -24,15 +27,28 @@ struct CodeAmounts
     double operator[](int code) const { return amount[size_t(code)]; }
 };
 
-// Trsaksie.DB of the payroll as a detail of the paysheet rows (`paysheets`, on Nommer) on the index
-// "klokrekper": every period of the current employee's history, read once per employee.
-void openHistoryOfPaysheet(TTable& history, TFormdata& data);
+// One line and code of an employee's payment history: how many rows carry it and their sums.
+struct HistoryGroup
+{
+    int line = 0;
+    QString code;
+    double debit = 0;
+    double credit = 0;
+    int rows = 0;
+};
+// Trsaksie.DB of the payroll (every period) summed per employee (Klok), line and code, in one
+// read; each employee's groups in the order of line and code.
+QHash<int, std::vector<HistoryGroup>> historyByEmployee(TFormdata& data);
 
-// The rows of `history` summed per code. A code that is not a number gets the warning
-// "Kode is ongeldig (" + code + ")" and does not count (an empty one silently); a number outside
-// 1 to 9999 goes to `outOfRange`.
-CodeAmounts employeeCodeSums(TDataSet& history, Dialogs& dialogs,
+// The groups summed per code. A code that is not a number gets the warning
+// "Kode is ongeldig (" + code + ")" for each row and does not count (an empty one silently); a
+// number outside 1 to 9999 goes to `outOfRange`, once per row.
+CodeAmounts employeeCodeSums(const std::vector<HistoryGroup>& history, Dialogs& dialogs,
                              const std::function<void(const QString& code)>& outOfRange);
+
+// "Finansiële jaar se datum nie reg op bladsy SKEPPER INFO nie. Stel eers reg." when the tax period
+// of Skepper.db (Table45) is not set (a date up to 1 January 2000); empty when it is.
+QString taxPeriodRefusal(TFormdata& data);
 
 // certificateAmount over every code.
 void roundForCertificate(CodeAmounts& amounts);

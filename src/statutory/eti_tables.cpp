@@ -4,12 +4,14 @@
 #include <map>
 #include <stdexcept>
 
+#include <QHash>
 #include <QLocale>
 
 #include "data/formdata.h"
 #include "data/history_lines.h"
 #include "paysheet/run_screen_settings.h"
 #include "platform/system/locale_settings.h"
+#include "platform/system/scope_exit.h"
 #include "platform/table/query.h"
 #include "platform/table/whole_transaction.h"
 
@@ -264,35 +266,46 @@ struct PeriodSums
     double eti = 0;
 };
 
-// Gross and posted ETI per employee and period, one read of the payment history.
+// Gross and posted ETI per employee and period, one read of the payment history. The query sums
+// each period itself, every earning line weighted by its item's mark, so that a row per period
+// comes back rather than one per line; lines whose items do not count are not read.
 std::map<PeriodKey, PeriodSums> historySums(TFormdata& d, const EtiState& state)
 {
     TQuery q;
+    QString lines = QStringLiteral(":eti"), weight;
+    for (int line = history::FirstEarningLine; line <= history::LastEarningLine; ++line) {
+        const int flag = state.accountFlags[static_cast<size_t>(line)];
+        if (flag == 0)
+            continue;
+        lines += QStringLiteral(", :l%1").arg(line);
+        weight += QStringLiteral(" WHEN :l%1 THEN :w%1").arg(line);
+        q.SetParam(QStringLiteral("l%1").arg(line), line);
+        q.SetParam(QStringLiteral("w%1").arg(line), flag);
+    }
+    const QString weighted =
+        weight.isEmpty() ? QStringLiteral("0") : QStringLiteral("CASE Rekening%1 ELSE 0 END").arg(weight);
     q.SetDatabaseName(folderOf(d));
     q.SetSessionName(d.Session1.SessionName());
-    q.SQL << QStringLiteral("SELECT COALESCE(Klok, 0) AS K, COALESCE(Periode, 0) AS P, COALESCE(Rekening, 0) AS R, "
-                            "SUM(COALESCE(Debiet, 0)) AS D, SUM(COALESCE(Krediet, 0)) AS C FROM {Trsaksie.DB} "
-                            "WHERE Rekening BETWEEN :first AND :last OR Rekening = :eti "
-                            "GROUP BY COALESCE(Klok, 0), COALESCE(Periode, 0), COALESCE(Rekening, 0)");
-    q.SetParam(QStringLiteral("first"), history::FirstEarningLine);
-    q.SetParam(QStringLiteral("last"), history::LastEarningLine);
+    q.SQL << QStringLiteral("SELECT COALESCE(Klok, 0) AS K, COALESCE(Periode, 0) AS P, "
+                            "TOTAL(Krediet * %1) AS GC, TOTAL(Debiet * %1) AS GD, "
+                            "TOTAL(CASE WHEN Rekening = :eti THEN Debiet END) AS ED, "
+                            "TOTAL(CASE WHEN Rekening = :eti THEN Krediet END) AS EC "
+                            "FROM {Trsaksie.DB} WHERE Rekening IN (%2) "
+                            "GROUP BY COALESCE(Klok, 0), COALESCE(Periode, 0)")
+                 .arg(weighted, lines);
     q.SetParam(QStringLiteral("eti"), history::EtiLine);
     q.Open();
     std::map<PeriodKey, PeriodSums> out;
     const TField& k = q.FieldByName(QStringLiteral("K"));
     const TField& p = q.FieldByName(QStringLiteral("P"));
-    const TField& r = q.FieldByName(QStringLiteral("R"));
-    const TField& debit = q.FieldByName(QStringLiteral("D"));
-    const TField& credit = q.FieldByName(QStringLiteral("C"));
-    for (q.First(); !q.Eof(); q.Next()) {
-        const int line = whole(r);
-        const double value = history::rowValue(line, number(debit), number(credit));
-        PeriodSums& sums = out[{whole(k), whole(p)}];
-        if (line == history::EtiLine)
-            sums.eti += value;
-        else
-            sums.gross += value * state.accountFlags[static_cast<size_t>(line)];
-    }
+    const TField& grossCredit = q.FieldByName(QStringLiteral("GC"));
+    const TField& grossDebit = q.FieldByName(QStringLiteral("GD"));
+    const TField& etiDebit = q.FieldByName(QStringLiteral("ED"));
+    const TField& etiCredit = q.FieldByName(QStringLiteral("EC"));
+    for (q.First(); !q.Eof(); q.Next())
+        out[{whole(k), whole(p)}] = {
+            history::rowValue(history::FirstEarningLine, number(grossDebit), number(grossCredit)),
+            history::rowValue(history::EtiLine, number(etiDebit), number(etiCredit))};
     q.Close();
     return out;
 }
@@ -381,6 +394,61 @@ MonthFigures serviceAt(const QList<Employment>& rows, const QDate& periodEnd)
 
 } // namespace
 
+namespace {
+
+// What the preparation needs of an employee of the employee table, in its order.
+struct EmployeeEntry
+{
+    int number = 0;
+    double fullHours = 0;
+    std::array<bool, 13> marks{}; // "does not qualify" of months 1..12
+    QList<Employment> employment;
+    QList<PeriodRow> periods;
+};
+
+// A table of the data module's own file, order and session, read apart from it: walking it does
+// not move the employee table, so none of the tables that follow the employee is read again.
+void besideTable(TTable& t, const TTable& of)
+{
+    t.SetSessionName(of.SessionName());
+    t.SetDatabaseName(of.DatabaseName());
+    t.SetTableName(of.TableName());
+    if (!of.IndexFieldNames().isEmpty())
+        t.SetIndexFieldNames(of.IndexFieldNames());
+    else
+        t.SetIndexName(of.IndexName());
+    t.Open();
+}
+
+// Steps the progress once per employee as the rows of a table kept in employee order are walked.
+class EmployeeSteps
+{
+public:
+    EmployeeSteps(const Progress& progress, QString caption, int count)
+        : progress(progress), caption(std::move(caption)), count(count)
+    {
+    }
+    void done()
+    {
+        ++position;
+        if (progress)
+            progress(caption, position, count);
+    }
+    void finish()
+    {
+        while (position < count)
+            done();
+    }
+
+private:
+    const Progress& progress;
+    QString caption;
+    int count;
+    int position = 0;
+};
+
+} // namespace
+
 void prepareEtiData(TFormdata& d, EtiState& state, const Progress& progress)
 {
     const QList<PayPeriod> periods = readPayPeriods(d.Table6);
@@ -389,16 +457,69 @@ void prepareEtiData(TFormdata& d, EtiState& state, const Progress& progress)
     const bool hourly = hourlyFirstItem(d);
     PostPending({&d.TableEti, &d.TableETI_pers, &d.Table12});
 
+    // The employee table walked without telling the tables that follow it, so that they are not
+    // read again for each employee; the working rows are walked in one pass each, in their own
+    // order by employee.
+    TTable& employees = d.Table12;
+    employees.DisableControls();
+    sys::ScopeExit shown([&] { employees.EnableControls(); });
+
+    std::vector<EmployeeEntry> entries;
+    QHash<int, size_t> entryOf;
+    {
+        TField& no = employees.FieldByName(Nommer);
+        TField& werksure = employees.FieldByName(QStringLiteral("Werksure"));
+        std::array<TField*, 13> marks{};
+        for (int m = 1; m <= 12; ++m)
+            marks[static_cast<size_t>(m)] = &employees.FieldByName(monthMarkField(m));
+        for (employees.First(); !employees.Eof(); employees.Next()) {
+            EmployeeEntry e;
+            e.number = whole(no);
+            e.fullHours = number(werksure) * state.hoursPerDay;
+            for (int m = 1; m <= 12; ++m)
+                e.marks[static_cast<size_t>(m)] = marks[static_cast<size_t>(m)]->AsBoolean();
+            if (!entryOf.contains(e.number)) {
+                entryOf.insert(e.number, entries.size());
+                entries.push_back(std::move(e));
+            }
+        }
+    }
+    {
+        TTable service;
+        besideTable(service, d.TableOntslag);
+        TField& who = service.FieldByName(Nommer);
+        TField& begun = service.FieldByName(QStringLiteral("Indiensdatum"));
+        TField& left = service.FieldByName(QStringLiteral("Ontslagdatum"));
+        for (service.First(); !service.Eof(); service.Next())
+            if (const auto it = entryOf.constFind(whole(who)); it != entryOf.constEnd())
+                entries[*it].employment.append({dateOf(begun), dateOf(left)});
+    }
+
     RunWholeOrNothing(d.Session1, {&d.TableEti, &d.TableETI_pers, &d.Table12}, [&] {
-        std::map<int, QList<PeriodRow>> byEmployee;
-        forEachEmployee(d, QStringLiteral("Lookup Gross and ETI amounts"), progress, [&] {
-            const int no = whole(d.Table12.FieldByName(Nommer));
-            const double fullHours = number(d.Table12.FieldByName(QStringLiteral("Werksure"))) * state.hoursPerDay;
-            QList<PeriodRow>& rows = byEmployee[no];
-            TTable& t = d.TableEti;
+        {
+            EmployeeSteps steps(progress, QStringLiteral("Lookup Gross and ETI amounts"), int(entries.size()));
+            TTable t;
+            besideTable(t, d.TableEti);
+            TField& klok = t.FieldByName(Klok);
+            TField& periode = t.FieldByName(QStringLiteral("Periode"));
+            TField& gross = t.FieldByName(QStringLiteral("Gross"));
+            TField& eti = t.FieldByName(QStringLiteral("ETI"));
+            TField& worked = t.FieldByName(QStringLiteral("HrsWorked"));
+            TField& full = t.FieldByName(QStringLiteral("FullHours"));
+            int current = -1;
             for (t.First(); !t.Eof(); t.Next()) {
+                const int no = whole(klok);
+                if (no != current) {
+                    if (entryOf.contains(current))
+                        steps.done();
+                    current = no;
+                }
+                const auto it = entryOf.constFind(no);
+                if (it == entryOf.constEnd())
+                    continue;
+                EmployeeEntry& e = entries[*it];
                 PeriodRow row;
-                row.period = whole(t.FieldByName(QStringLiteral("Periode")));
+                row.period = whole(periode);
                 if (const auto m = money.find({no, row.period}); m != money.end()) {
                     row.gross = m->second.gross;
                     row.eti = m->second.eti;
@@ -406,22 +527,46 @@ void prepareEtiData(TFormdata& d, EtiState& state, const Progress& progress)
                 if (const auto h = hours.find({no, row.period}); h != hours.end())
                     row.hours = hoursWorked(h->second.hoev1, h->second.worked, state.hoursPerDay, hourly);
                 t.Edit();
-                t.FieldByName(QStringLiteral("Gross")).SetAsCurrency(row.gross);
-                t.FieldByName(QStringLiteral("ETI")).SetAsCurrency(row.eti);
-                t.FieldByName(QStringLiteral("HrsWorked")).SetAsFloat(row.hours);
-                t.FieldByName(QStringLiteral("FullHours")).SetAsFloat(fullHours);
+                gross.SetAsCurrency(row.gross);
+                eti.SetAsCurrency(row.eti);
+                worked.SetAsFloat(row.hours);
+                full.SetAsFloat(e.fullHours);
                 t.Post();
-                rows.append(row);
+                e.periods.append(row);
             }
-        });
-
-        forEachEmployee(d, QStringLiteral("Summarize data per employee"), progress, [&] {
-            const int no = whole(d.Table12.FieldByName(Nommer));
-            const QList<PeriodRow>& rows = byEmployee[no];
-            const QList<Employment> employment = employmentOf(d);
-            TTable& t = d.TableETI_pers;
+            steps.finish();
+        }
+        {
+            EmployeeSteps steps(progress, QStringLiteral("Summarize data per employee"), int(entries.size()));
+            TTable t;
+            besideTable(t, d.TableETI_pers);
+            TField& who = t.FieldByName(QStringLiteral("No"));
+            TField& month = t.FieldByName(QStringLiteral("Month"));
+            TField& startPerField = t.FieldByName(QStringLiteral("StartPer"));
+            TField& endPerField = t.FieldByName(QStringLiteral("EndPer"));
+            TField& grossField = t.FieldByName(QStringLiteral("Gross"));
+            TField& etiField = t.FieldByName(QStringLiteral("ETI"));
+            TField& disqField = t.FieldByName(QStringLiteral("DisQ"));
+            TField& hrsField = t.FieldByName(QStringLiteral("Hrs"));
+            TField& perEndField = t.FieldByName(QStringLiteral("PerEndDate"));
+            TField& startField = t.FieldByName(QStringLiteral("StartDate"));
+            TField& monthsField = t.FieldByName(QStringLiteral("MNo"));
+            TField& dismissedField = t.FieldByName(QStringLiteral("FullHrs"));
+            int current = -1;
             for (t.First(); !t.Eof(); t.Next()) {
-                const int m = whole(t.FieldByName(QStringLiteral("Month")));
+                const int no = whole(who);
+                if (no != current) {
+                    if (entryOf.contains(current))
+                        steps.done();
+                    current = no;
+                }
+                const auto it = entryOf.constFind(no);
+                if (it == entryOf.constEnd())
+                    continue;
+                const EmployeeEntry& e = entries[*it];
+                const QList<PeriodRow>& rows = e.periods;
+                const QList<Employment>& employment = e.employment;
+                const int m = whole(month);
                 const bool inYear = m >= 1 && m <= 12;
                 const int first = inYear ? state.months.start[static_cast<size_t>(m)] : 0;
                 const int last = inYear ? state.months.end[static_cast<size_t>(m)] : 0;
@@ -432,39 +577,53 @@ void prepareEtiData(TFormdata& d, EtiState& state, const Progress& progress)
                         eti += r.eti;
                         hrs += r.hours;
                     }
-                const bool disq = !rows.isEmpty() && inYear && d.Table12.FieldByName(monthMarkField(m)).AsBoolean();
-                const int endPer = whole(t.FieldByName(QStringLiteral("EndPer")));
-                const int startPer = whole(t.FieldByName(QStringLiteral("StartPer")));
+                const bool disq = !rows.isEmpty() && inYear && e.marks[static_cast<size_t>(m)];
+                const int endPer = whole(endPerField);
+                const int startPer = whole(startPerField);
                 const PayPeriod* endPeriod = endPer == 0 ? nullptr : findPeriod(periods, endPer);
                 const PayPeriod* startPeriod = startPer == 0 ? nullptr : findPeriod(periods, startPer);
                 const QDate perEnd = endPeriod ? endPeriod->end : QDate();
                 const MonthFigures service = serviceAt(employment, perEnd);
                 int dismissed = 0;
                 if (startPeriod && endPeriod)
-                    for (const Employment& e : employment)
-                        if (e.end.isValid() && e.end >= startPeriod->begin && e.end <= endPeriod->end) {
+                    for (const Employment& x : employment)
+                        if (x.end.isValid() && x.end >= startPeriod->begin && x.end <= endPeriod->end) {
                             dismissed = 1;
                             break;
                         }
                 t.Edit();
-                t.FieldByName(QStringLiteral("Gross")).SetAsCurrency(gross);
-                t.FieldByName(QStringLiteral("ETI")).SetAsCurrency(eti);
-                t.FieldByName(QStringLiteral("DisQ")).SetAsBoolean(disq);
-                t.FieldByName(QStringLiteral("Hrs")).SetAsFloat(hrs);
-                setDate(t.FieldByName(QStringLiteral("PerEndDate")), perEnd);
-                setDate(t.FieldByName(QStringLiteral("StartDate")),
-                        employment.isEmpty() || !perEnd.isValid() ? QDate() : service.startDate);
-                t.FieldByName(QStringLiteral("MNo")).SetAsFloat(service.months);
-                t.FieldByName(QStringLiteral("FullHrs")).SetAsFloat(dismissed);
+                grossField.SetAsCurrency(gross);
+                etiField.SetAsCurrency(eti);
+                disqField.SetAsBoolean(disq);
+                hrsField.SetAsFloat(hrs);
+                setDate(perEndField, perEnd);
+                setDate(startField, employment.isEmpty() || !perEnd.isValid() ? QDate() : service.startDate);
+                monthsField.SetAsFloat(service.months);
+                dismissedField.SetAsFloat(dismissed);
                 t.Post();
             }
-            const bool since = !employment.isEmpty() && employment.first().start.isValid() &&
-                               employment.first().start >= EtiStart;
-            d.Table12.Edit();
-            d.Table12.FieldByName(QStringLiteral("Bklere9")).SetAsBoolean(since);
-            d.Table12.Post();
-        });
+            // "1Oct13" after the month rows, posted only where it changes.
+            TField& since = employees.FieldByName(QStringLiteral("Bklere9"));
+            TField& no = employees.FieldByName(Nommer);
+            for (employees.First(); !employees.Eof(); employees.Next()) {
+                const auto it = entryOf.constFind(whole(no));
+                if (it == entryOf.constEnd())
+                    continue;
+                const QList<Employment>& employment = entries[*it].employment;
+                const bool from = !employment.isEmpty() && employment.first().start.isValid() &&
+                                  employment.first().start >= EtiStart;
+                if (!since.IsNull() && since.AsBoolean() == from)
+                    continue;
+                employees.Edit();
+                since.SetAsBoolean(from);
+                employees.Post();
+            }
+            steps.finish();
+        }
     });
+    // The working rows as the data module shows them: read again.
+    d.TableEti.Refresh();
+    d.TableETI_pers.Refresh();
 }
 
 void disableWithoutId(TFormdata& d)

@@ -12,7 +12,8 @@ class TFormdata;
 // The monthly ETI's working tables: the period rows (ETI_split.db), the month rows
 // (ETIReport.DB) and the month summary (ETIMaand.db), built from the posted history. Every
 // command walks the employees of the data module's employee table in its current order and
-// reaches the working rows through the master links.
+// reaches the working rows through the master links; the preparation, for speed, walks the
+// working rows of those employees in their own order instead.
 namespace statutory::eti {
 
 struct PayPeriod

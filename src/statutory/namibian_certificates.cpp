@@ -6,12 +6,13 @@
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "platform/system/scope_exit.h"
+#include "platform/table/whole_transaction.h"
 #include "platform/ui/dialogs.h"
 #include "statutory/certificate_sums.h"
 
 namespace statutory {
 
-void processNamibianCertificates(TFormdata& d, Dialogs& dialogs)
+void processNamibianCertificates(TFormdata& d, Dialogs& dialogs, const std::function<void()>& beforeTransaction)
 {
     if (!dialogs.yesNo(QStringLiteral("Generate Namibia IRP5s ?")))
         return;
@@ -20,11 +21,30 @@ void processNamibianCertificates(TFormdata& d, Dialogs& dialogs)
     TTable& employee = d.Table12;
     TTable& row = d.TableNam;
 
-    const QDate first = d.Table45.FieldByName(QStringLiteral("FindatumEerste")).AsDate();
-    const QDate last = d.Table45.FieldByName(QStringLiteral("FindatumLaaste")).AsDate();
-    const QDate floor(2000, 1, 1);
-    if (!first.isValid() || !last.isValid() || first <= floor || last <= floor) {
-        dialogs.information(QStringLiteral("Finansiële jaar se datum nie reg op bladsy SKEPPER INFO nie. Stel eers reg."));
+    PostPending({&firma, &d.Table45});
+    firma.Refresh();
+    d.Table45.Refresh();
+    if (const QString refused = taxPeriodRefusal(d); !refused.isEmpty()) {
+        dialogs.information(refused);
+        return;
+    }
+    if (beforeTransaction)
+        beforeTransaction();
+
+    // The creator record held for the run and checked again as another clerk may have left it.
+    TSession& session = d.Session1;
+    session.StartTransaction({firma.FilePath(), d.Table45.FilePath()});
+    bool done = false;
+    sys::ScopeExit undo([&] {
+        if (!done && session.InTransaction())
+            session.Rollback();
+        paysheet.First();
+    });
+    firma.Refresh();
+    d.Table45.Refresh();
+    if (const QString refused = taxPeriodRefusal(d); !refused.isEmpty()) {
+        session.Rollback();
+        dialogs.information(refused);
         return;
     }
 
@@ -37,23 +57,14 @@ void processNamibianCertificates(TFormdata& d, Dialogs& dialogs)
     const int firstNo = firma.FieldByName(QStringLiteral("BKlok")).AsInteger();
     const int lastNo = firma.FieldByName(QStringLiteral("EKlok")).AsInteger();
 
-    TSession& session = d.Session1;
-    session.StartTransaction();
-    bool done = false;
-    sys::ScopeExit undo([&] {
-        if (!done && session.InTransaction())
-            session.Rollback();
-        paysheet.First();
-    });
-    TTable history;
-    openHistoryOfPaysheet(history, d);
+    const QHash<int, std::vector<HistoryGroup>> history = historyByEmployee(d);
     for (paysheet.First(); !paysheet.Eof(); paysheet.Next()) {
         const QString group = paysheet.FieldByName(QStringLiteral("Werkspan")).AsString();
         const int no = paysheet.FieldByName(QStringLiteral("Nommer")).AsInteger();
         if (group < firstGroup || group > lastGroup || no < firstNo || no > lastNo)
             continue;
         // A code out of range cannot be on the certificate; there is no fault list here.
-        CodeAmounts a = employeeCodeSums(history, dialogs, [](const QString&) {});
+        CodeAmounts a = employeeCodeSums(history.value(no), dialogs, [](const QString&) {});
         roundForCertificate(a);
         double income = 0;
         for (int c = 3601; c <= 3999; ++c)

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 #include <QString>
 
@@ -10,7 +11,9 @@ class TFormdata;
 namespace statutory {
 
 // Asks "Generate Namibia IRP5s ?" first. The names, registration numbers and EKSTRA of a row
-// are the clerk's and stay.
-void processNamibianCertificates(TFormdata& data, Dialogs& dialogs);
+// are the clerk's and stay. The tax period is checked, and checked again inside the transaction
+// that writes the rows; `beforeTransaction` runs between the two checks.
+void processNamibianCertificates(TFormdata& data, Dialogs& dialogs,
+                                 const std::function<void()>& beforeTransaction = {});
 
 } // namespace statutory

@@ -55,6 +55,22 @@ TEST(Catalogue, MissingTemplatesAreWrittenOnce)
     EXPECT_TRUE(catalogue::writeMissingTemplates(dir.path()).isEmpty());
 }
 
+// The ETI month summary comes with its twelve months, which no command adds.
+TEST(Catalogue, TheEtiMonthTemplateHoldsTheTwelveMonths)
+{
+    QTemporaryDir dir;
+    catalogue::writeMissingTemplates(dir.path());
+    TTable months;
+    months.SetDatabaseName(dir.path());
+    months.SetTableName(QStringLiteral("ETImaand.db"));
+    months.Open();
+    QStringList rows;
+    for (months.First(); !months.Eof(); months.Next())
+        rows << months.FieldByName("Nommer").AsString() + " " + months.FieldByName("Maand").AsString();
+    EXPECT_EQ(rows, QStringList({"1 January", "2 February", "3 March", "4 April", "5 May", "6 June", "7 July",
+                                 "8 August", "9 September", "10 October", "11 November", "12 December"}));
+}
+
 // What a payroll made from fresh templates starts with: its access levels, its twenty pay items
 // (UIF at 1% of the first four earnings, up to the monthly ceiling on item 12) and its day codes.
 TEST(Catalogue, NewTemplatesHoldTheLevelsPayItemsAndDayCodesAndAreNeverRewritten)

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,37 @@ TEST_F(EmployeeRemoval, EveryRowOfThePersonGoesWhateverTheStateOnlyTheClockTable
     EXPECT_EQ(dialogs.texts().size(), 3);
 }
 
+// The ETI month summary's Nommer is the month: removing employees 1 to 12 leaves every month.
+TEST_F(EmployeeRemoval, TheEtiMonthSummaryKeepsItsTwelveMonths)
+{
+    QList<Row> months;
+    for (int m = 1; m <= 12; ++m)
+        months << Row{{"Nommer", m}, {"Maand", QLocale(QLocale::English).standaloneMonthName(m)}, {"ETI_per", 10 * m}};
+    {
+        TTable t;
+        open(t, "ETImaand.db");
+        t.EmptyTable();
+    }
+    add("ETImaand.db", months);
+    add("AANSTEL.DB", {person(1, "Een", "Aktief"), person(12, "Twaalf", "Onaktief")});
+    giveRecords(1);
+    giveRecords(12);
+    const QStringList before = rows("ETImaand.db", {"Nommer", "Maand", "ETI_per"});
+    ASSERT_EQ(before.size(), 12);
+    for (int n : {1, 3, 5, 7, 9, 12}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(removeAsked(n, Answer::Yes), Outcome::Removed);
+        EXPECT_EQ(rows("ETImaand.db", {"Nommer", "Maand", "ETI_per"}), before);
+    }
+    const QStringList names = rows("ETImaand.db", {"Nommer", "Maand"});
+    EXPECT_TRUE(names.contains("1|January") && names.contains("12|December")) << names.join(", ").toStdString();
+}
+
 TEST_F(EmployeeRemoval, AnUntickedGroupKeepsItsTablesAndThePaysheetHistoryGoesAlways)
 {
     // With any group unticked the list unticks the personal file too, whose own rows then stay.
     const QStringList personalFile = {"AANSTEL.DB",   "AANSTEL1.DB",   "PligVer.DB",   "fingerprints.db",
-                                      "TAX.DB",       "ETI_split.db",  "ETImaand.db",  "ETIReport.db",
+                                      "TAX.DB",       "ETI_split.db",  "ETIReport.db",
                                       "ETIReport1.db", "JOERNAAL.DB",  "BuiteBondel.DB", "ToeDet.DB",
                                       "Klokops.db",   "Klokdops.db",   "RegInlees.db", "Ure.DB",
                                       "REPDET1.DB",   "REPDET2.DB"};
@@ -157,7 +184,7 @@ TEST_F(EmployeeRemoval, ALevelThePaysheetRuleRefusesGetsItsMessageAndNothingIsRe
     groups[PaysheetGroup] = groups[PersonalFileGroup] = false;
     EXPECT_EQ(removeAsked(7, Answer::Yes, groups), Outcome::Removed);
     EXPECT_EQ(tablesHolding(7), (QStringList{"AANSTEL.DB", "AANSTEL1.DB", "BSTAAT.DB", "PligVer.DB",
-                                             "fingerprints.db", "TAX.DB", "ETI_split.db", "ETImaand.db", "ETIReport.db", "ETIReport1.db", "JOERNAAL.DB", "BuiteBondel.DB", "ToeDet.DB", "Klokops.db", "Klokdops.db", "RegInlees.db", "Ure.DB", "REPDET1.DB", "REPDET2.DB", "register.db", "klokdetail.db"}));
+                                             "fingerprints.db", "TAX.DB", "ETI_split.db", "ETIReport.db", "ETIReport1.db", "JOERNAAL.DB", "BuiteBondel.DB", "ToeDet.DB", "Klokops.db", "Klokdops.db", "RegInlees.db", "Ure.DB", "REPDET1.DB", "REPDET2.DB", "register.db", "klokdetail.db"}));
 }
 
 TEST_F(EmployeeRemoval, AnEngineErrorInTheLedgerStepLeavesThePersonWhole)

@@ -20,7 +20,7 @@ class RemovalFixture : public NewEmployeeFixture
         {"WAARSKU.DB", "KlokNr"},   {"AANPRYS.DB", "KlokNr"},   {"PERSOPM.DB", "KlokNr"},
         {"EIENSKAP.DB", "Persoon"}, {"PROJEKTE.DB", "Persoon"}, {"Trsaksie.DB", "Klok"},
         {"Ontslag.db", "Nommer"},   {"fingerprints.db", "No"},  {"TAX.DB", "Nommer"},
-        {"ETI_split.db", "Klok"},   {"ETImaand.db", "Nommer"},  {"ETIReport.db", "No"},
+        {"ETI_split.db", "Klok"},   {"ETIReport.db", "No"},
         {"ETIReport1.db", "No"},    {"JOERNAAL.DB", "Klok"},    {"BuiteBondel.DB", "Nommer"},
         {"ToeDet.DB", "Persoon"},   {"Klokops.db", "Nommer"},   {"Klokdops.db", "Nommer"},
         {"RegInlees.db", "No"},     {"Ure.DB", "No"},           {"REPDET1.DB", "Nommer"},
@@ -72,7 +72,7 @@ class RemovalFixture : public NewEmployeeFixture
         for (const char* file : {"Briewe.DB", "PligVer.DB", "fingerprints.db", "register.db", "klokdetail.db",
                                  "ETIReport.db", "ETIReport1.db", "RegInlees.db", "Ure.DB"})
             add(file, {{{"No", n}}});
-        for (const char* file : {"TAX.DB", "ETImaand.db", "BuiteBondel.DB", "Klokops.db", "Klokdops.db",
+        for (const char* file : {"TAX.DB", "BuiteBondel.DB", "Klokops.db", "Klokdops.db",
                                  "REPDET1.DB", "REPDET2.DB"})
             add(file, {{{"Nommer", n}}});
         for (const char* file : {"ETI_split.db", "JOERNAAL.DB"})

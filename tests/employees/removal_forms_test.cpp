@@ -327,7 +327,7 @@ TEST_F(RemovalForm, TheEmployeeFormsCommandsOpenTheDialogs)
         EXPECT_TRUE(flagCleared);
         EXPECT_EQ(tablesHolding(5),
                   (QStringList{"AANSTEL.DB", "AANSTEL1.DB", "PligVer.DB", "SKULD1.DB", "SKULD2.DB",
-                               "fingerprints.db", "TAX.DB", "ETI_split.db", "ETImaand.db", "ETIReport.db", "ETIReport1.db", "JOERNAAL.DB", "BuiteBondel.DB", "ToeDet.DB", "Klokops.db", "Klokdops.db", "RegInlees.db", "Ure.DB", "REPDET1.DB", "REPDET2.DB", "register.db", "klokdetail.db"}));
+                               "fingerprints.db", "TAX.DB", "ETI_split.db", "ETIReport.db", "ETIReport1.db", "JOERNAAL.DB", "BuiteBondel.DB", "ToeDet.DB", "Klokops.db", "Klokdops.db", "RegInlees.db", "Ure.DB", "REPDET1.DB", "REPDET2.DB", "register.db", "klokdetail.db"}));
 
         // "Kanselleer" leaves everything as it is.
         const auto before = numbersEverywhere();

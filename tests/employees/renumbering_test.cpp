@@ -2,6 +2,7 @@
 #include <map>
 
 #include <QFile>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -375,6 +376,47 @@ TEST_F(Renumbering, AFailureMidwayLeavesEveryEmployeeAndRowAsBefore)
     EXPECT_EQ(numbersMoved(), before);
     EXPECT_EQ(dialogs.texts().last(), "Renumbering stopped at employee 9 (Vorige Betaalstate): no number was "
                                       "changed.\nRecord locked by another user.");
+}
+
+// The ETI month summary's Nommer is the month of the year, not an employee's number: neither
+// renumbering moves its rows, though employees 3, 7, 9 and 12 carry month numbers.
+TEST_F(Renumbering, TheEtiMonthSummaryKeepsItsTwelveMonths)
+{
+    QList<Row> months;
+    for (int m = 1; m <= 12; ++m)
+        months << Row{{"Nommer", m}, {"Maand", QLocale(QLocale::English).standaloneMonthName(m)}};
+    {
+        TTable t;
+        open(t, "ETImaand.db");
+        t.EmptyTable();
+    }
+    add("ETImaand.db", months);
+    ASSERT_TRUE(QDir(built()).removeRecursively());
+    copyFiles(payroll(), built());
+    QStringList expected;
+    for (int m = 1; m <= 12; ++m)
+        expected << QStringLiteral("%1|%2").arg(m).arg(QLocale(QLocale::English).standaloneMonthName(m));
+    std::sort(expected.begin(), expected.end());
+
+    expectCode("7519");
+    expectAllQuestions();
+    bool done = false;
+    onForm([&] { done = employees::renumberAllEmployees(formdata, dialogs, view()); });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(employeeNumbers(), QStringList({"1|Werknemer 3", "2|Werknemer 12", "3|Werknemer 7",
+                                              "5001|Werknemer 9"}));
+    EXPECT_EQ(rows("ETImaand.db", {"Nommer", "Maand"}), expected);
+
+    freshPayroll();
+    expectCode("7519");
+    dialogs.expect(Kind::Warning, OneQuestion, Answer::Yes);
+    dialogs.expectInput("Please enter new number.", "40");
+    withEmployeeTables([&] {
+        ASSERT_TRUE(formdata.Table12.Locate("Nommer", {12}));
+        done = employees::renumberCurrentEmployee(formdata, dialogs, view());
+    });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(rows("ETImaand.db", {"Nommer", "Maand"}), expected);
 }
 
 TEST_F(Renumbering, AWorkGroupWithAQuoteInItsName)

@@ -12,6 +12,8 @@
 #include "platform/system/ini_file.h"
 #include "statutory/certificate_export.h"
 #include "statutory/returns_dialog.h"
+#include "platform/system/locale_settings.h"
+#include "spreadsheet_reader.h"
 #include "test_files.h"
 
 namespace {
@@ -70,6 +72,49 @@ TEST_F(CertificateExport, WritesTheFileWholeAndOpensIt)
         QThread::msleep(10); // the detached program: poll for its result, bounded
     EXPECT_EQ(fileBytes(copies + "/IRP5CertData.csv"), Expected);
     EXPECT_EQ(formdata.Table16.FieldByName("Nommer").AsInteger(), 3);
+}
+
+// The file as a spreadsheet reads it, with the user's decimal point or decimal comma: an amount
+// with a comma is quoted, so every row keeps its five columns.
+TEST_F(CertificateExport, ASpreadsheetReadsTheColumnsWithEitherDecimalSeparator)
+{
+    TIniFile(QDir(dir.path()).filePath("Tools.ini")).WriteString("Spreadsheet", "Program", "true");
+    const struct
+    {
+        char separator;
+        QByteArray bytes;
+        QList<QStringList> rows;
+    } cases[] = {
+        {'.', Expected,
+         {{"IRP5 Certificate Data"},
+          {"Number", "Name", "PAYE", "UIF", "SDL"},
+          {"3", "Leeg", "", "", ""},
+          {"5", "Botha, J", "5000", "297.44", "100.46"},
+          {"6", QString::fromUtf8("Müller \"Piet\""), "250.5", "100", ""},
+          {"Totale: R", "", "5250.5", "397.44", "100.46"}}},
+        {',',
+         "IRP5 Certificate Data\r\n"
+         "Number,Name,PAYE,UIF,SDL\r\n"
+         "3,Leeg,,,\r\n"
+         "5,\"Botha, J\",5000,\"297,44\",\"100,46\"\r\n"
+         "6,\"M\xfcller \"\"Piet\"\"\",\"250,5\",100,\r\n"
+         "Totale: R,,\"5250,5\",\"397,44\",\"100,46\"\r\n",
+         {{"IRP5 Certificate Data"},
+          {"Number", "Name", "PAYE", "UIF", "SDL"},
+          {"3", "Leeg", "", "", ""},
+          {"5", "Botha, J", "5000", "297,44", "100,46"},
+          {"6", QString::fromUtf8("Müller \"Piet\""), "250,5", "100", ""},
+          {"Totale: R", "", "5250,5", "397,44", "100,46"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.separator);
+        sys::ScopedLocaleSettings keep;
+        sys::setDecimalSeparator(QLatin1Char(c.separator));
+        exportCertificateTotals(formdata, dialogs, payroll(), dir.path());
+        const QString file = QDir(payroll()).filePath("IRP5CertData.csv");
+        EXPECT_EQ(fileBytes(file), c.bytes);
+        EXPECT_EQ(spreadsheetRows(file), c.rows);
+    }
 }
 
 TEST_F(CertificateExport, AProgramThatCannotStartIsReportedAfterTheFileIsWritten)

@@ -14,6 +14,7 @@
 #include "payroll_builder.h"
 #include "payroll_folder_fixture.h"
 #include "platform/system/ini_file.h"
+#include "platform/table/session.h"
 #include "statutory/certificate_lines.h"
 #include "statutory/fault_list.h"
 #include "statutory/returns_dialog.h"
@@ -121,9 +122,18 @@ class Certificates : public PayrollFolderFixture
     {
         PayrollBuilder(payroll()).table("Tax.db", {{{"Nommer", no}, {"Kode", code}, {"Bedrag", amount}}});
     }
-    void site(const QString& value)
+    void site(const QString& value, const char* key = "SIBWMAKS")
     {
-        TIniFile(processIniPath(payroll())).WriteString("IRP5", "SIBWMAKS", value);
+        TIniFile(processIniPath(payroll())).WriteString("IRP5", key, value);
+    }
+    void birthDate(int no, const QDate& date)
+    {
+        TTable t;
+        open(t, "AANSTEL.DB");
+        ASSERT_TRUE(t.Locate("Nommer", {no}));
+        t.Edit();
+        t.FieldByName("Geboortedatum").SetAsDate(date);
+        t.Post();
     }
     void openTables()
     {
@@ -395,6 +405,182 @@ INSTANTIATE_TEST_SUITE_P(
                 "The pay period \"Elke tweede dag\" of the company is unknown; the certificates cannot be worked "
                 "out. Correct it first."}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// What the clerk sees of the codes in the history: a code that is no number is warned of for
+// each of its rows and does not count, an empty one is passed over silently, a number outside 1
+// to 9999 is a fault line per row; a line whose code changed during the year counts under each.
+struct CodeCase
+{
+    const char* name;
+    QList<Posted> history;
+    QStringList warnings;
+    QStringList lines; // "Kode Bedrag" of employee 5
+    QStringList faults;
+};
+
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
+
+class CodeCases : public Certificates, public ::testing::WithParamInterface<CodeCase>
+{
+};
+
+TEST_P(CodeCases, WarningsFaultsAndLines)
+{
+    const CodeCase& c = GetParam();
+    employee(5, "Botha J", QDate(2020, 1, 1), QDate(), c.history, "05 - Eie keuse", "IT3(a)");
+    openTables();
+    ASSERT_EQ(run("202302"), RunEnd::Completed);
+    EXPECT_EQ(dialogs.texts(Dialogs::Kind::Warning), c.warnings);
+    QStringList expected;
+    for (const QString& l : c.lines)
+        expected << "5 " + l;
+    EXPECT_EQ(taxLines(), expected);
+    EXPECT_EQ(readFaultList(payroll()), c.faults);
+}
+
+const QString Invalid = QStringLiteral("Kode is ongeldig (%1)");
+
+INSTANTIATE_TEST_SUITE_P(
+    , CodeCases,
+    ::testing::Values(
+        CodeCase{"LettersInTheCode",
+                 {{1, "3601", 100}, {1, "36O1", 20}, {2, "36O1", 30}, {3, "3605", 5}},
+                 {Invalid.arg("36O1"), Invalid.arg("36O1")},
+                 {"3601 100.00", "3605 5.00", "3699 105.00", "4141 0.00", "4142 0.00"},
+                 {}},
+        CodeCase{"ADecimalCode", {{1, "36.5", 7}, {1, "3601", 100}}, {Invalid.arg("36.5")},
+                 {"3601 100.00", "3699 100.00", "4141 0.00", "4142 0.00"}, {}},
+        CodeCase{"EmptyCodesSilently", {{1, "3601", 100}, {1, "", 20}, {2, "", 30}}, {},
+                 {"3601 100.00", "3699 100.00", "4141 0.00", "4142 0.00"}, {}},
+        CodeCase{"NumbersOutsideTheTable",
+                 {{1, "3601", 100}, {2, "0", 5}, {2, "0", 6}, {3, "-5", 7}},
+                 {},
+                 {"3601 100.00", "3699 100.00", "4141 0.00", "4142 0.00"},
+                 {"Code outside 1 to 9999 (0) /Botha J / 5", "Code outside 1 to 9999 (0) /Botha J / 5",
+                  "Code outside 1 to 9999 (-5) /Botha J / 5"}},
+        CodeCase{"ALineWhoseCodeChanged", {{1, "3601", 100}, {1, "3605", 50}, {1, "3601", 0.5}}, {},
+                 {"3601 100.00", "3605 50.00", "3699 150.00", "4141 0.00", "4142 0.00"}, {}}),
+    [](const ::testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
+
+// The SITE limit of an early year for an employee of 65 or more at the end of that tax year
+// ("SIBWMAKS65"), the year's own ("SIBWMAKS") for everyone else.
+struct SiteCase
+{
+    const char* name;
+    QDate born;
+    const char* site65; // nullptr: not set
+    QStringList lines;
+};
+
+void PrintTo(const SiteCase& c, std::ostream* os) { *os << c.name; }
+
+class SiteCases : public Certificates, public ::testing::WithParamInterface<SiteCase>
+{
+};
+
+TEST_P(SiteCases, TaxSplitBetweenSiteAndPaye)
+{
+    const SiteCase& c = GetParam();
+    company("Maandeliks", 2012);
+    taxPeriod(QDate(2011, 3, 1), QDate(2012, 2, 29));
+    site("3060");
+    if (c.site65)
+        site(c.site65, "SIBWMAKS65");
+    employee(5, "Botha J", QDate(2010, 1, 1), QDate(), {{11, "4101", 5000}});
+    if (c.born.isValid())
+        birthDate(5, c.born);
+    openTables();
+    ASSERT_EQ(run("201202"), RunEnd::Completed);
+    QStringList expected;
+    for (const QString& l : c.lines)
+        expected << "5 " + l;
+    EXPECT_EQ(taxLines(), expected);
+}
+
+const QStringList Site4000 = {"4101 4000.00", "4102 1000.00", "4141 0.00", "4142 0.00", "4149 5000.00"};
+const QStringList Site3060 = {"4101 3060.00", "4102 1940.00", "4141 0.00", "4142 0.00", "4149 5000.00"};
+
+INSTANTIATE_TEST_SUITE_P(
+    , SiteCases,
+    ::testing::Values(SiteCase{"SixtyFiveDuringTheYear", QDate(1946, 6, 1), "4000", Site4000},
+                      SiteCase{"SixtyFiveOnTheLastDay", QDate(1947, 2, 28), "4000", Site4000},
+                      // 65 only after the year, though the record shows him older today.
+                      SiteCase{"SixtyFiveTheDayAfter", QDate(1947, 3, 1), "4000", Site3060},
+                      SiteCase{"Younger", QDate(1980, 5, 5), "4000", Site3060},
+                      SiteCase{"NoBirthDate", QDate(), "4000", Site3060},
+                      // Unset, the maximum of the older ones is 0: all the tax is PAYE.
+                      SiteCase{"SixtyFiveWithoutTheirMaximum", QDate(1946, 6, 1), nullptr,
+                               {"4102 5000.00", "4141 0.00", "4142 0.00", "4149 5000.00"}}),
+    [](const ::testing::TestParamInfo<SiteCase>& info) { return std::string(info.param.name); });
+
+// Another clerk of the payroll changes a guarded record after the run checked it and before the
+// run holds the files: the check inside the transaction refuses with the same message, and no
+// line, employee field or paysheet changes.
+struct Meanwhile
+{
+    const char* name;
+    const char* file;
+    const char* field;
+    QVariant value;
+    const char* message;
+};
+
+class GuardsChangedMeanwhile : public Certificates, public ::testing::WithParamInterface<Meanwhile>
+{
+};
+
+TEST_P(GuardsChangedMeanwhile, TheRunIsRefusedInsideItsTransaction)
+{
+    const Meanwhile& m = GetParam();
+    employee(5, "Botha J", QDate(2020, 1, 1), QDate(), Typical);
+    earlierLine(5, "3601", 10);
+    paysheetOnly(8, "Leeg", "A");
+    openTables();
+    const QStringList workedBefore = employeeField("Betaalpergewerk");
+    int changes = 0;
+    const auto otherClerk = [&] {
+        ++changes;
+        TSession clerk(QStringLiteral("Clerk"));
+        TTable t;
+        t.SetSessionName(QStringLiteral("Clerk"));
+        open(t, QLatin1String(m.file));
+        t.Edit();
+        if (m.value.typeId() == QMetaType::QDate)
+            t.FieldByName(QLatin1String(m.field)).SetAsDate(m.value.toDate());
+        else
+            t.FieldByName(QLatin1String(m.field)).SetAsString(m.value.toString());
+        t.Post();
+    };
+    dialogs.expect(Dialogs::Kind::Confirmation, Yes1, Dialogs::Answer::Yes);
+    dialogs.expect(Dialogs::Kind::Confirmation, Yes2, Dialogs::Answer::Yes);
+    EXPECT_EQ(processCertificates(formdata, dialogs, payroll(), "202302", true, otherClerk), RunEnd::Refused);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(dialogs.texts().mid(2), QStringList{QString::fromUtf8(m.message)});
+    EXPECT_EQ(taxLines(), QStringList{"5 3601 10.00"});
+    EXPECT_EQ(paysheets(), (QStringList{"5", "8"}));
+    EXPECT_EQ(employeeField("Betaalpergewerk"), workedBefore);
+    EXPECT_FALSE(formdata.Session1.InTransaction());
+
+    // The clerk puts it right and the next run goes through.
+    company("Maandeliks", 2023);
+    taxPeriod(Y1, Y2);
+    EXPECT_EQ(run("202302"), RunEnd::Completed);
+    QStringList expected;
+    for (const QString& l : TypicalLines)
+        expected << "5 " + l;
+    expected << "8 4141 0.00" << "8 4142 0.00";
+    EXPECT_EQ(taxLines(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , GuardsChangedMeanwhile,
+    ::testing::Values(
+        Meanwhile{"TaxPeriodUnset", "Skepper.db", "FindatumEerste", QDate(1999, 3, 1),
+                  "Finansiële jaar se datum nie reg op bladsy SKEPPER INFO nie. Stel eers reg."},
+        Meanwhile{"PayPeriodUnknown", "FIRMA.DB", "BetaalPeriode", QStringLiteral("Elke tweede dag"),
+                  "The pay period \"Elke tweede dag\" of the company is unknown; the certificates cannot be "
+                  "worked out. Correct it first."}),
+    [](const ::testing::TestParamInfo<Meanwhile>& info) { return std::string(info.param.name); });
 
 // One run rewrites the lines, the employee records and the paysheets in one commit: killed at
 // each file operation of it, the three files are all as before or all as after.

@@ -7,6 +7,7 @@
 #include "payroll_folder_fixture.h"
 #include "statutory/namibian_certificates.h"
 #include "statutory/returns_dialog.h"
+#include "platform/table/session.h"
 
 namespace {
 
@@ -112,6 +113,27 @@ TEST_F(NamibianCertificates, AnUnsetTaxPeriodWritesNothing)
               QString::fromUtf8("Finansiële jaar se datum nie reg op bladsy SKEPPER INFO nie. Stel eers reg."));
     EXPECT_EQ(rows().size(), 1);
     EXPECT_EQ(types().first(), "00 - Nie van toepassing | ");
+}
+
+// Another clerk unsets the tax period after the run checked it: the check inside the transaction
+// refuses with the same message and no row is written.
+TEST_F(NamibianCertificates, ATaxPeriodUnsetMeanwhileWritesNothing)
+{
+    dialogs.expect(Dialogs::Kind::Confirmation, "Generate Namibia IRP5s ?", Dialogs::Answer::Yes);
+    processNamibianCertificates(formdata, dialogs, [&] {
+        TSession clerk(QStringLiteral("Clerk"));
+        TTable t;
+        t.SetSessionName(QStringLiteral("Clerk"));
+        open(t, "Skepper.db");
+        t.Edit();
+        t.FieldByName("FindatumLaaste").SetAsDate(QDate(1999, 2, 28));
+        t.Post();
+    });
+    const QString refused = QString::fromUtf8("Finansiële jaar se datum nie reg op bladsy SKEPPER INFO nie. Stel eers reg.");
+    EXPECT_EQ(dialogs.texts().mid(1), QStringList{refused});
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_EQ(types().first(), "00 - Nie van toepassing | ");
+    EXPECT_FALSE(formdata.Session1.InTransaction());
 }
 
 } // namespace
