@@ -7,12 +7,11 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
-#include "data/catalogue.h"
+#include "bench_payroll.h"
 #include "data/formdata.h"
 #include "paysheet/account_setup_cache.h"
 #include "paysheet/paysheet_rules.h"
 #include "paysheet/wage_functions.h"
-#include "platform/table/session.h"
 
 namespace {
 
@@ -30,46 +29,28 @@ double hoursOf(int n, int period) { return 30 + (n + period) % 13 * 0.5; }
 int main()
 {
     QTemporaryDir dir;
-    for (const char* file : {"BSTAAT.DB", "BSTAAT1.DB", "REKENING.DB", "FIRMA.DB", "AANSTEL.DB"})
-        catalogue::createTable(dir.path(), file);
+    {
+        using bench::Rows;
+        Rows items, sheets, history;
+        for (int no = 1; no <= 20; ++no)
+            items.append({{"No", no}});
+        for (int n = 1; n <= kEmployees; ++n)
+            sheets.append({{"Nommer", n}});
+        for (int period = 1; period <= kPeriods; ++period)
+            for (int n = 1; n <= kEmployees; ++n)
+                history.append({{"Periode", period}, {"Nommer", n}, {"UreGewerk", hoursOf(n, period)}});
+        bench::buildPayroll(dir.path(), {{"BSTAAT.DB", sheets},
+                                         {"BSTAAT1.DB", history},
+                                         {"REKENING.DB", items},
+                                         {"FIRMA.DB", {{{"BPeriode", kBegin}, {"EPeriode", kEnd}}}},
+                                         {"AANSTEL.DB", {}}});
+    }
     TFormdata fd;
     paysheet::installRules(fd);
     fd.setDatabaseName(dir.path());
-    {
-        SessionTransaction tx(fd.Session1);
-        fd.Table1.Open();
-        for (int no = 1; no <= 20; ++no) {
-            fd.Table1.Append();
-            fd.Table1.FieldByName("No").SetAsInteger(no);
-            fd.Table1.Post();
-        }
-        fd.Tablemagt.Open();
-        fd.Tablemagt.Append();
-        fd.Tablemagt.FieldByName("BPeriode").SetAsInteger(kBegin);
-        fd.Tablemagt.FieldByName("EPeriode").SetAsInteger(kEnd);
-        fd.Tablemagt.Post();
-        fd.Table16.Open();
-        for (int n = 1; n <= kEmployees; ++n) {
-            fd.Table16.Append();
-            fd.Table16.FieldByName("Nommer").SetAsInteger(n);
-            fd.Table16.Post();
-        }
-        TTable history;
-        history.SetDatabaseName(dir.path());
-        history.SetTableName("BSTAAT1.DB");
-        history.SetSessionName(fd.Session1.SessionName());
-        history.Open();
-        for (int period = 1; period <= kPeriods; ++period) {
-            for (int n = 1; n <= kEmployees; ++n) {
-                history.Append();
-                history.FieldByName("Periode").SetAsInteger(period);
-                history.FieldByName("Nommer").SetAsInteger(n);
-                history.FieldByName("UreGewerk").SetAsFloat(hoursOf(n, period));
-                history.Post();
-            }
-        }
-        tx.Commit();
-    }
+    fd.Table1.Open();
+    fd.Tablemagt.Open();
+    fd.Table16.Open();
     AccountSetupCache.Fill(fd.Table1);
 
     const auto t0 = Clock::now();

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
-#include "data/catalogue.h"
+#include "bench_payroll.h"
 #include "data/formdata.h"
 #include "paysheet/account_setup_cache.h"
 #include "paysheet/annual_bonus.h"
@@ -36,44 +36,27 @@ double expectedTotal(int n)
     return q;
 }
 
-void fill(TFormdata& fd)
+void fill(const QString& folder)
 {
-    SessionTransaction tx(fd.Session1);
-    fd.Table1.Open();
-    for (int no = 1; no <= 20; ++no) {
-        fd.Table1.Append();
-        fd.Table1.FieldByName("No").SetAsInteger(no);
-        fd.Table1.FieldByName("Natura").SetAsInteger(1);
-        fd.Table1.Post();
-    }
-    fd.Tablemagt.Open();
-    fd.Tablemagt.Append();
-    fd.Tablemagt.FieldByName("Afronding").SetAsString("01c");
-    fd.Tablemagt.Post();
-    fd.Table16.Open();
-    TTable history;
-    history.SetDatabaseName(fd.Table16.DatabaseName());
-    history.SetTableName("TRSAKSIE.DB");
-    history.SetSessionName(fd.Session1.SessionName());
-    history.Open();
+    using bench::Rows;
+    Rows items, sheets, history;
+    for (int no = 1; no <= 20; ++no)
+        items.append({{"No", no}, {"Natura", 1}});
     for (int n = 1; n <= kEmployees; ++n) {
-        fd.Table16.Append();
-        fd.Table16.FieldByName("Nommer").SetAsInteger(n);
-        fd.Table16.FieldByName("Betaal").SetAsString(n % 10 == 0 ? "Betaal nie" : "Betaal");
-        fd.Table16.FieldByName("Werkspan").SetAsString("A");
-        fd.Table16.FieldByName("Hoev1").SetAsFloat(40);
-        fd.Table16.FieldByName("Tarief1").SetAsFloat(30);
-        fd.Table16.Post();
-        for (int r = 0; r < kHistoryPerEmployee; ++r) {
-            history.Append();
-            history.FieldByName("Klok").SetAsInteger(n);
-            history.FieldByName("Rekening").SetAsInteger(r % 2 == 0 ? 1 : 2);
-            history.FieldByName("Periode").SetAsInteger(r % 12 + 1);
-            history.FieldByName("Hoev").SetAsFloat(quantity(n, r));
-            history.Post();
-        }
+        sheets.append({{"Nommer", n},
+                       {"Betaal", n % 10 == 0 ? "Betaal nie" : "Betaal"},
+                       {"Werkspan", "A"},
+                       {"Hoev1", 40.0},
+                       {"Tarief1", 30.0}});
+        for (int r = 0; r < kHistoryPerEmployee; ++r)
+            history.append(
+                {{"Klok", n}, {"Rekening", r % 2 == 0 ? 1 : 2}, {"Periode", r % 12 + 1}, {"Hoev", quantity(n, r)}});
     }
-    tx.Commit();
+    bench::buildPayroll(folder, {{"BSTAAT.DB", sheets},
+                                 {"REKENING.DB", items},
+                                 {"FIRMA.DB", {{{"Afronding", "01c"}}}},
+                                 {"AANSTEL.DB", {}},
+                                 {"TRSAKSIE.DB", history}});
 }
 
 // Rows whose line 5 does not hold what it must: the total at 150 when paid, nothing otherwise.
@@ -101,12 +84,12 @@ int main()
 {
     QTemporaryDir dir;
     TSession::SetDefaultLockFolder(dir.path());
-    for (const char* file : {"BSTAAT.DB", "REKENING.DB", "FIRMA.DB", "AANSTEL.DB", "TRSAKSIE.DB"})
-        catalogue::createTable(dir.path(), file);
+    fill(dir.path());
     TFormdata fd;
     paysheet::installRules(fd);
     fd.setDatabaseName(dir.path());
-    fill(fd);
+    for (TTable* t : {&fd.Table1, &fd.Tablemagt, &fd.Table16})
+        t->Open();
     AccountSetupCache.Fill(fd.Table1);
 
     paysheet::BonusChoice c;

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
-#include "data/catalogue.h"
+#include "bench_payroll.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "employees/employee_rules.h"
@@ -50,40 +50,31 @@ int wrongEmployees(const TTable& shown)
 int main()
 {
     QTemporaryDir dir;
-    for (const char* file : {"AANSTEL.DB", "BSTAAT.DB", "REKENING.DB", "FIRMA.DB", "Ontslag.db"})
-        catalogue::createTable(dir.path(), file);
+    {
+        using bench::Rows;
+        Rows employees, sheets, periods;
+        for (int n = 1; n <= kEmployees; ++n) {
+            employees.append({{"Nommer", n},
+                              {"Datum indiens", firstStart(n)},
+                              {"ETI", n % 3 == 0 ? "X" : n % 3 == 1 ? "Y" : ""}});
+            sheets.append({{"Nommer", n}});
+            for (const QDate& start : {firstStart(n), secondStart(n)})
+                periods.append({{"Nommer", n}, {"Indiensdatum", start}});
+        }
+        bench::buildPayroll(dir.path(), {{"AANSTEL.DB", employees},
+                                         {"BSTAAT.DB", sheets},
+                                         {"REKENING.DB", {}},
+                                         {"FIRMA.DB", {}},
+                                         {"Ontslag.db", periods}});
+    }
     TSession::SetDefaultLockFolder(dir.path());
     TFormdata fd;
     SetFormdata(&fd);
     employees::installRules(fd);
     paysheet::installRules(fd);
     fd.setDatabaseName(dir.path());
-    {
-        SessionTransaction tx(fd.Session1);
-        TTable periods;
-        periods.SetDatabaseName(dir.path());
-        periods.SetTableName("Ontslag.db");
-        periods.Open();
-        fd.Table12.Open();
-        fd.Table16.Open();
-        for (int n = 1; n <= kEmployees; ++n) {
-            fd.Table12.Append();
-            fd.Table12.FieldByName("Nommer").SetAsInteger(n);
-            fd.Table12.FieldByName("Datum indiens").SetAsDate(firstStart(n));
-            fd.Table12.FieldByName("ETI").SetAsString(n % 3 == 0 ? "X" : n % 3 == 1 ? "Y" : "");
-            fd.Table12.Post();
-            fd.Table16.Append();
-            fd.Table16.FieldByName("Nommer").SetAsInteger(n);
-            fd.Table16.Post();
-            for (const QDate& start : {firstStart(n), secondStart(n)}) {
-                periods.Append();
-                periods.FieldByName("Nommer").SetAsInteger(n);
-                periods.FieldByName("Indiensdatum").SetAsDate(start);
-                periods.Post();
-            }
-        }
-        tx.Commit();
-    }
+    fd.Table12.Open();
+    fd.Table16.Open();
     // As the run screen holds them: the employee follows the paysheet row, the periods the employee.
     EmployeeFormFromPaysheet = true;
     fd.Table16.SetIndexName("Numeries");

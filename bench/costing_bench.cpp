@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
-#include "data/catalogue.h"
+#include "bench_payroll.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "paysheet/account_setup_cache.h"
@@ -39,70 +39,38 @@ bool near(double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, s
 int main()
 {
     QTemporaryDir dir;
-    for (const char* file : {"AANSTEL.DB", "BSTAAT.DB", "REKENING.DB", "FIRMA.DB", "ToeDet.DB", "ATProjek.DB",
-                             "ATAktiw.DB", "DEPT.DB"})
-        catalogue::createTable(dir.path(), file);
+    {
+        using bench::Rows;
+        Rows employees, sheets, lines, projects, activities, depts;
+        for (int n = 1; n <= kEmployees; ++n) {
+            employees.append({{"Nommer", n}, {"Departement", department(n)}});
+            sheets.append(
+                {{"Nommer", n}, {"Werkspan", "A"}, {"Betaal", "Betaal"}, {"Hoev1", 1.0}, {"Tarief1", earnings(n)}});
+            for (int k = 1; k <= kLines; ++k)
+                lines.append(
+                    {{"Persoon", n}, {"Projek", project(n, k)}, {"Aktiwiteit", activity(n, k)}, {"Hoev", double(k)}});
+        }
+        for (int i = 0; i < kNames; ++i) {
+            projects.append({{"Nr", i + 1}, {"Projek", QStringLiteral("Projek %1").arg(i)}});
+            activities.append({{"Nr", i + 1}, {"Aktiwiteit", QStringLiteral("Aktiwiteit %1").arg(i)}});
+        }
+        for (int i = 0; i < kDepartments; ++i)
+            depts.append({{"Departement", QStringLiteral("Dept %1").arg(i)}});
+        bench::buildPayroll(dir.path(),
+                            {{"AANSTEL.DB", employees},
+                             {"BSTAAT.DB", sheets},
+                             {"REKENING.DB", {}},
+                             {"FIRMA.DB", {{{"BWspan", "A"}, {"EWspan", "A"}, {"BKlok", 1}, {"EKlok", 30000}}}},
+                             {"ToeDet.DB", lines},
+                             {"ATProjek.DB", projects},
+                             {"ATAktiw.DB", activities},
+                             {"DEPT.DB", depts}});
+    }
     TSession::SetDefaultLockFolder(dir.path());
     TFormdata fd;
     SetFormdata(&fd);
     paysheet::installRules(fd);
     fd.setDatabaseName(dir.path());
-    {
-        SessionTransaction tx(fd.Session1);
-        TTable firma, employees, sheets, lines, projects, activities, depts;
-        for (auto [t, name] : {std::pair{&firma, "FIRMA.DB"}, std::pair{&employees, "AANSTEL.DB"},
-                               std::pair{&sheets, "BSTAAT.DB"}, std::pair{&lines, "ToeDet.DB"},
-                               std::pair{&projects, "ATProjek.DB"}, std::pair{&activities, "ATAktiw.DB"},
-                               std::pair{&depts, "DEPT.DB"}}) {
-            t->SetSessionName(fd.Session1.SessionName());
-            t->SetDatabaseName(dir.path());
-            t->SetTableName(QLatin1String(name));
-            t->Open();
-        }
-        firma.Append();
-        firma.FieldByName("BWspan").SetAsString("A");
-        firma.FieldByName("EWspan").SetAsString("A");
-        firma.FieldByName("BKlok").SetAsInteger(1);
-        firma.FieldByName("EKlok").SetAsInteger(30000);
-        firma.Post();
-        for (int n = 1; n <= kEmployees; ++n) {
-            employees.Append();
-            employees.FieldByName("Nommer").SetAsInteger(n);
-            employees.FieldByName("Departement").SetAsString(department(n));
-            employees.Post();
-            sheets.Append();
-            sheets.FieldByName("Nommer").SetAsInteger(n);
-            sheets.FieldByName("Werkspan").SetAsString("A");
-            sheets.FieldByName("Betaal").SetAsString("Betaal");
-            sheets.FieldByName("Hoev1").SetAsFloat(1);
-            sheets.FieldByName("Tarief1").SetAsFloat(earnings(n));
-            sheets.Post();
-            for (int k = 1; k <= kLines; ++k) {
-                lines.Append();
-                lines.FieldByName("Persoon").SetAsInteger(n);
-                lines.FieldByName("Projek").SetAsString(project(n, k));
-                lines.FieldByName("Aktiwiteit").SetAsString(activity(n, k));
-                lines.FieldByName("Hoev").SetAsFloat(k);
-                lines.Post();
-            }
-        }
-        for (int i = 0; i < kNames; ++i) {
-            projects.Append();
-            projects.FieldByName("Nr").SetAsInteger(i + 1);
-            projects.FieldByName("Projek").SetAsString(QStringLiteral("Projek %1").arg(i));
-            projects.Post();
-            activities.Append();
-            activities.FieldByName("Nr").SetAsInteger(i + 1);
-            activities.FieldByName("Aktiwiteit").SetAsString(QStringLiteral("Aktiwiteit %1").arg(i));
-            activities.Post();
-        }
-        for (int i = 0; i < kDepartments; ++i) {
-            depts.Append();
-            depts.FieldByName("Departement").SetAsString(QStringLiteral("Dept %1").arg(i));
-            depts.Post();
-        }
-        tx.Commit();
-    }
     for (TTable* t : {&fd.Tablemagt, &fd.Table16, &fd.Table12})
         t->Open();
 

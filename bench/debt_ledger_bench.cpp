@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
-#include "data/catalogue.h"
+#include "bench_payroll.h"
 #include "data/formdata.h"
 #include "paysheet/account_setup_cache.h"
 #include "paysheet/debt_ledger.h"
@@ -27,63 +27,39 @@ constexpr double kAllowedSeconds = 2.0;
 // in each of the others.
 double expectedBalance(int n, int item) { return 1000 + n - (kEntries - 1) * double(n % 50 + item); }
 
-void fill(TFormdata& fd)
+void fill(const QString& folder)
 {
-    SessionTransaction tx(fd.Session1);
-    fd.Table1.Open();
-    for (int no = 1; no <= 20; ++no) {
-        fd.Table1.Append();
-        fd.Table1.FieldByName("No").SetAsInteger(no);
-        fd.Table1.FieldByName("Natura").SetAsInteger(no <= 10 ? 1 : 0);
-        fd.Table1.Post();
-    }
-    fd.Tablemagt.Open();
-    fd.Tablemagt.Append();
-    fd.Tablemagt.FieldByName("Afronding").SetAsString("R1");
-    fd.Tablemagt.Post();
-    fd.Table16.Open();
-    TTable balances, entries;
-    for (auto [t, file] : {std::pair{&balances, "SKULD1.DB"}, std::pair{&entries, "SKULD2.DB"}}) {
-        t->SetDatabaseName(fd.Table16.DatabaseName());
-        t->SetTableName(file);
-        t->SetSessionName(fd.Session1.SessionName());
-        t->Open();
-    }
+    using bench::Rows;
+    Rows items, sheets, balances, entries;
+    for (int no = 1; no <= 20; ++no)
+        items.append({{"No", no}, {"Natura", no <= 10 ? 1 : 0}});
     for (int n = 1; n <= kEmployees; ++n) {
-        fd.Table16.Append();
-        fd.Table16.FieldByName("Nommer").SetAsInteger(n);
-        fd.Table16.FieldByName("Hoev1").SetAsFloat(40);
-        fd.Table16.FieldByName("Tarief1").SetAsFloat(30 + n % 17);
+        PayrollBuilder::Row sheet{{"Nommer", n}, {"Hoev1", 40.0}, {"Tarief1", double(30 + n % 17)}};
         for (int line = 1; line <= 10; ++line)
-            fd.Table16.FieldByName(QStringLiteral("Bedrag%1").arg(line)).SetAsFloat(n % 50 + 10 + line);
-        fd.Table16.Post();
-        for (int item = 11; item <= 20; ++item) {
-            balances.Append();
-            balances.FieldByName("Klok").SetAsInteger(n);
-            balances.FieldByName("Rekening").SetAsInteger(item);
-            balances.FieldByName("Balans").SetAsCurrency(0);
-            balances.Post();
-        }
+            sheet[QStringLiteral("Bedrag%1").arg(line)] = double(n % 50 + 10 + line);
+        sheets.append(sheet);
+        for (int item = 11; item <= 20; ++item)
+            balances.append({{"Klok", n}, {"Rekening", item}, {"Balans", 0.0}});
     }
     const QDate first(2024, 7, 31);
     for (int period = 0; period < kEntries; ++period) {
         const QDate datum = first.addMonths(period);
-        for (int n = 1; n <= kEmployees; ++n) {
+        for (int n = 1; n <= kEmployees; ++n)
             for (int item = 11; item <= 20; ++item) {
-                entries.Append();
-                entries.FieldByName("Datum").SetAsDate(datum);
-                entries.FieldByName("Verw").SetAsString("GEGENEREER");
-                entries.FieldByName("Rekening").SetAsInteger(item);
-                entries.FieldByName("Klok").SetAsInteger(n);
+                PayrollBuilder::Row entry{{"Datum", datum}, {"Verw", "GEGENEREER"}, {"Rekening", item}, {"Klok", n}};
                 if (period == 0)
-                    entries.FieldByName("Debiet").SetAsCurrency(1000 + n);
+                    entry["Debiet"] = double(1000 + n);
                 else
-                    entries.FieldByName("Krediet").SetAsCurrency(n % 50 + item);
-                entries.Post();
+                    entry["Krediet"] = double(n % 50 + item);
+                entries.append(entry);
             }
-        }
     }
-    tx.Commit();
+    bench::buildPayroll(folder, {{"BSTAAT.DB", sheets},
+                                 {"REKENING.DB", items},
+                                 {"FIRMA.DB", {{{"Afronding", "R1"}}}},
+                                 {"AANSTEL.DB", {}},
+                                 {"SKULD1.DB", balances},
+                                 {"SKULD2.DB", entries}});
 }
 
 // The balance rows that do not hold what the entries add up to.
@@ -108,12 +84,12 @@ int main()
 {
     QTemporaryDir dir;
     TSession::SetDefaultLockFolder(dir.path()); // the record locks beside the data, as a payroll keeps them
-    for (const char* file : {"BSTAAT.DB", "REKENING.DB", "FIRMA.DB", "AANSTEL.DB", "SKULD1.DB", "SKULD2.DB"})
-        catalogue::createTable(dir.path(), file);
+    fill(dir.path());
     TFormdata fd;
     paysheet::installRules(fd);
     fd.setDatabaseName(dir.path());
-    fill(fd);
+    for (TTable* t : {&fd.Table1, &fd.Tablemagt, &fd.Table16})
+        t->Open();
     AccountSetupCache.Fill(fd.Table1);
     fd.Table18.Open();
     fd.Table19.Open();

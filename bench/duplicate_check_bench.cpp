@@ -8,11 +8,10 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
-#include "data/catalogue.h"
+#include "bench_payroll.h"
 #include "data/formdata.h"
 #include "employees/employee_form_logic.h"
 #include "employees/employee_rules.h"
-#include "platform/table/session.h"
 #include "platform/ui/scripted_dialogs.h"
 
 namespace {
@@ -28,22 +27,18 @@ QString idNumber(int n) { return QStringLiteral("8%1").arg(n, 12, 10, QLatin1Cha
 int main()
 {
     QTemporaryDir dir;
-    catalogue::createTable(dir.path(), QStringLiteral("AANSTEL.DB"));
-    catalogue::createTable(dir.path(), QStringLiteral("AANSTEL1.DB"));
+    {
+        bench::Rows employees;
+        for (int no = 1; no <= kEmployees; ++no) {
+            const int repeated = no % kRepeatEvery == 0 ? no / kRepeatEvery : no;
+            employees.append({{"Nommer", no}, {"ID nommer", idNumber(repeated)}});
+        }
+        bench::buildPayroll(dir.path(), {{"AANSTEL.DB", employees}, {"AANSTEL1.DB", {}}});
+    }
     TFormdata fd;
     employees::installRules(fd);
     fd.setDatabaseName(dir.path());
     fd.Table12.Open();
-    {
-        SessionTransaction rows(TSession::ByName(fd.Table12.SessionName()));
-        for (int no = 1; no <= kEmployees; ++no) {
-            fd.Table12.Append();
-            fd.Table12.FieldByName("Nommer").SetAsInteger(no);
-            fd.Table12.FieldByName("ID nommer").SetAsString(idNumber(no % kRepeatEvery == 0 ? no / kRepeatEvery : no));
-            fd.Table12.Post();
-        }
-        rows.Commit();
-    }
 
     qint64 best = -1;
     qsizetype found = 0;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
+#include "bench_payroll.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
@@ -27,58 +28,51 @@ const int kPeriods = bench::size(12, 3);
 constexpr int kMarkEvery = 20; // 100 marked persons
 constexpr double kAllowedSeconds = 10.0;
 
-struct Appender
+// A table of the payroll in the data module's session.
+struct Opened
 {
-    Appender(TFormdata& fd, const char* file)
+    Opened(TFormdata& fd, const char* file)
     {
         t.SetDatabaseName(fd.Table12.DatabaseName());
         t.SetTableName(QLatin1String(file));
         t.SetSessionName(fd.Session1.SessionName());
         t.Open();
     }
-    ~Appender() { t.Close(); }
-    void row(std::initializer_list<std::pair<const char*, QVariant>> values)
-    {
-        t.Append();
-        for (const auto& [field, v] : values)
-            t.FieldByName(QLatin1String(field)).SetAsVariant(v);
-        t.Post();
-    }
+    ~Opened() { t.Close(); }
     TTable t;
 };
 
-void fill(TFormdata& fd)
+// The tables filled, made by the tests' builder before the templates of the rest are written.
+void fill(const QString& folder)
 {
-    SessionTransaction tx(fd.Session1);
-    Appender items(fd, "REKENING.DB"), employees(fd, "AANSTEL.DB"), sheets(fd, "BSTAAT.DB"),
-        periods(fd, "PERIODES.DB"), history(fd, "Bstaat1.DB"), payments(fd, "Trsaksie.DB"),
-        balances(fd, "SKULD1.DB"), entries(fd, "SKULD2.DB"), leave(fd, "LEAVE.DB"), stints(fd, "Ontslag.db");
-    // The templates come with rows of their own.
-    for (Appender* a : {&items, &employees, &sheets, &periods})
-        a->t.EmptyTable();
+    using bench::Rows;
+    Rows items, employees, sheets, periods, history, payments, balances, entries, leave, stints;
     for (int no : {1, 11, 12})
-        items.row({{"No", no}});
+        items.append({{"No", no}});
     for (int p = 1; p <= kPeriods; ++p)
-        periods.row({{"Periodenr", p}, {"Opdateer", "JA"}});
+        periods.append({{"Periodenr", p}, {"Opdateer", "JA"}});
     for (int n = 1; n <= kEmployees; ++n) {
-        employees.row({{"Nommer", n},
-                       {"Van & voorletters", QStringLiteral("Werknemer %1").arg(n)},
-                       {"Aktief", "Aktief"}});
-        sheets.row({{"Nommer", n}, {"Naam", QStringLiteral("Werknemer %1").arg(n)}});
-        stints.row({{"Nommer", n}, {"Indiensdatum", QDate(2020, 3, 1)}});
+        employees.append(
+            {{"Nommer", n}, {"Van & voorletters", QStringLiteral("Werknemer %1").arg(n)}, {"Aktief", "Aktief"}});
+        sheets.append({{"Nommer", n}, {"Naam", QStringLiteral("Werknemer %1").arg(n)}});
+        stints.append({{"Nommer", n}, {"Indiensdatum", QDate(2020, 3, 1)}});
         for (int item : {11, 12})
-            balances.row({{"Klok", n}, {"Rekening", item}, {"Balans", 0}});
+            balances.append({{"Klok", n}, {"Rekening", item}, {"Balans", 0}});
     }
     for (int p = 1; p <= kPeriods; ++p)
         for (int n = 1; n <= kEmployees; ++n) {
-            history.row({{"Periode", p}, {"Nommer", n}});
-            payments.row({{"Klok", n}, {"Rekening", 1}, {"Periode", p}, {"Krediet", 900}});
-            payments.row({{"Klok", n}, {"Rekening", 11}, {"Periode", p}, {"Debiet", 90}});
+            history.append({{"Periode", p}, {"Nommer", n}});
+            payments.append({{"Klok", n}, {"Rekening", 1}, {"Periode", p}, {"Krediet", 900}});
+            payments.append({{"Klok", n}, {"Rekening", 11}, {"Periode", p}, {"Debiet", 90}});
             for (int item : {11, 12})
-                entries.row({{"Klok", n}, {"Rekening", item}, {"Krediet", 10}});
-            leave.row({{"KlokNr", n}, {"Inkrement", 1.25}});
+                entries.append({{"Klok", n}, {"Rekening", item}, {"Krediet", 10}});
+            leave.append({{"KlokNr", n}, {"Inkrement", 1.25}});
         }
-    tx.Commit();
+    bench::buildPayroll(folder, {{"REKENING.DB", items},  {"AANSTEL.DB", employees}, {"BSTAAT.DB", sheets},
+                                 {"PERIODES.DB", periods}, {"Bstaat1.DB", history},  {"Trsaksie.DB", payments},
+                                 {"SKULD1.DB", balances},  {"SKULD2.DB", entries},   {"LEAVE.DB", leave},
+                                 {"Ontslag.db", stints}});
+    catalogue::writeMissingTemplates(folder);
 }
 
 // Rows left of the removed numbers in the tables filled.
@@ -90,7 +84,7 @@ int leftOver(TFormdata& fd)
                                                           {"SKULD1.DB", "Klok"},    {"SKULD2.DB", "Klok"},
                                                           {"LEAVE.DB", "KlokNr"},   {"Ontslag.db", "Nommer"}};
     for (const auto& [file, field] : tables) {
-        Appender a(fd, file);
+        Opened a(fd, file);
         TField& f = a.t.FieldByName(QLatin1String(field));
         for (a.t.First(); !a.t.Eof(); a.t.Next())
             if (f.AsInteger() % kMarkEvery == 0)
@@ -104,13 +98,12 @@ int leftOver(TFormdata& fd)
 int main()
 {
     QTemporaryDir dir;
-    catalogue::writeMissingTemplates(dir.path());
+    fill(dir.path());
     TFormdata fd;
     SetFormdata(&fd);
     employees::installRules(fd);
     paysheet::installRules(fd);
     fd.setDatabaseName(dir.path());
-    fill(fd);
     AccessLevel = 5;
 
     ScriptedDialogs dialogs;

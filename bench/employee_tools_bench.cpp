@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
+#include "bench_payroll.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
@@ -27,62 +28,60 @@ const int kDuplicates = bench::size(100, 10);
 constexpr double kCopySeconds = 2.0;
 constexpr double kConsolidationSeconds = 10.0;
 
-struct Appender
+// A table of the payroll in the data module's session.
+struct Opened
 {
-    Appender(TFormdata& fd, const char* file)
+    Opened(TFormdata& fd, const char* file)
     {
         t.SetDatabaseName(fd.Table12.DatabaseName());
         t.SetTableName(QLatin1String(file));
         t.SetSessionName(fd.Session1.SessionName());
         t.Open();
     }
-    ~Appender() { t.Close(); }
-    void row(std::initializer_list<std::pair<const char*, QVariant>> values)
-    {
-        t.Append();
-        for (const auto& [field, v] : values)
-            t.FieldByName(QLatin1String(field)).SetAsVariant(v);
-        t.Post();
-    }
+    ~Opened() { t.Close(); }
     TTable t;
 };
 
 QString idOf(int n) { return QStringLiteral("%1").arg(8000000000000LL + n); }
 
 // Employees 1 to 5,000, each with a paysheet row until the duplicates: employees 4,901 to 5,000
-// carry the identity numbers of employees 1 to 100 and have no paysheet row of their own.
-void fill(TFormdata& fd)
+// carry the identity numbers of employees 1 to 100 and have no paysheet row of their own. Made by
+// the tests' builder before the templates of the rest are written.
+void fill(const QString& folder)
 {
-    SessionTransaction tx(fd.Session1);
-    Appender employees(fd, "AANSTEL.DB"), sheets(fd, "BSTAAT.DB"), leave(fd, "LEAVE.DB"), history(fd, "Trsaksie.DB"),
-        stints(fd, "Ontslag.db"), items(fd, "REKENING.DB"), periods(fd, "PERIODES.DB");
-    for (Appender* a : {&employees, &sheets, &items, &periods})
-        a->t.EmptyTable();
+    using bench::Rows;
+    Rows employees, sheets, leave, history, stints, items;
     for (int no : {1, 11})
-        items.row({{"No", no}});
-    periods.row({{"Periodenr", 1}, {"Opdateer", "JA"}});
+        items.append({{"No", no}});
     for (int n = 1; n <= kEmployees; ++n) {
         const bool duplicate = n > kEmployees - kDuplicates;
-        employees.row({{"Nommer", n},
-                       {"Van & voorletters", QStringLiteral("Werknemer %1").arg(n)},
-                       {"Aktief", "Aktief"},
-                       {"ID nommer", idOf(duplicate ? n - (kEmployees - kDuplicates) : n)}});
+        employees.append({{"Nommer", n},
+                          {"Van & voorletters", QStringLiteral("Werknemer %1").arg(n)},
+                          {"Aktief", "Aktief"},
+                          {"ID nommer", idOf(duplicate ? n - (kEmployees - kDuplicates) : n)}});
         if (!duplicate)
-            sheets.row({{"Nommer", n}, {"Naam", QStringLiteral("Werknemer %1").arg(n)}});
-        stints.row({{"Nommer", n}, {"Indiensdatum", QDate(2020, 3, 1)}});
+            sheets.append({{"Nommer", n}, {"Naam", QStringLiteral("Werknemer %1").arg(n)}});
+        stints.append({{"Nommer", n}, {"Indiensdatum", QDate(2020, 3, 1)}});
         for (int k = 0; k < 3; ++k) {
-            leave.row({{"KlokNr", n}, {"Inkrement", 1.25}});
-            history.row({{"Klok", n}, {"Rekening", 1}, {"Periode", 1}, {"Krediet", 900}});
+            leave.append({{"KlokNr", n}, {"Inkrement", 1.25}});
+            history.append({{"Klok", n}, {"Rekening", 1}, {"Periode", 1}, {"Krediet", 900}});
         }
     }
-    tx.Commit();
+    bench::buildPayroll(folder, {{"AANSTEL.DB", employees},
+                                 {"BSTAAT.DB", sheets},
+                                 {"LEAVE.DB", leave},
+                                 {"Trsaksie.DB", history},
+                                 {"Ontslag.db", stints},
+                                 {"REKENING.DB", items},
+                                 {"PERIODES.DB", {{{"Periodenr", 1}, {"Opdateer", "JA"}}}}});
+    catalogue::writeMissingTemplates(folder);
 }
 
 int strays(TFormdata& fd)
 {
     QSet<int> numbers;
     {
-        Appender a(fd, "AANSTEL.DB");
+        Opened a(fd, "AANSTEL.DB");
         for (a.t.First(); !a.t.Eof(); a.t.Next())
             numbers.insert(a.t.FieldByName("Nommer").AsInteger());
     }
@@ -90,7 +89,7 @@ int strays(TFormdata& fd)
     const std::pair<const char*, const char*> tables[] = {
         {"BSTAAT.DB", "Nommer"}, {"LEAVE.DB", "KlokNr"}, {"Trsaksie.DB", "Klok"}, {"Ontslag.db", "Nommer"}};
     for (const auto& [file, field] : tables) {
-        Appender a(fd, file);
+        Opened a(fd, file);
         TField& f = a.t.FieldByName(QLatin1String(field));
         for (a.t.First(); !a.t.Eof(); a.t.Next())
             if (!numbers.contains(f.AsInteger()) || f.AsInteger() >= employees::FirstMovedNumber)
@@ -104,14 +103,13 @@ int strays(TFormdata& fd)
 int main()
 {
     QTemporaryDir dir;
-    catalogue::writeMissingTemplates(dir.path());
+    fill(dir.path());
     ProgramFolder = dir.path();
     TFormdata fd;
     SetFormdata(&fd);
     employees::installRules(fd);
     paysheet::installRules(fd);
     fd.setDatabaseName(dir.path());
-    fill(fd);
 
     ScriptedDialogs dialogs;
     setDialogs(&dialogs);

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
-#include "data/catalogue.h"
+#include "bench_payroll.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "payrun/history_maintenance.h"
@@ -33,35 +33,15 @@ double bonus(int n) { return n % 6 == 0 ? 10.01 : 0; }
 
 void fillPayroll(const QString& folder, int& rows)
 {
-    for (const char* file : {"FIRMA.DB", "BSTAAT.DB", "TRSAKSIE.DB"})
-        catalogue::createTable(folder, QLatin1String(file));
-    TSession session(QStringLiteral("bench_fill"));
-    auto open = [&](TTable& t, const char* file) {
-        t.SetDatabaseName(folder);
-        t.SetTableName(QLatin1String(file));
-        t.SetSessionName(session.SessionName());
-        t.Open();
-    };
-    TTable sheets, history;
-    open(sheets, "BSTAAT.DB");
-    open(history, "TRSAKSIE.DB");
-    SessionTransaction tx(session);
+    using bench::Rows;
+    Rows sheets, history;
     const auto row = [&](int n, int p, int line, const char* side, double amount) {
-        history.Append();
-        history.FieldByName("Klok").SetAsInteger(n);
-        history.FieldByName("Rekening").SetAsInteger(line);
-        history.FieldByName("Periode").SetAsInteger(p);
-        history.FieldByName(QLatin1String(side)).SetAsFloat(amount);
-        history.Post();
+        history.append({{"Klok", n}, {"Rekening", line}, {"Periode", p}, {QLatin1String(side), amount}});
         ++rows;
     };
     for (int n = 1; n <= kEmployees; ++n) {
-        if (onPaysheet(n)) {
-            sheets.Append();
-            sheets.FieldByName("Nommer").SetAsInteger(n);
-            sheets.FieldByName("Betaal").SetAsString(n % 3 ? QStringLiteral("Betaal") : QStringLiteral("Betaal nie"));
-            sheets.Post();
-        }
+        if (onPaysheet(n))
+            sheets.append({{"Nommer", n}, {"Betaal", n % 3 ? "Betaal" : "Betaal nie"}});
         for (int p = 1; p <= kPeriods; ++p) {
             if (!hasRows(n, p))
                 continue;
@@ -73,7 +53,7 @@ void fillPayroll(const QString& folder, int& rows)
                 row(n, p, 3, "Krediet", bonus(n));
         }
     }
-    tx.Commit();
+    bench::buildPayroll(folder, {{"FIRMA.DB", {}}, {"BSTAAT.DB", sheets}, {"TRSAKSIE.DB", history}});
 }
 
 double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }

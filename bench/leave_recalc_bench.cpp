@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
-#include "data/catalogue.h"
+#include "bench_payroll.h"
 #include "data/formdata.h"
 #include "data/main_state.h"
 #include "employees/employee_rules.h"
@@ -36,43 +36,22 @@ struct Expected
     long double accrued = 0, paid = 0, unpaid = 0, sick = 0, compassionate = 0, absent = 0;
 };
 
-void append(TTable& t, const QList<std::pair<const char*, QVariant>>& values)
-{
-    t.Append();
-    for (const auto& [field, v] : values)
-        t.FieldByName(QLatin1String(field)).SetAsVariant(v);
-    t.Post();
-}
-
 // Two years of monthly increments per employee and a day or two of leave taken now and then.
 std::vector<Expected> makePayroll(const QString& folder)
 {
-    QDir().mkpath(folder);
-    for (const char* file : {"FIRMA.DB", "REKENING.DB", "AANSTEL.DB", "BSTAAT.DB", "LEAVE.DB"})
-        catalogue::createTable(folder, QLatin1String(file));
-    TSession session("Builder");
-    SessionTransaction tx(session);
-    auto open = [&](TTable& t, const char* file) {
-        t.SetSessionName("Builder");
-        t.SetDatabaseName(folder);
-        t.SetTableName(QLatin1String(file));
-        t.Open();
-    };
-    TTable firma, items, employees, sheets, leave;
-    open(firma, "FIRMA.DB");
-    append(firma, {{"Periode", 1}, {"BPerDatum", QDate(2025, 1, 1)}, {"EPerDatum", QDate(2025, 1, 31)}});
-    open(items, "REKENING.DB");
+    using bench::Rows;
+    Rows items, employees, sheets, leave;
     for (int no = 1; no <= 20; ++no)
-        append(items, {{"No", no}, {"Beskrywing", QStringLiteral("Item %1").arg(no)}, {"Natura", 1}});
-    open(employees, "AANSTEL.DB");
-    open(sheets, "BSTAAT.DB");
-    open(leave, "LEAVE.DB");
+        items.append({{"No", no}, {"Beskrywing", QStringLiteral("Item %1").arg(no)}, {"Natura", 1}});
     std::vector<Expected> expected(size_t(kEmployees) + 1);
     for (int n = 1; n <= kEmployees; ++n) {
-        append(employees, {{"Nommer", n}, {"Van & voorletters", QStringLiteral("Werker %1").arg(n)},
-                           {"Verlofinkrement", 1.25}});
-        append(sheets, {{"Nommer", n}, {"Naam", QStringLiteral("Werker %1").arg(n)}, {"Betaal", "Betaal"},
-                        {"Hoev1", 160}, {"Tarief1", 50 + n % 20}});
+        employees.append(
+            {{"Nommer", n}, {"Van & voorletters", QStringLiteral("Werker %1").arg(n)}, {"Verlofinkrement", 1.25}});
+        sheets.append({{"Nommer", n},
+                       {"Naam", QStringLiteral("Werker %1").arg(n)},
+                       {"Betaal", "Betaal"},
+                       {"Hoev1", 160},
+                       {"Tarief1", 50 + n % 20}});
         Expected& e = expected[size_t(n)];
         for (int r = 0; r < kRows; ++r) {
             const QDate begin = QDate(2023, 1, 1).addMonths(r);
@@ -80,23 +59,28 @@ std::vector<Expected> makePayroll(const QString& folder)
             const double paid = r % 4 == 1 ? 0.5 * (1 + n % 3) : 0;
             const double sick = r % 6 == 2 ? 1.0 + (n % 2) * 0.25 : 0;
             const double absent = r % 12 == 5 ? 0.75 : 0;
-            append(leave, {{"KlokNr", n},
-                           {"BDatum", begin},
-                           {"EDatum", begin.addMonths(1).addDays(-1)},
-                           {"Inkrement", accrued},
-                           {"BV", paid},
-                           {"OV", 0.0},
-                           {"SV", sick},
-                           {"MV", 0.0},
-                           {"ASV", absent},
-                           {"VerlofRede", LeaveIncrementReason}});
+            leave.append({{"KlokNr", n},
+                          {"BDatum", begin},
+                          {"EDatum", begin.addMonths(1).addDays(-1)},
+                          {"Inkrement", accrued},
+                          {"BV", paid},
+                          {"OV", 0.0},
+                          {"SV", sick},
+                          {"MV", 0.0},
+                          {"ASV", absent},
+                          {"VerlofRede", LeaveIncrementReason}});
             e.accrued += accrued;
             e.paid += paid;
             e.sick += sick;
             e.absent += absent;
         }
     }
-    tx.Commit();
+    bench::buildPayroll(folder, {{"FIRMA.DB",
+                                  {{{"Periode", 1}, {"BPerDatum", QDate(2025, 1, 1)}, {"EPerDatum", QDate(2025, 1, 31)}}}},
+                                 {"REKENING.DB", items},
+                                 {"AANSTEL.DB", employees},
+                                 {"BSTAAT.DB", sheets},
+                                 {"LEAVE.DB", leave}});
     return expected;
 }
 

@@ -10,11 +10,10 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
-#include "data/catalogue.h"
+#include "bench_payroll.h"
 #include "data/formdata.h"
 #include "paysheet/account_setup_cache.h"
 #include "paysheet/paysheet_rules.h"
-#include "platform/table/session.h"
 
 namespace {
 
@@ -44,46 +43,33 @@ int main(int argc, char** argv)
 {
     const int kRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5; // more rounds for profiling
     QTemporaryDir dir;
-    for (const char* file : {"BSTAAT.DB", "REKENING.DB", "FIRMA.DB", "AANSTEL.DB"})
-        catalogue::createTable(dir.path(), file);
+    {
+        using bench::Rows;
+        Rows items, sheets;
+        for (int no = 1; no <= 20; ++no)
+            items.append({{"No", no}, {"Natura", 1}});
+        for (int n = 1; n <= kRows; ++n) {
+            PayrollBuilder::Row sheet{{"Nommer", n},
+                                      {"Naam", QStringLiteral("Werker %1").arg(n)},
+                                      {"UreGewerk", 45.0},
+                                      {"TotHoev1", 52.0}};
+            for (int k = 1; k <= 4; ++k) {
+                sheet[QStringLiteral("Hoev%1").arg(k)] = 40.0 / k + n % 7;
+                sheet[QStringLiteral("Tarief%1").arg(k)] = 25.5 * k;
+                sheet[QStringLiteral("Bedrag%1").arg(k)] = double(n % 13 + k);
+            }
+            sheets.append(sheet);
+        }
+        bench::buildPayroll(dir.path(), {{"BSTAAT.DB", sheets},
+                                         {"REKENING.DB", items},
+                                         {"FIRMA.DB", {{{"Afronding", "R1"}, {"Afronding1", "Na Bo"}}}},
+                                         {"AANSTEL.DB", {{{"Nommer", 1}, {"Werksure", 45.0}}}}});
+    }
     TFormdata fd;
     paysheet::installRules(fd);
     fd.setDatabaseName(dir.path());
-    {
-        SessionTransaction tx(fd.Session1);
-        fd.Table1.Open();
-        for (int no = 1; no <= 20; ++no) {
-            fd.Table1.Append();
-            fd.Table1.FieldByName("No").SetAsInteger(no);
-            fd.Table1.FieldByName("Natura").SetAsInteger(1);
-            fd.Table1.Post();
-        }
-        fd.Tablemagt.Open();
-        fd.Tablemagt.Append();
-        fd.Tablemagt.FieldByName("Afronding").SetAsString("R1");
-        fd.Tablemagt.FieldByName("Afronding1").SetAsString("Na Bo");
-        fd.Tablemagt.Post();
-        fd.Table12.Open();
-        fd.Table12.Append();
-        fd.Table12.FieldByName("Nommer").SetAsInteger(1);
-        fd.Table12.FieldByName("Werksure").SetAsFloat(45);
-        fd.Table12.Post();
-        fd.Table16.Open();
-        for (int n = 1; n <= kRows; ++n) {
-            fd.Table16.Append();
-            fd.Table16.FieldByName("Nommer").SetAsInteger(n);
-            fd.Table16.FieldByName("Naam").SetAsString(QStringLiteral("Werker %1").arg(n));
-            for (int k = 1; k <= 4; ++k) {
-                fd.Table16.FieldByName(QStringLiteral("Hoev%1").arg(k)).SetAsFloat(40.0 / k + n % 7);
-                fd.Table16.FieldByName(QStringLiteral("Tarief%1").arg(k)).SetAsFloat(25.5 * k);
-                fd.Table16.FieldByName(QStringLiteral("Bedrag%1").arg(k)).SetAsFloat(n % 13 + k);
-            }
-            fd.Table16.FieldByName("UreGewerk").SetAsFloat(45);
-            fd.Table16.FieldByName("TotHoev1").SetAsFloat(52);
-            fd.Table16.Post();
-        }
-        tx.Commit();
-    }
+    for (TTable* t : {&fd.Table1, &fd.Tablemagt, &fd.Table12, &fd.Table16})
+        t->Open();
     AccountSetupCache.Fill(fd.Table1);
 
     TTable plain;

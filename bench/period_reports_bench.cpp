@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
-#include "data/catalogue.h"
+#include "bench_payroll.h"
 #include "data/formdata.h"
 #include "data/screens.h"
 #include "employees/employee_rules.h"
@@ -34,75 +34,50 @@ double creditOf(int n, int r) { return itemOf(r) <= 10 ? 10 + n % 5 + 0.25 * (r 
 double debitOf(int n, int r) { return itemOf(r) > 10 ? 1 + (n + r) % 3 : 0; }
 bool paidIn(int n, int period) { return n % 10 != 0 || period % 2 == 0; }
 
-void fill(TFormdata& fd)
+void fill(const QString& folder)
 {
-    SessionTransaction tx(fd.Session1);
-    fd.Table1.Open();
-    for (int no = 1; no <= 20; ++no) {
-        fd.Table1.Append();
-        fd.Table1.FieldByName("No").SetAsInteger(no);
-        fd.Table1.FieldByName("Natura").SetAsInteger(1);
-        fd.Table1.FieldByName("Beskrywing").SetAsString(QStringLiteral("Item %1").arg(no));
-        fd.Table1.Post();
-    }
-    fd.Tablemagt.Open();
-    fd.Tablemagt.Append();
-    fd.Tablemagt.FieldByName("Afronding").SetAsString("01c");
-    fd.Tablemagt.FieldByName("BPeriode").SetAsInteger(kFirst);
-    fd.Tablemagt.FieldByName("EPeriode").SetAsInteger(kLast);
-    fd.Tablemagt.FieldByName("BKlok").SetAsInteger(1);
-    fd.Tablemagt.FieldByName("EKlok").SetAsInteger(kEmployees);
-    fd.Tablemagt.FieldByName("BRek").SetAsInteger(1);
-    fd.Tablemagt.FieldByName("ERek").SetAsInteger(20);
-    fd.Tablemagt.Post();
-    fd.Table6.Open();
-    for (int p = 1; p <= 12; ++p) {
-        fd.Table6.Append();
-        fd.Table6.FieldByName("Periodenr").SetAsInteger(p);
-        fd.Table6.FieldByName("Begindatum").SetAsDate(QDate(2026, p, 1));
-        fd.Table6.FieldByName("Einddatum").SetAsDate(QDate(2026, p, 1).addMonths(1).addDays(-1));
-        fd.Table6.Post();
-    }
-    const QString folder = fd.Tablemagt.DatabaseName();
-    TTable employees, history, sheets, pastSheets;
-    for (auto [t, name] : {std::pair{&employees, "AANSTEL.DB"}, std::pair{&history, "TRSAKSIE.DB"},
-                           std::pair{&sheets, "BSTAAT.DB"}, std::pair{&pastSheets, "BSTAAT1.DB"}}) {
-        t->SetDatabaseName(folder);
-        t->SetTableName(QLatin1String(name));
-        t->SetSessionName(fd.Session1.SessionName());
-        t->Open();
-    }
+    using bench::Rows;
+    Rows items, periods, employees, history, sheets, pastSheets;
+    for (int no = 1; no <= 20; ++no)
+        items.append({{"No", no}, {"Natura", 1}, {"Beskrywing", QStringLiteral("Item %1").arg(no)}});
+    const Rows firma = {{{"Afronding", "01c"},
+                         {"BPeriode", kFirst},
+                         {"EPeriode", kLast},
+                         {"BKlok", 1},
+                         {"EKlok", kEmployees},
+                         {"BRek", 1},
+                         {"ERek", 20}}};
+    for (int p = 1; p <= 12; ++p)
+        periods.append({{"Periodenr", p},
+                        {"Begindatum", QDate(2026, p, 1)},
+                        {"Einddatum", QDate(2026, p, 1).addMonths(1).addDays(-1)}});
     for (int n = 1; n <= kEmployees; ++n) {
-        employees.Append();
-        employees.FieldByName("Nommer").SetAsInteger(n);
-        employees.FieldByName("Van & voorletters").SetAsString(QStringLiteral("Employee %1").arg(n));
-        employees.FieldByName("Verw12").SetAsString(QStringLiteral("REF%1").arg(n));
-        employees.Post();
-        sheets.Append();
-        sheets.FieldByName("Nommer").SetAsInteger(n);
-        sheets.FieldByName("Naam").SetAsString(QStringLiteral("Employee %1").arg(n));
-        sheets.FieldByName("Betaal").SetAsString("Betaal");
-        sheets.Post();
-        for (int r = 0; r < kRowsPerEmployee; ++r) {
-            history.Append();
-            history.FieldByName("Klok").SetAsInteger(n);
-            history.FieldByName("Rekening").SetAsInteger(itemOf(r));
-            history.FieldByName("Periode").SetAsInteger(periodOf(r));
-            history.FieldByName("Debiet").SetAsFloat(debitOf(n, r));
-            history.FieldByName("Krediet").SetAsFloat(creditOf(n, r));
-            history.Post();
-        }
-        for (int p = 1; p <= 12; ++p) {
-            pastSheets.Append();
-            pastSheets.FieldByName("Periode").SetAsInteger(p);
-            pastSheets.FieldByName("Nommer").SetAsInteger(n);
-            pastSheets.FieldByName("Betaal").SetAsString(paidIn(n, p) ? "Betaal" : "Betaal nie");
-            pastSheets.FieldByName("Hoev1").SetAsFloat(20);
-            pastSheets.FieldByName("UreGewerk").SetAsFloat(160);
-            pastSheets.Post();
-        }
+        employees.append({{"Nommer", n},
+                          {"Van & voorletters", QStringLiteral("Employee %1").arg(n)},
+                          {"Verw12", QStringLiteral("REF%1").arg(n)}});
+        sheets.append({{"Nommer", n}, {"Naam", QStringLiteral("Employee %1").arg(n)}, {"Betaal", "Betaal"}});
+        for (int r = 0; r < kRowsPerEmployee; ++r)
+            history.append({{"Klok", n},
+                            {"Rekening", itemOf(r)},
+                            {"Periode", periodOf(r)},
+                            {"Debiet", debitOf(n, r)},
+                            {"Krediet", creditOf(n, r)}});
+        for (int p = 1; p <= 12; ++p)
+            pastSheets.append({{"Periode", p},
+                               {"Nommer", n},
+                               {"Betaal", paidIn(n, p) ? "Betaal" : "Betaal nie"},
+                               {"Hoev1", 20.0},
+                               {"UreGewerk", 160.0}});
     }
-    tx.Commit();
+    bench::buildPayroll(folder, {{"BSTAAT.DB", sheets},
+                                 {"BSTAAT1.DB", pastSheets},
+                                 {"REKENING.DB", items},
+                                 {"FIRMA.DB", firma},
+                                 {"AANSTEL.DB", employees},
+                                 {"TRSAKSIE.DB", history},
+                                 {"PERIODES.DB", periods},
+                                 {"REPDET1.DB", {}},
+                                 {"REPDET2.DB", {}}});
 }
 
 double timed(const std::function<void()>& work)
@@ -118,14 +93,13 @@ int main()
 {
     QTemporaryDir dir;
     TSession::SetDefaultLockFolder(dir.path());
-    for (const char* file : {"BSTAAT.DB", "BSTAAT1.DB", "REKENING.DB", "FIRMA.DB", "AANSTEL.DB", "TRSAKSIE.DB",
-                             "PERIODES.DB", "REPDET1.DB", "REPDET2.DB"})
-        catalogue::createTable(dir.path(), file);
+    fill(dir.path());
     TFormdata fd;
     employees::installRules(fd);
     paysheet::installRules(fd);
     fd.setDatabaseName(dir.path());
-    fill(fd);
+    for (TTable* t : {&fd.Table1, &fd.Tablemagt, &fd.Table6})
+        t->Open();
     AccountSetupCache.Fill(fd.Table1);
     screens::employeesOnIndex(fd.Table12, QStringLiteral("SNumeries"));
     fd.Table12.Open();

@@ -236,11 +236,16 @@ double raw(const QString& folder, const QString& posted)
         }
         std::string names, marks, sets;
         for (size_t c = 0; c < cols.size(); ++c) {
-            names += (c ? "," : "") + quoted(cols[c]);
+            if (c)
+                names += ',';
+            names += quoted(cols[c]);
             marks += c ? ",?" : "?";
         }
-        for (size_t c : changed)
-            sets += (sets.empty() ? "" : ",") + quoted(cols[c]) + "=?";
+        for (size_t c : changed) {
+            if (!sets.empty())
+                sets += ',';
+            sets += quoted(cols[c]) + "=?";
+        }
         sqlite3_stmt* ins = nullptr;
         sqlite3_stmt* upd = nullptr;
         sqlite3_prepare_v2(db,

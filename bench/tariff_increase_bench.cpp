@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
-#include "data/catalogue.h"
+#include "bench_payroll.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "employees/employee_rules.h"
@@ -53,32 +53,24 @@ int wrongRows(TFormdata& fd, double expected)
 int main()
 {
     QTemporaryDir dir;
-    for (const char* file : {"AANSTEL.DB", "BSTAAT.DB", "REKENING.DB", "FIRMA.DB"})
-        catalogue::createTable(dir.path(), file);
     TSession::SetDefaultLockFolder(dir.path()); // the record locks beside the data, as a payroll keeps them
+    {
+        using bench::Rows;
+        Rows employees, sheets;
+        for (int n = 1; n <= kEmployees; ++n) {
+            employees.append({{"Nommer", n}, {"Aktief", n % 7 ? "Aktief" : "Onaktief"}, {"Uurtarief", 20.0}});
+            sheets.append({{"Nommer", n}, {"Tarief1", 20.0}});
+        }
+        bench::buildPayroll(dir.path(),
+                            {{"AANSTEL.DB", employees}, {"BSTAAT.DB", sheets}, {"REKENING.DB", {}}, {"FIRMA.DB", {}}});
+    }
     TFormdata fd;
     SetFormdata(&fd);
     employees::installRules(fd);
     paysheet::installRules(fd);
     fd.setDatabaseName(dir.path());
-    {
-        SessionTransaction tx(fd.Session1);
-        fd.Table12.Open();
-        fd.Table16.Open();
-        for (int n = 1; n <= kEmployees; ++n) {
-            fd.Table12.Append();
-            fd.Table12.FieldByName("Nommer").SetAsInteger(n);
-            fd.Table12.FieldByName("Aktief").SetAsString(n % 7 ? QStringLiteral("Aktief")
-                                                               : QStringLiteral("Onaktief"));
-            fd.Table12.FieldByName("Uurtarief").SetAsFloat(20);
-            fd.Table12.Post();
-            fd.Table16.Append();
-            fd.Table16.FieldByName("Nommer").SetAsInteger(n);
-            fd.Table16.FieldByName("Tarief1").SetAsFloat(20);
-            fd.Table16.Post();
-        }
-        tx.Commit();
-    }
+    fd.Table12.Open();
+    fd.Table16.Open();
     ScriptedDialogs dialogs;
 
     // From the employee form: both tables on "Numeries", the paysheet row refreshed after each save.

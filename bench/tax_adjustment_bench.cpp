@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
-#include "data/catalogue.h"
+#include "bench_payroll.h"
 #include "data/formdata.h"
 #include "data/globals.h"
 #include "employees/employee_rules.h"
@@ -59,78 +59,53 @@ double taxable(int account) { return account <= 10 || account == 12 ? 100 : 0; }
 
 void fillPayroll(const QString& folder)
 {
-    for (const char* file : {"FIRMA.DB", "REKENING.DB", "AANSTEL.DB", "BSTAAT.DB", "PERIODES.DB", "Ontslag.db",
-                             "TRSAKSIE.DB"})
-        catalogue::createTable(folder, QLatin1String(file));
-    TSession session(QStringLiteral("bench_fill"));
-    auto open = [&](TTable& t, const char* file) {
-        t.SetDatabaseName(folder);
-        t.SetTableName(QLatin1String(file));
-        t.SetSessionName(session.SessionName());
-        t.Open();
-    };
-    TTable firma, items, employees, sheets, periods, appointments, history;
-    open(firma, "FIRMA.DB");
-    open(items, "REKENING.DB");
-    open(employees, "AANSTEL.DB");
-    open(sheets, "BSTAAT.DB");
-    open(periods, "PERIODES.DB");
-    open(appointments, "Ontslag.db");
-    open(history, "TRSAKSIE.DB");
-    SessionTransaction tx(session);
-    firma.Append();
-    for (const auto& [field, value] : std::initializer_list<std::pair<const char*, QVariant>>{
-             {"BetaalPeriode", "Maandeliks"}, {"BelastingTabelle", "R.S.A."}, {"Belastingjaar", 2026},
-             {"BPeriode", 1}, {"EPeriode", kPeriods}, {"Periode", kPeriods}, {"BWspan", "A"}, {"EWspan", "Z"},
-             {"BKlok", 1}, {"EKlok", kEmployees}})
-        firma.FieldByName(QLatin1String(field)).SetAsVariant(value);
-    firma.Post();
-    for (int no = 1; no <= 20; ++no) {
-        items.Append();
-        items.FieldByName("No").SetAsInteger(no);
-        items.FieldByName("Bel").SetAsFloat(taxable(no));
-        items.Post();
-    }
+    using bench::Rows;
+    const Rows firma = {{{"BetaalPeriode", "Maandeliks"},
+                         {"BelastingTabelle", "R.S.A."},
+                         {"Belastingjaar", 2026},
+                         {"BPeriode", 1},
+                         {"EPeriode", kPeriods},
+                         {"Periode", kPeriods},
+                         {"BWspan", "A"},
+                         {"EWspan", "Z"},
+                         {"BKlok", 1},
+                         {"EKlok", kEmployees}}};
+    Rows items, periods, employees, sheets, appointments, history;
+    for (int no = 1; no <= 20; ++no)
+        items.append({{"No", no}, {"Bel", taxable(no)}});
     for (int p = 1; p <= kPeriods; ++p) {
         const QDate begin = QDate(2025, 3, 1).addMonths(p - 1);
-        periods.Append();
-        periods.FieldByName("Periodenr").SetAsInteger(p);
-        periods.FieldByName("Begindatum").SetAsDate(begin);
-        periods.FieldByName("Einddatum").SetAsDate(begin.addMonths(1).addDays(-1));
-        periods.Post();
+        periods.append({{"Periodenr", p}, {"Begindatum", begin}, {"Einddatum", begin.addMonths(1).addDays(-1)}});
     }
     for (int n = 1; n <= kEmployees; ++n) {
-        employees.Append();
-        employees.FieldByName("Nommer").SetAsInteger(n);
-        employees.FieldByName("LBS").SetAsString(QStringLiteral("Geregistreer"));
-        employees.FieldByName("Geboortedatum").SetAsDate(QDate(1960 + n % 40, 1 + n % 12, 1 + n % 28));
-        employees.Post();
-        sheets.Append();
-        sheets.FieldByName("Nommer").SetAsInteger(n);
-        sheets.FieldByName("Naam").SetAsString(QStringLiteral("Werker %1").arg(n));
-        sheets.FieldByName("Werkspan").SetAsString(QStringLiteral("Boord"));
-        sheets.FieldByName("Betaal").SetAsString(QStringLiteral("Betaal"));
-        sheets.FieldByName("LBS").SetAsString(QStringLiteral("Geregistreer"));
-        sheets.Post();
-        appointments.Append();
-        appointments.FieldByName("Nommer").SetAsInteger(n);
-        appointments.FieldByName("Indiensdatum").SetAsDate(QDate(2015, 1, 1).addDays(n));
-        appointments.Post();
+        employees.append({{"Nommer", n},
+                          {"LBS", "Geregistreer"},
+                          {"Geboortedatum", QDate(1960 + n % 40, 1 + n % 12, 1 + n % 28)}});
+        sheets.append({{"Nommer", n},
+                       {"Naam", QStringLiteral("Werker %1").arg(n)},
+                       {"Werkspan", "Boord"},
+                       {"Betaal", "Betaal"},
+                       {"LBS", "Geregistreer"}});
+        appointments.append({{"Nommer", n}, {"Indiensdatum", QDate(2015, 1, 1).addDays(n)}});
         for (int p = 1; p <= kPeriods; ++p)
             for (const int* accounts : {std::begin(kEarnings), std::begin(kDeductions)}) {
                 const int count = accounts == std::begin(kEarnings) ? 5 : 8;
                 for (int i = 0; i < count; ++i) {
                     const int k = accounts[i];
-                    history.Append();
-                    history.FieldByName("Klok").SetAsInteger(n);
-                    history.FieldByName("Rekening").SetAsInteger(k);
-                    history.FieldByName("Periode").SetAsInteger(p);
-                    history.FieldByName(k <= 10 ? "Krediet" : "Debiet").SetAsFloat(historyAmount(n, k));
-                    history.Post();
+                    history.append({{"Klok", n},
+                                    {"Rekening", k},
+                                    {"Periode", p},
+                                    {k <= 10 ? "Krediet" : "Debiet", historyAmount(n, k)}});
                 }
             }
     }
-    tx.Commit();
+    bench::buildPayroll(folder, {{"FIRMA.DB", firma},
+                                 {"REKENING.DB", items},
+                                 {"AANSTEL.DB", employees},
+                                 {"BSTAAT.DB", sheets},
+                                 {"PERIODES.DB", periods},
+                                 {"Ontslag.db", appointments},
+                                 {"TRSAKSIE.DB", history}});
 }
 
 double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include <QDir>
 #include <QDirIterator>
@@ -72,19 +73,32 @@ void postMoney(TDataSet& ds, const char* field, double value)
 }
 
 // Before a question: inside a run only the first in a folder looks it over; the answer of the
-// question before is then the one file to go.
-void clearBeforeQuestion(const QString& folder)
+// question before is then blanked where it lies, not deleted: no file made and deleted for each
+// of thousands of questions, and none emptied, which some file systems write out to the disk at
+// its close. True when it was blanked: a blank answer then means the library gave none.
+bool clearBeforeQuestion(const QString& folder)
 {
     if (exchangeRuns > 0 && lookedOver == folder) {
         const QString answer = QDir(folder).filePath(answerFile);
-        if (!QFile::remove(answer) && QFileInfo::exists(answer))
-            throw sys::SysError(QStringLiteral("Cannot delete %1").arg(QDir::toNativeSeparators(answer)));
-        return;
+        QFile file(answer);
+        if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+            if (!file.exists())
+                return false;
+        } else {
+            const QByteArray blank(file.size(), ' ');
+            if (file.write(blank) == blank.size() && file.flush())
+                return true;
+        }
+        throw sys::SysError(QStringLiteral("Cannot delete %1").arg(QDir::toNativeSeparators(answer)));
     }
     clearExchangeFiles(folder);
     if (exchangeRuns > 0)
         lookedOver = folder;
+    return false;
 }
+
+// The library files loaded during a run: each stays loaded until the run ends.
+QList<TaxTablesFile*> heldFiles;
 
 } // namespace
 
@@ -92,8 +106,12 @@ TaxExchangeRun::TaxExchangeRun() { ++exchangeRuns; }
 
 TaxExchangeRun::~TaxExchangeRun()
 {
-    if (--exchangeRuns == 0)
-        lookedOver.clear();
+    if (--exchangeRuns != 0)
+        return;
+    lookedOver.clear();
+    const QList<TaxTablesFile*> held = std::exchange(heldFiles, {});
+    for (TaxTablesFile* file : held)
+        file->unload();
 }
 
 double PeriodsPerYear(const QString& betaalPeriode)
@@ -189,7 +207,11 @@ struct TaxTablesFile::Handle
 
 TaxTablesFile::TaxTablesFile(const QString& p) : path(p) {}
 
-TaxTablesFile::~TaxTablesFile() { release(); }
+TaxTablesFile::~TaxTablesFile()
+{
+    heldFiles.removeAll(this);
+    unload();
+}
 
 bool TaxTablesFile::load()
 {
@@ -224,6 +246,17 @@ void TaxTablesFile::call(const QString& operation)
 }
 
 void TaxTablesFile::release()
+{
+    // A run asks thousands of questions: the library is loaded once for all of them.
+    if (handle && exchangeRuns > 0) {
+        if (!heldFiles.contains(this))
+            heldFiles.append(this);
+        return;
+    }
+    unload();
+}
+
+void TaxTablesFile::unload()
 {
     if (!handle)
         return;
@@ -261,7 +294,7 @@ double ExchangeTaxQuestion(TaxTablesLibrary& lib, const QString& belastingTabell
     const QString folder = QDir::currentPath();
     // An answer left by an earlier question must never pass for this one, and the library
     // looks for the question under its own spelling only: no other spelling may stay behind.
-    clearBeforeQuestion(folder);
+    const bool emptied = clearBeforeQuestion(folder);
 
     // The library reads the question at once, in this process: it goes over the last one's file,
     // with no new file and no wait for the disk for each of a run's thousands of questions.
@@ -270,7 +303,11 @@ double ExchangeTaxQuestion(TaxTablesLibrary& lib, const QString& belastingTabell
                                QString::number(taxYear)});
     lib.call(TaxTablesOperation(belastingTabelle));
 
-    const QStringList lines = sys::readTextLines(QDir(folder).filePath(answerFile));
+    const QString answer = QDir(folder).filePath(answerFile);
+    const QStringList lines = sys::readTextLines(answer);
+    if (emptied && lines.join(QString()).trimmed().isEmpty())
+        throw sys::SysError(
+            QStringLiteral("Unable to read %1: the library gave no answer").arg(QDir::toNativeSeparators(answer)));
     const QString first = lines.value(0);
     bool ok = false;
     double tax = sys::strToFloat(first, &ok);

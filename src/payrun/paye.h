@@ -61,9 +61,12 @@ class TaxTablesFile : public TaxTablesLibrary
     bool load() override;
     QString errorString() const override { return error; }
     void call(const QString& operation) override;
+    // Inside a TaxExchangeRun the library stays loaded until the run ends.
     void release() override;
 
   private:
+    friend class TaxExchangeRun;
+    void unload();
     struct Handle;
     QString path;
     QString error;

@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -121,18 +122,26 @@ void answerInCurrentFolder(Country country)
     std::string out = formatNumber(a.tax, q->decimalSeparator) + "\r\n";
     if (!a.note.empty())
         out += a.note + "\r\n";
-    // Written whole under another name first, so the asker never reads half an answer.
-    {
-        std::ofstream f("Antwoord.txt.tmp", std::ios::binary | std::ios::trunc);
-        f << out;
-        if (!f.flush()) {
-            f.close();
-            std::remove("Antwoord.txt.tmp");
-            return;
-        }
-    }
-    if (std::rename("Antwoord.txt.tmp", "Antwoord.txt") != 0)
-        std::remove("Antwoord.txt.tmp");
+    // Written over the answer file where it lies and then cut to size, never emptied first: a
+    // file emptied and written again is flushed to the disk at its close on some file systems, and
+    // the program asks thousands of questions in a run. The asker calls in its own process and
+    // reads only when the call has returned, so it never meets half an answer; a write that fails
+    // leaves no answer rather than part of one.
+    std::fstream f("Antwoord.txt", std::ios::binary | std::ios::in | std::ios::out);
+    std::streamoff before = 0;
+    if (f.is_open())
+        before = f.seekg(0, std::ios::end).tellg();
+    else
+        f.open("Antwoord.txt", std::ios::binary | std::ios::out);
+    f.seekp(0);
+    f << out;
+    const bool written = bool(f.flush());
+    f.close();
+    std::error_code cut;
+    if (written && before > std::streamoff(out.size()))
+        std::filesystem::resize_file("Antwoord.txt", out.size(), cut);
+    if (!written || cut)
+        std::remove("Antwoord.txt");
 }
 
 } // namespace taxtables

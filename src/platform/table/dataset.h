@@ -396,6 +396,28 @@ private:
     }
     std::vector<char> windowMissing; // columns the window did not fetch
     bool windowPartial = false;
+    // The window as the file holds it, like a fresh current row (below): read inside the session
+    // transaction, with no write through the connection since but this dataset's own, which it
+    // copies into the window. Its rows then need no read again for an edit.
+    bool windowFresh = false;
+    quint64 windowTransaction = 0;
+    quint64 windowLocal = 0;
+    bool windowIsFresh() const;
+    void chooseWindowColumns(std::vector<int>& cols);
+    // The rows the last load of a restricted detail's keys found: few, and the next load reads
+    // the rows with the keys.
+    static constexpr int kLinkedRows = 64;
+    int linkedRows = 0;
+    // The last statement that loaded the keys, with what it was made of (the columns' names are
+    // those of the open table: it is made again at each open).
+    std::string keysSql;
+    std::vector<int> keysSqlColumns;
+    QString keysSqlWhere, keysSqlOrder;
+    bool keysSqlValid = false;
+    // A dataset that edits rows inside a transaction reads whole rows into its windows there, so
+    // that its next edits need no read of their own.
+    bool editsInTransaction = false;
+    quint64 editTransaction = 0;
     std::vector<char> missing; // columns of the current row not fetched yet
     bool currentPartial = false;
     void loadMissingColumns();

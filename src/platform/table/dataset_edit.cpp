@@ -59,6 +59,10 @@ void TDataSet::Edit()
             throw ERecordLocked();
         lockHeld = true;
     }
+    if (conn && conn->transactionOwner()) {
+        editsInTransaction = true;
+        editTransaction = conn->transactionCount();
+    }
     // Edit what is in the file now, not what was read earlier: the record holds it already when
     // it is as this dataset last read or wrote it in the transaction.
     if (!currentIsFresh()) {
@@ -303,6 +307,7 @@ void TDataSet::postRow()
     const bool inserting = state == TDataSetState::Insert;
     givenAutoInc.clear();
     const quint64 localBefore = conn->localChangeCount();
+    const bool windowWasFresh = windowIsFresh();
     try {
         conn->writeAtomically([&] {
             if (inserting)
@@ -325,7 +330,11 @@ void TDataSet::postRow()
     const bool onlyThisWrite = !inserting && freshValid && freshSeq == curSeq && freshLocal == localBefore &&
                                conn->localChangeCount() == localBefore + 1;
     const quint64 loadsBefore = currentLoads;
-    afterWrite(ownWrite(localBefore));
+    const bool own = ownWrite(localBefore);
+    afterWrite(own);
+    // Only this write since the window was read, and afterWrite copied the row into it.
+    if (own && windowWasFresh && windowFresh && conn->localChangeCount() == localBefore + 1)
+        windowLocal = conn->localChangeCount();
     if (onlyThisWrite && curSeq == freshSeq && currentLoads == loadsBefore)
         noteFresh();
     else

@@ -49,6 +49,7 @@ QString TDataSet::selectColumns() const
 
 void TDataSet::buildSql()
 {
+    keysSqlValid = false;
     sqlColumns.clear();
     sqlOrder.clear();
     sqlColumns = selectColumns();
@@ -140,19 +141,50 @@ void TDataSet::loadKeys()
         }
         where = QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
     }
-    QStringList columns{QStringLiteral("_seq")};
-    for (int c : rowCols)
-        columns << quoteIdent(fields[size_t(c)]->FieldName());
-    const QString sql =
-        QStringLiteral("SELECT %1 FROM t%2 ORDER BY %3").arg(columns.join(QStringLiteral(", ")), where, orderClause());
+    // A detail of a few rows for each master row (an employee's record, his leave rows) reads
+    // them with its keys: one statement for each move of the master, not two.
+    const bool withRows = !needRows && linkRestricted && linkedRows <= kLinkedRows;
+    std::vector<int> windowCols;
+    if (withRows)
+        chooseWindowColumns(windowCols);
+    // The statement is made again only when what it reads changes: a detail's keys are loaded at
+    // every move of its master.
+    const std::vector<int>& selected = withRows ? windowCols : rowCols;
+    const QString order = orderClause();
+    if (!keysSqlValid || keysSqlColumns != selected || keysSqlWhere != where || keysSqlOrder != order) {
+        QStringList columns{QStringLiteral("_seq")};
+        for (int c : selected)
+            columns << quoteIdent(fields[size_t(c)]->FieldName());
+        keysSql = QStringLiteral("SELECT %1 FROM t%2 ORDER BY %3")
+                      .arg(columns.join(QStringLiteral(", ")), where, order)
+                      .toStdString();
+        keysSqlColumns = selected;
+        keysSqlWhere = where;
+        keysSqlOrder = order;
+        keysSqlValid = true;
+    }
     seenVersion = conn->dataVersion();
     seenLocal = conn->localChangeCount();
-    Statement st = conn->prepare(sql);
+    Statement st = conn->prepare(keysSql);
     for (size_t i = 0; i < linkValues.size(); ++i)
         st.bind(int(i) + 1, linkValues[i]);
-    if (!needRows) {
+    if (withRows) {
+        window.clear();
+        while (st.step()) {
+            keys.push_back(st.columnInt(0));
+            if (window.size() >= size_t(kWindow))
+                continue;
+            Row& row = window.emplace_back(size_t(storedCount));
+            for (size_t k = 0; k < windowCols.size(); ++k)
+                row[size_t(windowCols[k])] = st.column(int(k) + 1, fields[size_t(windowCols[k])]->DataType());
+        }
+        windowStart = window.empty() ? -1 : 0;
+        linkedRows = int(keys.size());
+    } else if (!needRows) {
         while (st.step())
             keys.push_back(st.columnInt(0));
+        if (linkRestricted)
+            linkedRows = int(keys.size());
     } else {
         Row row(static_cast<size_t>(storedCount));
         while (st.step()) {
@@ -219,6 +251,31 @@ TDataSet::Row TDataSet::readRow(qint64 seq)
     return row;
 }
 
+void TDataSet::chooseWindowColumns(std::vector<int>& cols)
+{
+    // Which columns to read: those read so far (and the order's), or all before anything was read.
+    cols.clear();
+    windowMissing.assign(size_t(storedCount), 0);
+    bool anyUsed = false;
+    for (int i = 0; i < storedCount; ++i)
+        anyUsed = anyUsed || used[size_t(i)];
+    if (anyUsed)
+        for (int c : orderCols)
+            markUsed(c);
+    windowGeneration = usedGeneration;
+    const bool wholeRows = editsInTransaction && conn->transactionOwner() && editTransaction == conn->transactionCount();
+    windowFresh = !conn->isMemory() && conn->transactionOwner();
+    windowTransaction = conn->transactionCount();
+    windowLocal = conn->localChangeCount();
+    for (int i = 0; i < storedCount; ++i) {
+        if (!anyUsed || wholeRows || used[size_t(i)])
+            cols.push_back(i);
+        else
+            windowMissing[size_t(i)] = 1;
+    }
+    windowPartial = int(cols.size()) < storedCount;
+}
+
 const TDataSet::Row& TDataSet::fetchRow(int index, bool forward)
 {
     const qint64 seq = keys[size_t(index)];
@@ -245,23 +302,8 @@ const TDataSet::Row& TDataSet::fetchRow(int index, bool forward)
     for (Row& r : window)
         r.clear();
     windowStart = from;
-    // Which columns to read: those read so far (and the order's), or all before anything was read.
     std::vector<int> cols;
-    windowMissing.assign(size_t(storedCount), 0);
-    bool anyUsed = false;
-    for (int i = 0; i < storedCount; ++i)
-        anyUsed = anyUsed || used[size_t(i)];
-    if (anyUsed)
-        for (int c : orderCols)
-            markUsed(c);
-    windowGeneration = usedGeneration;
-    for (int i = 0; i < storedCount; ++i) {
-        if (!anyUsed || used[size_t(i)])
-            cols.push_back(i);
-        else
-            windowMissing[size_t(i)] = 1;
-    }
-    windowPartial = int(cols.size()) < storedCount;
+    chooseWindowColumns(cols);
     const std::string* partialSql = nullptr;
     if (windowPartial) {
         // Made once for each set of columns and size of window.
@@ -343,7 +385,15 @@ void TDataSet::loadCurrent()
     currentPartial = fromWindow && windowPartial;
     if (currentPartial)
         missing = windowMissing;
+    else if (fromWindow && windowIsFresh())
+        noteFresh();
     runCalc();
+}
+
+bool TDataSet::windowIsFresh() const
+{
+    return windowFresh && windowStart >= 0 && conn && conn->transactionOwner() &&
+           windowTransaction == conn->transactionCount() && windowLocal == conn->localChangeCount();
 }
 
 void TDataSet::noteFresh()

@@ -150,15 +150,15 @@ bool TSession::lockRecord(const QString& table, qint64 record)
 {
     if (inTx) {
         // Released earlier in this transaction, or under its lock of the whole table: still ours.
-        if (wholeTables.contains(table) || transactionLocks.erase({table, record}))
+        if (wholeTables.contains(table) || transactionLocks.remove({table, record}))
             return true;
     }
     if (!locks().acquire(table, record, name))
         return false;
-    transactionLocks.erase({table, record});
+    transactionLocks.remove({table, record});
     if (inTx && ++transactionLockCounts[table] == WholeTableAfter && locks().acquireTable(table, name)) {
         wholeTables.insert(table);
-        transactionLocks.emplace(table, RecordLockRegistry::WholeTable);
+        transactionLocks.insert({table, RecordLockRegistry::WholeTable});
     }
     return true;
 }
@@ -168,7 +168,7 @@ void TSession::lockRecords(const QString& table, const std::vector<qint64>& reco
     if (!inTx || records.empty() || wholeTables.contains(table))
         return;
     for (qint64 record : locks().acquireFree(table, records, name))
-        transactionLocks.emplace(table, record);
+        transactionLocks.insert({table, record});
 }
 
 void TSession::unlockRecord(const QString& table, qint64 record)
@@ -176,7 +176,7 @@ void TSession::unlockRecord(const QString& table, qint64 record)
     if (!active)
         return;
     if (inTx)
-        transactionLocks.emplace(table, record);
+        transactionLocks.insert({table, record});
     else
         registry->release(table, record, name);
 }
@@ -185,7 +185,7 @@ void TSession::releaseTransactionLocks()
 {
     transactionLockCounts.clear();
     wholeTables.clear();
-    std::set<std::pair<QString, qint64>> list;
+    QSet<std::pair<QString, qint64>> list;
     list.swap(transactionLocks);
     if (!registry || list.empty())
         return;

@@ -94,8 +94,9 @@ private:
     std::shared_ptr<CommitGroup> group; // the one connection of an atomic transaction
     // Held until the transaction ends, so closing a table inside it loses nothing.
     std::vector<std::shared_ptr<SqliteConnection>> enlisted;
-    // Locks released inside the transaction, dropped when it ends.
-    std::set<std::pair<QString, qint64>> transactionLocks;
+    // Locks released inside the transaction, dropped when it ends (a run can release hundreds of
+    // thousands: hashed, not sorted).
+    QSet<std::pair<QString, qint64>> transactionLocks;
     // While a savepoint is set: how many of the enlisted files had joined when it was set.
     std::optional<size_t> savepointFiles;
     // The savepoint is set in the group; or it was set before the group began.
