@@ -44,8 +44,8 @@ class TFormbstaat;
 //   MENU/UreofTyeinvoervanhandstelsels1: its four items 10 to 40
 // and the subsystems' today: menu bar VERWERK/PROCESS 50 and Report 60; MENU Verslae slegs vir
 // huidige periode 120, Verlof 135, Payment History 137, Ontslag 140, the pay run's three items 150 to 170, Basic wage
-// procedures 200; MENU/Basieseloonprosedures1 the payslip commands 30 to 50, Belasting aanpassing
-// 60; MENU/Basicwageprocedures1 the payslip commands 10 to 30, Tax adjustments 100.
+// procedures 200; MENU/Basieseloonprosedures1 the hours' quick entry 5, the payslip commands 30 to 50, Belasting
+// aanpassing 60; MENU/Basicwageprocedures1 the quick entry 5, the payslip commands 10 to 30, Tax adjustments 100.
 // tests/fixtures/run_screen/menus_and_pages.txt shows every menu as the clerk sees it. An item
 // runs inside the screen's guard: an error is shown, and a period another computer closed
 // meanwhile is caught up first.
@@ -61,7 +61,7 @@ class TFormbstaat;
 enum class RunScreenDialog {
     ClockDownload,            // the clock download, over the screen it does not show
     TariffAdjustment,         // "Tarief aanpassing", with IncreaseOnPaysheet set
-    QuickEntry,               // "SPOED/SPEED", on the page QuickEntryStartPage names
+    QuickEntry,               // "SPOED/SPEED", on the page QuickEntryPage names
     EmployeeForm,             // "Besigtig Personeellêer", EmployeeFormFromPaysheet set
     WeeklyHours,              // "Opsie1 : Invoer van bywoningsure en verlof"
     AttendanceRegister,       // "Opsie2 : Invoer bywoningstye en verlof"
