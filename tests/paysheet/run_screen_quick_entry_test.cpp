@@ -172,6 +172,11 @@ TEST_F(QuickEntryForm, CreationReadsTheSettingsFilesAndTitlesTheColumnsFromTheCu
         EXPECT_EQ(titles(f.AGrid2), (QStringList{"Nommer", "Volgnr", "Naam", "Tariff", "Qty", "Basic", "Overtime", "Bedr3",
                                                  "Loan", "Bedrag4", "Bedrag5", "Gross", "Deductions", "Nett"}));
         EXPECT_EQ(titles(f.DBGrid8), (QStringList{"Nommer", "Naam", "PieceWHrs"}));
+        QStringList leave;
+        for (const TColumn& c : f.DBGrid2->Columns())
+            leave << c.Title + (c.Visible ? "" : " hidden");
+        EXPECT_EQ(leave, (QStringList{"Number", "Name", "AWOL", "PL", "UL", "SL", "CL", "Remarks", "Inc hidden",
+                                      "Balance"}));
 
         // The context menus' first and last record.
         for (TDBGrid* g : {f.VGrid1, f.TGrid1, f.VGrid2, f.AGrid1, f.AGrid2}) {
@@ -303,6 +308,39 @@ TEST_F(QuickEntryForm, TheCloseRenumbersEveryRowAndLinksTheEmployeesAgain)
     EXPECT_EQ(current(), 1);
     EXPECT_TRUE(payrollFile("RESET.INI").contains("DEELTAL=abc"));
     EXPECT_FALSE(formdata.TableBSUre.Active());
+}
+
+TEST_F(QuickEntryForm, TheRegisterGridsTheirColumnsColoursAndLegend)
+{
+    showScreen();
+    withForm([&] { quickEntry(); }, [&](TSpoedForm& f) {
+        f.resize(1280, 720);
+        f.PageControl1->setCurrentIndex(TSpoedForm::RegisterWeeks12);
+        QCoreApplication::processEvents();
+        TDBGrid& g = *f.TGrid2;
+        QStringList columns;
+        for (const TColumn& c : g.Columns())
+            columns << c.FieldName + (c.ReadOnly ? " ro" : "");
+        EXPECT_EQ(columns.mid(0, 13), (QStringList{"Nommer ro", "Naam ro", "1M", "1T", "1W", "1Th", "1F", "1S", "1Su",
+                                                   "W1tot", "W1N", "W1O1", "W1O2"}));
+        EXPECT_EQ(columns.mid(13, 2), (QStringList{"2M", "2T"}));
+        EXPECT_EQ(columns.size(), 24);
+        EXPECT_TRUE(f.RegisterLegend->text().startsWith("1 = Week 1   2 = Week 2       W1TOT = Week 1 total hrs"));
+        const std::pair<int, QColor> cells[] = {{1, QColor(192, 192, 192)}, {2, QColor(0, 255, 255)},
+                                                {9, QColor(192, 192, 192)}, {14, QColor(255, 255, 0)}};
+        for (const auto& [column, colour] : cells) {
+            SCOPED_TRACE(column);
+            const QModelIndex at = g.model()->index(2, column);
+            g.scrollTo(at);
+            QCoreApplication::processEvents();
+            const QRect r = g.visualRect(at);
+            const QImage image = g.viewport()->grab().toImage();
+            EXPECT_EQ(QColor(image.pixel(r.right() - 3, r.center().y())), colour);
+        }
+        g.scrollTo(g.model()->index(0, 0));
+        QCoreApplication::processEvents();
+        renderToPng(f, "quick_entry_register_week_1_and_2.png");
+    });
 }
 
 TEST_F(QuickEntryForm, TwoPagesInEachLanguage)

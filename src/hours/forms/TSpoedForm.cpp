@@ -55,7 +55,8 @@ TColumn col(const QString& field, const QString& title = QString(), bool readOnl
     return c;
 }
 
-// Number and name, both read-only, then the register's days and totals of the weeks.
+// Number and name, both read-only, then the register's days and totals of the weeks, typed into
+// directly.
 QList<TColumn> registerColumns(std::initializer_list<int> weeks)
 {
     QList<TColumn> cols{col("Nommer", {}, true), col("Naam", {}, true)};
@@ -63,9 +64,25 @@ QList<TColumn> registerColumns(std::initializer_list<int> weeks)
         for (const char* day : Weekdays)
             cols << col(n(w) + QLatin1String(day));
         for (const char* total : {"tot", "N", "O1", "O2"})
-            cols << col(QLatin1Char('W') + n(w) + QLatin1String(total), {}, true);
+            cols << col(QLatin1Char('W') + n(w) + QLatin1String(total));
     }
     return cols;
+}
+
+// Number, name and totals silver, the days of the page's first week aqua and of its second yellow.
+void colourRegister(TDBGrid* g)
+{
+    g->DefaultDrawing = false;
+    g->OnDrawColumnCell = [](TDBGrid&, TDrawCellArgs& cell) {
+        if (!cell.Selected) {
+            const int inWeek = (cell.DataCol - 2) % 11;
+            QColor fill(Qt::lightGray); // silver
+            if (cell.DataCol >= 2 && inWeek < 7)
+                fill = cell.DataCol < 13 ? QColor(Qt::cyan) : QColor(Qt::yellow);
+            cell.Option.backgroundBrush = fill;
+        }
+        cell.DefaultDrawColumnCell();
+    };
 }
 
 TDBGrid* grid(QWidget* page, TDataSource& source, const QList<TColumn>& columns, const char* name)
@@ -259,6 +276,12 @@ void TSpoedForm::buildPages()
     DBGrid4 = grid(Pages[RegisterWeek5Setup], sheet, registerColumns({5}), "DBGrid4");
     DBGrid6 = grid(Pages[RegisterWeeks67], sheet, registerColumns({6, 7}), "DBGrid6");
     DBGrid7 = grid(Pages[RegisterWeek8], sheet, registerColumns({8}), "DBGrid7");
+    for (TDBGrid* g : {TGrid2, DBGrid3, DBGrid4, DBGrid6, DBGrid7})
+        colourRegister(g);
+    RegisterLegend = new QLabel(QStringLiteral("1 = Week 1   2 = Week 2       W1TOT = Week 1 total hrs      W1N = Week 1 "
+                                               "normal hrs     W1O1 = Week 1 overtime rate 1     W1O2 = Week 1 overtime rate 2"),
+                                Pages[RegisterWeeks12]);
+    place(RegisterWeeks12, RegisterLegend, 0);
     place(RegisterWeeks12, TGrid2);
     place(RegisterWeeks34, DBGrid3);
     place(RegisterWeek5Setup, DBGrid4);
@@ -305,7 +328,11 @@ void TSpoedForm::buildPages()
     place(Deductions, DeductionsNote, 0);
     place(Summary, AGrid2);
 
-    DBGrid2 = grid(Pages[Leave], sheet, {col("Nommer", {}, true), col("Naam", {}, true)}, "DBGrid2");
+    DBGrid2 = grid(Pages[Leave], sheet,
+                   {col("Nommer", "Number", true), col("Naam", "Name", true), col("Afwesig", "AWOL"), col("BV", "PL"),
+                    col("OV", "UL"), col("SV", "SL"), col("MV", "CL"), col("Opmerking", "Remarks"),
+                    col("Verlofink", "Inc"), col("Verlofbal", "Balance", true)},
+                   "DBGrid2");
     LeaveNavigator = new TDBNavigator(Pages[Leave]);
     LeaveNavigator->setObjectName(QStringLiteral("DBNavigator1"));
     LeaveNavigator->SetDataSource(&sheet);
@@ -460,7 +487,17 @@ void TSpoedForm::create()
         RekList->setCurrentRow(0);
     if (MainForm()->Eng)
         ToEng();
-    // The leave grid's columns for unticked opening balances come with the leave page.
+    leaveColumnsForLeaveTaken();
+}
+
+void TSpoedForm::leaveColumnsForLeaveTaken()
+{
+    for (int c = 0; c <= 7; ++c)
+        DBGrid2->SetColumnVisible(c, true);
+    DBGrid2->SetColumnTitle(8, QStringLiteral("Inc"));
+    DBGrid2->SetColumnWidth(8, 64);
+    DBGrid2->SetColumnVisible(8, false);
+    DBGrid2->SetColumnVisible(9, true);
 }
 
 void TSpoedForm::columnTitles()

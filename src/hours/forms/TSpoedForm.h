@@ -40,6 +40,7 @@ class TSpoedForm : public QDialog
     QWidget* Pages[PageCount] = {};
     QWidget* TabSheet13 = nullptr; // "PieceWork Hours"
 
+    QLabel* RegisterLegend = nullptr;
     TDBGrid* TGrid2 = nullptr; // register weeks 1 and 2
     TDBGrid* DBGrid3 = nullptr;
     TDBGrid* DBGrid4 = nullptr;
@@ -137,6 +138,8 @@ class TSpoedForm : public QDialog
     void buildBottomBar(QWidget* parent);
     void create();
     void columnTitles();
+    // The leave grid as it is without "Post opening balances": the increment column hidden.
+    void leaveColumnsForLeaveTaken();
     void bindKeys();
     void renumber(const std::function<void()>& step = {});
     void guarded(const std::function<void()>& work);
