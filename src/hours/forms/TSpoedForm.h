@@ -113,6 +113,8 @@ class TSpoedForm : public QDialog
     void Panel1Resize();
     void FormShow();
     void FormClose();
+    // Every way out closes through here, which runs the close's steps first.
+    void done(int result) override;
 
     // The day rules over the calendar as it stands.
     double Norm(const QString& a, double x) const;
@@ -128,7 +130,6 @@ class TSpoedForm : public QDialog
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void done(int result) override;
 
   private:
     void build();
