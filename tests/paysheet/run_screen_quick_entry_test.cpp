@@ -130,7 +130,7 @@ TEST_F(QuickEntryForm, CreationWithoutTheSettingsFiles)
         EXPECT_EQ(f.Edit2->text(), "9");
         EXPECT_TRUE(f.Memo1->toPlainText().isEmpty());
         EXPECT_FALSE(f.ProgressBar2->isVisible());
-        EXPECT_EQ(f.DismissalDate->date(), QDate::currentDate());
+        EXPECT_EQ(f.DismissalDate->dateTime(), QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
         EXPECT_EQ(f.PageControl1->count(), 13);
         QStringList pages;
         for (int i = 0; i < f.PageControl1->count(); ++i)

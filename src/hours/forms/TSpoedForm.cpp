@@ -29,6 +29,7 @@
 #include "hours/day_calendar.h"
 #include "hours/quick_entry.h"
 #include "paysheet/account_setup_cache.h"
+#include "platform/system/clock.h"
 #include "platform/table/whole_transaction.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/dialogs.h"
@@ -101,8 +102,7 @@ QString deductionField(int line)
 
 } // namespace
 
-TSpoedForm::TSpoedForm(QWidget* owner, TFormdata& data, std::function<QDateTime()> now)
-    : QDialog(owner), d(data), clock(now ? std::move(now) : [] { return QDateTime::currentDateTime(); })
+TSpoedForm::TSpoedForm(QWidget* owner, TFormdata& data) : QDialog(owner), d(data)
 {
     setObjectName(QStringLiteral("SpoedForm"));
     setWindowTitle(hours::QuickEntryCaption);
@@ -449,7 +449,7 @@ void TSpoedForm::create()
         sheet.Open();
     sheet.Refresh();
     period = hours::refreshPeriodDates(d.Tablemagt, d.Table6);
-    DismissalDate->setDateTime(clock());
+    DismissalDate->setDateTime(sys::Clock::now());
 
     ComboBox4->clear();
     ComboBox4->addItems(hours::columnValues(d.Table4, QStringLiteral("Werkspan")));

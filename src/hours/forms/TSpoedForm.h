@@ -27,8 +27,8 @@ class TFormdata;
 class TSpoedForm : public QDialog
 {
   public:
-    // The page QuickEntryPage names opens first. `now` dates the dismissal picker.
-    explicit TSpoedForm(QWidget* owner, TFormdata& data, std::function<QDateTime()> now = {});
+    // The page QuickEntryPage names opens first; the program's clock dates the dismissal picker.
+    explicit TSpoedForm(QWidget* owner, TFormdata& data);
     ~TSpoedForm() override;
 
     enum Page {
@@ -147,7 +147,6 @@ class TSpoedForm : public QDialog
     QString payrollFolder() const;
 
     TFormdata& d;
-    std::function<QDateTime()> clock;
     int period = 0;
     bool pieceWorkShown = false;
     bool closing = false;
