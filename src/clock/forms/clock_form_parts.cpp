@@ -95,10 +95,14 @@ TDBGrid* calendarGrid(QWidget* parent, TDataSource& calendar, const QDate& start
     g->OnDrawColumnCell = [&start, &end](TDBGrid&, TDrawCellArgs& cell) {
         if (cell.Field) {
             const TField& date = cell.Field->DataSet().FieldByName(QStringLiteral("Date"));
-            if (!date.IsNull() && date.AsDate() >= start && date.AsDate() <= end)
+            if (!date.IsNull() && date.AsDate() >= start && date.AsDate() <= end) {
+                // The grid has drawn the cell already: over it, in bold.
+                const QPalette& palette = cell.Option.palette;
+                cell.Canvas->fillRect(cell.Rect, palette.brush(cell.Selected ? QPalette::Highlight : QPalette::Base));
                 cell.Option.font.setBold(true);
+                cell.DefaultDrawColumnCell();
+            }
         }
-        cell.DefaultDrawColumnCell();
     };
     return g;
 }
