@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "bench_check.h"
+#include "bench_payroll.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/screens.h"
@@ -32,68 +33,31 @@ constexpr double kAllowedFactor = 3.0;
 double creditOf(int n, int p, int item) { return 100 + (n + p + item) % 7; }
 double etiOf(int n, int p) { return (n + p) % 3 == 0 ? 0 : 250 + n % 4; }
 
-void fill(TFormdata& fd)
+void fillPayroll(const QString& folder)
 {
-    SessionTransaction tx(fd.Session1);
-    const QString folder = fd.Tablemagt.DatabaseName();
-    TTable items, periods, employees, employment, history, sheets;
-    for (auto [t, name] : {std::pair{&items, "REKENING.DB"}, std::pair{&periods, "PERIODES.DB"},
-                           std::pair{&employees, "AANSTEL.DB"}, std::pair{&employment, "Ontslag.db"},
-                           std::pair{&history, "TRSAKSIE.DB"}, std::pair{&sheets, "BSTAAT1.DB"}}) {
-        t->SetDatabaseName(folder);
-        t->SetTableName(QLatin1String(name));
-        t->SetSessionName(fd.Session1.SessionName());
-        t->Open();
-    }
-    for (int no = 1; no <= 20; ++no) {
-        items.Append();
-        items.FieldByName("No").SetAsInteger(no);
-        items.FieldByName("ETI").SetAsInteger(no <= 10 && no % 2 == 1 ? 1 : 0);
-        items.Post();
-    }
+    using bench::Rows;
+    Rows items, periods, employees, employment, history, sheets;
+    for (int no = 1; no <= 20; ++no)
+        items.append({{"No", no}, {"ETI", no <= 10 && no % 2 == 1 ? 1 : 0}});
     const QDate firstEnd(2022, 3, 4);
-    for (int p = 1; p <= kPeriods; ++p) {
-        periods.Append();
-        periods.FieldByName("Periodenr").SetAsInteger(p);
-        periods.FieldByName("Begindatum").SetAsDate(firstEnd.addDays(7 * (p - 1) - 6));
-        periods.FieldByName("Einddatum").SetAsDate(firstEnd.addDays(7 * (p - 1)));
-        periods.FieldByName("Opdateer").SetAsString(p <= kPostedPeriods ? "JA" : "NEE");
-        periods.Post();
-    }
+    for (int p = 1; p <= kPeriods; ++p)
+        periods.append({{"Periodenr", p},
+                        {"Begindatum", firstEnd.addDays(7 * (p - 1) - 6)},
+                        {"Einddatum", firstEnd.addDays(7 * (p - 1))},
+                        {"Opdateer", p <= kPostedPeriods ? "JA" : "NEE"}});
     for (int n = 1; n <= kEmployees; ++n) {
-        employees.Append();
-        employees.FieldByName("Nommer").SetAsInteger(n);
-        employees.FieldByName("Werksure").SetAsFloat(5);
-        employees.Post();
-        employment.Append();
-        employment.FieldByName("Nommer").SetAsInteger(n);
-        employment.FieldByName("Indiensdatum").SetAsDate(QDate(2021, 1, 1).addDays(n));
-        employment.Post();
+        employees.append({{"Nommer", n}, {"Werksure", 5.0}});
+        employment.append({{"Nommer", n}, {"Indiensdatum", QDate(2021, 1, 1).addDays(n)}});
         for (int p = 1; p <= kPostedPeriods; ++p) {
-            for (int item = 1; item <= kLinesPerPeriod - 1; ++item) {
-                history.Append();
-                history.FieldByName("Klok").SetAsInteger(n);
-                history.FieldByName("Periode").SetAsInteger(p);
-                history.FieldByName("Rekening").SetAsInteger(item);
-                history.FieldByName("Krediet").SetAsFloat(creditOf(n, p, item));
-                history.Post();
-            }
-            history.Append();
-            history.FieldByName("Klok").SetAsInteger(n);
-            history.FieldByName("Periode").SetAsInteger(p);
-            history.FieldByName("Rekening").SetAsInteger(24);
-            history.FieldByName("Debiet").SetAsFloat(etiOf(n, p));
-            history.Post();
-            sheets.Append();
-            sheets.FieldByName("Periode").SetAsInteger(p);
-            sheets.FieldByName("Nommer").SetAsInteger(n);
-            sheets.FieldByName("Betaal").SetAsString("Betaal");
-            sheets.FieldByName("Hoev1").SetAsFloat(5);
-            sheets.FieldByName("UreGewerk").SetAsFloat(p % 2 == 0 ? 40 : 0);
-            sheets.Post();
+            for (int item = 1; item <= kLinesPerPeriod - 1; ++item)
+                history.append({{"Klok", n}, {"Periode", p}, {"Rekening", item}, {"Krediet", creditOf(n, p, item)}});
+            history.append({{"Klok", n}, {"Periode", p}, {"Rekening", 24}, {"Debiet", etiOf(n, p)}});
+            sheets.append({{"Periode", p}, {"Nommer", n}, {"Betaal", "Betaal"}, {"Hoev1", 5.0},
+                           {"UreGewerk", p % 2 == 0 ? 40.0 : 0.0}});
         }
     }
-    tx.Commit();
+    bench::buildPayroll(folder, {{"REKENING.DB", items}, {"PERIODES.DB", periods}, {"AANSTEL.DB", employees},
+                                 {"Ontslag.db", employment}, {"TRSAKSIE.DB", history}, {"BSTAAT1.DB", sheets}});
 }
 
 double timed(const std::function<void()>& work)
@@ -132,13 +96,12 @@ int main()
 {
     QTemporaryDir dir;
     TSession::SetDefaultLockFolder(dir.path());
-    for (const char* file : {"FIRMA.DB", "REKENING.DB", "PERIODES.DB", "AANSTEL.DB", "Ontslag.db", "TRSAKSIE.DB",
-                             "BSTAAT1.DB", "ETI_split.db", "ETIReport.db", "ETImaand.db"})
+    for (const char* file : {"FIRMA.DB", "ETI_split.db", "ETIReport.db", "ETImaand.db"})
         catalogue::createTable(dir.path(), file);
+    fillPayroll(dir.path());
     TFormdata fd;
     statutory::eti::installRules(fd);
     fd.setDatabaseName(dir.path());
-    fill(fd);
     screens::employeesOnIndex(fd.Table12, QStringLiteral("SNumeries"));
     for (TTable* t : {&fd.Tablemagt, &fd.Table12, &fd.Table1, &fd.Table6, &fd.TableOntslag, &fd.TableEti,
                       &fd.TableETI_pers, &fd.Table_ETIsummary})

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
+#include "bench_payroll.h"
 #include "data/formdata.h"
 #include "data/catalogue.h"
 #include "payrun/history_exports.h"
@@ -35,21 +36,9 @@ bool corrected(int n) { return n % 9 == 0; }
 
 void fillHistory(const QString& folder, int& rows)
 {
-    catalogue::createTable(folder, QStringLiteral("TRSAKSIE.DB"));
-    TSession session(QStringLiteral("bench_fill"));
-    TTable history;
-    history.SetDatabaseName(folder);
-    history.SetTableName(QStringLiteral("TRSAKSIE.DB"));
-    history.SetSessionName(session.SessionName());
-    history.Open();
-    SessionTransaction tx(session);
+    bench::Rows history;
     const auto row = [&](int n, int p, int line, const char* side, double amount) {
-        history.Append();
-        history.FieldByName("Klok").SetAsInteger(n);
-        history.FieldByName("Rekening").SetAsInteger(line);
-        history.FieldByName("Periode").SetAsInteger(p);
-        history.FieldByName(QLatin1String(side)).SetAsFloat(amount);
-        history.Post();
+        history.append({{"Klok", n}, {"Rekening", line}, {"Periode", p}, {QLatin1String(side), amount}});
         ++rows;
     };
     for (int n = 1; n <= kEmployees; ++n) {
@@ -66,7 +55,7 @@ void fillHistory(const QString& folder, int& rows)
                 row(n, p, 11, "Krediet", 20);
         }
     }
-    tx.Commit();
+    bench::buildPayroll(folder, {{"TRSAKSIE.DB", history}});
 }
 
 QString general(double v) { return QString::number(v, 'g', 15); }

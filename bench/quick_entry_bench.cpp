@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
+#include "bench_payroll.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "data/globals.h"
@@ -33,12 +34,6 @@ constexpr qint64 kAllowedMs = 2'000;
 
 void addRows(const QString& payroll)
 {
-    TTable employees, sheet;
-    for (auto [t, file] : {std::pair{&employees, "AANSTEL.DB"}, std::pair{&sheet, "BSTAAT.DB"}}) {
-        t->SetDatabaseName(payroll);
-        t->SetTableName(QLatin1String(file));
-        t->Open();
-    }
     TTable firma;
     firma.SetDatabaseName(payroll);
     firma.SetTableName(QStringLiteral("FIRMA.DB"));
@@ -47,21 +42,14 @@ void addRows(const QString& payroll)
     firma.FieldByName("BPerDatum").SetAsDate(QDate(2026, 6, 1));
     firma.FieldByName("EPerDatum").SetAsDate(QDate(2026, 6, 30));
     firma.Post();
-    SessionTransaction rows(TSession::ByName(sheet.SessionName()));
+    firma.Close();
+    bench::Rows employees, sheets;
     for (int no = kRows; no >= 1; --no) {
-        employees.Append();
-        employees.FieldByName("Nommer").SetAsInteger(no);
-        employees.FieldByName("Werkspan").SetAsString(no % 3 ? QStringLiteral("Span A") : QStringLiteral("Span B"));
-        employees.FieldByName("Geslag").SetAsString(no % 2 ? QStringLiteral("Manlik") : QStringLiteral("Vroulik"));
-        employees.Post();
-        sheet.Append();
-        sheet.FieldByName("Nommer").SetAsInteger(no);
-        sheet.FieldByName("Naam").SetAsString(QStringLiteral("Werker %1").arg(no));
-        sheet.FieldByName("Werkspan").SetAsString(no % 3 ? QStringLiteral("Span A") : QStringLiteral("Span B"));
-        sheet.FieldByName("Tarief1").SetAsFloat(25.5);
-        sheet.Post();
+        const char* group = no % 3 ? "Span A" : "Span B";
+        employees.append({{"Nommer", no}, {"Werkspan", group}, {"Geslag", no % 2 ? "Manlik" : "Vroulik"}});
+        sheets.append({{"Nommer", no}, {"Naam", QStringLiteral("Werker %1").arg(no)}, {"Werkspan", group}, {"Tarief1", 25.5}});
     }
-    rows.Commit();
+    bench::buildPayroll(payroll, {{"AANSTEL.DB", employees}, {"BSTAAT.DB", sheets}});
 }
 
 
