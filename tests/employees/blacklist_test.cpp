@@ -356,11 +356,9 @@ TEST_F(BlacklistExchange, TheSpreadsheetCopyOpensThroughTheSettingAndAMissingPro
     putBytes(path("Tools.ini"), ("[Spreadsheet]\r\nProgram=cp -t \"" + copies + "\"\r\n").toUtf8());
     exportBlacklistToSpreadsheet(list, folder(), dialogs);
     const QString copy = QDir(copies).filePath("Afkeur.csv");
-    for (int i = 0; i < 200 && !QFileInfo::exists(copy); ++i)
-        QThread::msleep(10);
     // The same lines, in UTF-8 after its byte-order mark.
     const QByteArray asSpreadsheet = "\xEF\xBB\xBF" + sys::fromCp1252(fileBytes(path("Afkeur.lys"))).toUtf8();
-    EXPECT_EQ(fileBytes(copy), asSpreadsheet);
+    EXPECT_EQ(awaitFileBytes(copy, asSpreadsheet), asSpreadsheet);
 
     QFile::remove(path("Afkeur.csv"));
     putBytes(path("Tools.ini"), "[Spreadsheet]\r\nProgram=/geen/sigblad\r\n");

@@ -149,10 +149,8 @@ TEST(HistoryExports, TheOpenerGetsTheFilesPathAsItsOneArgument)
     TIniFile(QDir(h.folder).filePath("Tools.ini")).WriteString("Spreadsheet", "Program", "\"" + script + "\"");
     TestDialogs dialogs;
     EXPECT_TRUE(exportPerEmployee(h.table, PerEmployee::Paye, dialogs, h.folder, h.folder));
-    QDeadlineTimer deadline(10000);
-    while (!QFile::exists(log) && !deadline.hasExpired())
-        QThread::msleep(10); // the detached program: poll for its result, bounded
-    EXPECT_EQ(fileBytes(log), QDir(h.folder).absoluteFilePath("PAYEPerEmployee.csv").toUtf8() + "\n");
+    const QByteArray opened = QDir(h.folder).absoluteFilePath("PAYEPerEmployee.csv").toUtf8() + "\n";
+    EXPECT_EQ(awaitFileBytes(log, opened), opened);
     EXPECT_EQ(dialogs.texts(), QStringList{"Filename: PAYEPerEmployee.csv"});
 }
 

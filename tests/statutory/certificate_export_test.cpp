@@ -67,10 +67,7 @@ TEST_F(CertificateExport, WritesTheFileWholeAndOpensIt)
 
     EXPECT_EQ(fileBytes(QDir(payroll()).filePath("IRP5CertData.csv")), Expected);
     EXPECT_EQ(dialogs.texts(), QStringList{"Filename: IRP5CertData.csv"});
-    QDeadlineTimer deadline(10000);
-    while (!QFile::exists(copies + "/IRP5CertData.csv") && !deadline.hasExpired())
-        QThread::msleep(10); // the detached program: poll for its result, bounded
-    EXPECT_EQ(fileBytes(copies + "/IRP5CertData.csv"), Expected);
+    EXPECT_EQ(awaitFileBytes(copies + "/IRP5CertData.csv", Expected), Expected);
     EXPECT_EQ(formdata.Table16.FieldByName("Nommer").AsInteger(), 3);
 }
 

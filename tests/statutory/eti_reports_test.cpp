@@ -239,10 +239,7 @@ TEST_F(EtiReports, TheMonthListsByteForByteOpenedAndNamed)
                              "Totaal vir Apr: R1662.5\r\n";
     EXPECT_EQ(fileBytes(file("ETIApr.csv")), april);
     EXPECT_EQ(dialogs.texts(), QStringList{"Filename: ETIApr.csv"});
-    QDeadlineTimer deadline(10000);
-    while (!QFile::exists(copies + "/ETIApr.csv") && !deadline.hasExpired())
-        QThread::msleep(10); // the detached program: poll for its result, bounded
-    EXPECT_EQ(fileBytes(copies + "/ETIApr.csv"), april);
+    EXPECT_EQ(awaitFileBytes(copies + "/ETIApr.csv", april), april);
     TIniFile(dir.filePath("Tools.ini")).WriteString("Spreadsheet", "Program", "true");
 
     const struct

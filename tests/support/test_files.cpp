@@ -1,6 +1,8 @@
 #include "test_files.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,6 +24,17 @@ QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray awaitFileBytes(const QString& path, const QByteArray& want, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    QByteArray bytes = fileBytes(path);
+    while (bytes != want && !deadline.hasExpired()) {
+        QThread::msleep(10);
+        bytes = fileBytes(path);
+    }
+    return bytes;
 }
 
 QStringList dirEntries(const QString& dir)

@@ -14,6 +14,10 @@ void putBytes(const QString& path, const QByteArray& bytes, const QDateTime& mod
 // equal to an empty one.
 QByteArray fileBytes(const QString& path);
 
+// The bytes of a file a detached program writes: polled until they are `want` or `ms` pass, then
+// returned as they are. Its mere existence is not enough, since the program may still be writing.
+QByteArray awaitFileBytes(const QString& path, const QByteArray& want, int ms = 10000);
+
 // The names of the files in `dir`, hidden ones too, by name.
 QStringList dirEntries(const QString& dir);
 

@@ -21,10 +21,7 @@ TEST(SpreadsheetOpener, PassesThePathAsOneArgumentWithoutAShell)
 
     workbook::openInSpreadsheet(work.filePath(name), "cp -t \"" + copies + "\"");
 
-    QDeadlineTimer deadline(10000);
-    while (!QFile::exists(copies + "/" + name) && !deadline.hasExpired())
-        QThread::msleep(10); // a detached program: poll for its result, bounded
-    EXPECT_EQ(fileBytes(copies + "/" + name), "workbook");
+    EXPECT_EQ(awaitFileBytes(copies + "/" + name, "workbook"), "workbook");
     EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList{name});
     EXPECT_FALSE(QFile::exists("hacked"));
 }
