@@ -13,6 +13,7 @@ class Document;
 }
 
 class QCheckBox;
+class TFormRekon;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -209,6 +210,8 @@ class TTabbedJoernaalDlg : public QDialog
     QList<QLabel*> nameListNotes;
     // The name lists' preview; tests stand in for it.
     std::function<void(const rpt::Document&)> showReport;
+    // Shows the reconciliation form modally; tests stand in for it.
+    std::function<void(TFormRekon&)> openReconciliation;
 
     // "Warnings"
     QPlainTextEdit* Memo1;
@@ -264,6 +267,8 @@ class TTabbedJoernaalDlg : public QDialog
     void SpeedButton2Click();
     // "Skep SARS lêer": the reconciliation file.
     void SpeedButton4Click();
+    // "Rekonsiliasie": the reconciliation form.
+    void SpeedButton5Click();
     void Export1Click();
     void Button12Click();
     // The UIF month figures, the marking and the name lists.

@@ -1,6 +1,7 @@
 // The dialog's certificate commands: the lines from the payment history, their totals export
 // and the Namibian certificate amounts, with the "Namibia" tab that shows them.
 #include "TTabbedJoernaalDlg.h"
+#include "TFormRekon.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include "data/main_state.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
+#include "platform/table/whole_transaction.h"
 #include "platform/ui/dialogs.h"
 #include "statutory/certificate_export.h"
 #include "statutory/certificate_lines.h"
@@ -66,6 +68,7 @@ void TTabbedJoernaalDlg::connectCertificateCommands()
     connect(BitBtn1, &QPushButton::clicked, this, [this] { SpeedButton6Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
     connect(HiddenProcess, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton5, &QPushButton::clicked, this, [this] { SpeedButton5Click(); });
     connect(PaysheetMenu->actions().first(), &QAction::triggered, this, [this] { Export1Click(); });
     connect(NamProcessButton, &QPushButton::clicked, this, [this] { Button12Click(); });
 }
@@ -76,6 +79,20 @@ void TTabbedJoernaalDlg::SpeedButton6Click()
         statutory::processPaymentHistory(
             *Formdata(), dialogs(), payrollFolder(), ComboBox3->currentText(), MainForm()->Eng,
             [this] { Button7Click(); }, [this] { showFaultList(); });
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+void TTabbedJoernaalDlg::SpeedButton5Click()
+{
+    try {
+        PostPending({&Formdata()->Tablemagt, &Formdata()->Table45});
+        TFormRekon form(*Formdata(), payrollFolder(), this);
+        if (openReconciliation)
+            openReconciliation(form);
+        else
+            form.exec();
     } catch (const std::exception& e) {
         showError(dialogs(), e);
     }
