@@ -6,6 +6,7 @@
 
 #include "output/payslip_mail.h"
 #include "payrun/history_maintenance.h"
+#include "statutory/registration_bundles.h"
 #include "statutory/returns_dialog.h"
 
 namespace rpt {
@@ -269,6 +270,9 @@ class TTabbedJoernaalDlg : public QDialog
     void SpeedButton4Click();
     // "Rekonsiliasie": the reconciliation form.
     void SpeedButton5Click();
+    // The employee registration bundles.
+    void BitBtn30Click();
+    void Button6Click();
     void Export1Click();
     void Button12Click();
     // The UIF month figures, the marking and the name lists.
@@ -303,6 +307,7 @@ class TTabbedJoernaalDlg : public QDialog
     void done(int result) override;
 
   private:
+    statutory::RegistrationRun registrationRun();
     void buildProcedurePage();
     void buildDuplicatePage();
     void buildCreatorPage();

@@ -20,6 +20,7 @@
 #include "platform/table/whole_transaction.h"
 #include "platform/ui/dialogs.h"
 #include "statutory/certificate_export.h"
+#include "statutory/registration_bundles.h"
 #include "statutory/certificate_lines.h"
 #include "statutory/fault_list.h"
 #include "statutory/namibian_certificates.h"
@@ -69,6 +70,8 @@ void TTabbedJoernaalDlg::connectCertificateCommands()
     connect(BitBtn2, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
     connect(HiddenProcess, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton5, &QPushButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(BundleButton, &QPushButton::clicked, this, [this] { BitBtn30Click(); });
+    connect(BundleOldButton, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(PaysheetMenu->actions().first(), &QAction::triggered, this, [this] { Export1Click(); });
     connect(NamProcessButton, &QPushButton::clicked, this, [this] { Button12Click(); });
 }
@@ -93,6 +96,40 @@ void TTabbedJoernaalDlg::SpeedButton5Click()
             openReconciliation(form);
         else
             form.exec();
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+statutory::RegistrationRun TTabbedJoernaalDlg::registrationRun()
+{
+    statutory::RegistrationRun run;
+    run.period = ComboBox3->currentText();
+    run.eng = MainForm()->Eng;
+    run.setBiAnnualDate = [this] { Button7Click(); };
+    run.show = [this](const QStringList& faults, const QStringList& file) {
+        Memo1->clear();
+        Memo2->clear();
+        Memo1->setPlainText(faults.join(QLatin1Char('\n')));
+        Memo2->setPlainText(file.join(QLatin1Char('\n')));
+    };
+    return run;
+}
+
+void TTabbedJoernaalDlg::BitBtn30Click()
+{
+    try {
+        statutory::writeRegistrationBundle(*Formdata(), dialogs(), payrollFolder(), registrationRun());
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+// The period box is left as it is: the file takes no period.
+void TTabbedJoernaalDlg::Button6Click()
+{
+    try {
+        statutory::writeOldRegistration(*Formdata(), dialogs(), payrollFolder(), registrationRun());
     } catch (const std::exception& e) {
         showError(dialogs(), e);
     }
