@@ -124,6 +124,16 @@ TEST_F(ReconciliationForm, TheChecksShowThePanelOrAMessage)
     });
 }
 
+TEST_F(ReconciliationForm, PrintAsksForLandscapeThenThePrintDialog)
+{
+    withForm([&](TFormRekon& f) {
+        dialogs.expectPrint("", false);
+        f.SpeedButton2->click();
+        EXPECT_EQ(dialogs.texts().mid(dialogs.texts().size() - 2),
+                  QStringList({"Please set printer to print this report in LANDSCAPE!", "IRP5 Rekonsiliasie"}));
+    });
+}
+
 TEST_F(ReconciliationForm, TheExportSavesTheLinesOrRefusesAnExistingFileAndOpensItEitherWay)
 {
     const QString path = QDir(payroll()).filePath("Rekonsiliasie.csv");

@@ -1,8 +1,15 @@
+#include <csignal>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "crash_vfs.h"
 
 #include "golden.h"
 #include "platform/system/clock.h"
@@ -155,6 +162,69 @@ TEST_F(Registration, AFileThatCannotBeWrittenChangesNoTable)
     payroll->close();
     EXPECT_EQ(payroll->column("AANSTEL.DB", "IRP5"), QStringList({"old1", ""}));
     EXPECT_EQ(payroll->column("Skepper.db", "Datum"), QStringList({"2000/01/01"}));
+}
+
+// The bundle writes the creator record, the employee records and the four split tables in one
+// commit: killed at each file operation of it, all of them are as before or all as after.
+TEST_F(Registration, AKillAtEachFileOperationOfTheCommitLeavesTheTablesBeforeOrAfter)
+{
+    payroll->rows("Tax.db", {{{"Nommer", "1"}, {"Grp", "1"}, {"Kode", "3601"}, {"Bedrag", "100"}}});
+    payroll->rows("Tax1.DB", {{{"Nommer", "9"}, {"Kode", "old"}}});
+    payroll.reset();
+    const QString folder = QDir(dir.path()).filePath("Plaas");
+    const QString saved = dir.filePath("saved");
+    copyFiles(folder, saved);
+    const auto state = [&] {
+        QString out;
+        for (const char* t : {"Skepper.db", "AANSTEL.DB", "Tax1.DB", "Tax2.DB", "Tax3.DB", "Tax4.DB"})
+            out += crashvfs::tableDump(QDir(folder).filePath(t)) + "--\n";
+        return out;
+    };
+    const auto run = [&](int at) {
+        QDir(folder).removeRecursively();
+        copyFiles(saved, folder);
+        const pid_t child = fork();
+        if (child == 0) {
+            crashvfs::install(at);
+            bool done = false;
+            try {
+                ProgramGlobals globals;
+                ReconciliationPayroll p(dir.path(), false);
+                p.dialogs.checkUnused = false;
+                p.dialogs.setFailureHandler({});
+                p.open();
+                p.dialogs.expect(Dialogs::Kind::Confirmation, Question, Dialogs::Answer::Yes);
+                done = registration(p, "202402", false).end == RegistrationEnd::Written;
+            } catch (...) {
+            }
+            _exit(done ? 0 : 3);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    };
+    const QString before = state();
+    const int clean = run(0);
+    ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << clean;
+    const QString after = state();
+    ASSERT_NE(before, after);
+    int kills = 0, befores = 0;
+    for (int at = 1;; at += at < 8 ? 1 : crashvfs::SampleStride) {
+        SCOPED_TRACE(at);
+        const int status = run(at);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        ASSERT_TRUE(killed || WIFEXITED(status)) << status;
+        const QString found = state();
+        ASSERT_TRUE(found == before || found == after) << "files half changed:\n" << found.toStdString();
+        if (!killed)
+            break;
+        ++kills;
+        if (found == before)
+            ++befores;
+    }
+    EXPECT_GE(kills, 4);
+    EXPECT_GT(befores, 0);
+    EXPECT_LT(befores, kills);
 }
 
 } // namespace
