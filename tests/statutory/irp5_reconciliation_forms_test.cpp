@@ -1,5 +1,7 @@
 #include <QDir>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -155,8 +157,10 @@ TEST_F(ReconciliationForm, TheExportSavesTheLinesOrRefusesAnExistingFileAndOpens
         EXPECT_EQ(dialogs.texts().last(), "File already exists. Cannot overwrite.");
         EXPECT_EQ(fileBytes(path), bytes);
 
+        // The grid's "Export to Excel" does the same; a cancelled save dialog opens nothing.
+        ASSERT_EQ(f.PopupMenu1->actions().first()->text(), "Export to Excel");
         dialogs.expectSaveFile("", "");
-        f.BitBtn2->click();
+        f.PopupMenu1->actions().first()->trigger();
     });
     EXPECT_EQ(opened, QStringList({path, path}));
 }
