@@ -200,4 +200,38 @@ void fillClockNames(TSession& session, TDataSet& data, TDataSet& paysheet)
     data.EnableControls();
 }
 
+void askAndFillNames(TSession& session, TDataSet& data, TDataSet& paysheet, Dialogs& dialogs)
+{
+    // Every paysheet row of the payroll is looked in, so the filter goes before the question.
+    paysheet.SetFiltered(false);
+    if (dialogs.yesNo(QStringLiteral("Fill in the names?"), Dialogs::Kind::Information))
+        fillClockNames(session, data, paysheet);
+}
+
+void downloadTerminalFile(const ClockImport& to, TDataSet& paysheet, TerminalLayout layout, bool lineRules,
+                          int& counter)
+{
+    const QString path =
+        to.dialogs.openFile(QStringLiteral("Get 5000A Datafile"), QStringLiteral("*attlog.dat"), QDir::homePath());
+    if (!path.isEmpty() && !importTerminalFile(to, path, layout, lineRules, counter))
+        return;
+    askAndFillNames(to.session, to.data, paysheet, to.dialogs);
+}
+
+void reloadBackupCopyFile(const ClockImport& to, TDataSet& paysheet)
+{
+    // Backup copies are named by their date: the second filter shows them.
+    const QString path = to.dialogs.openFile(QStringLiteral("Get Backup Datafile"),
+                                             QStringLiteral("*attlog.dat;;*.dat"), QDir::homePath());
+    if (!path.isEmpty() && !reloadBackupCopy(to, path))
+        return;
+    askAndFillNames(to.session, to.data, paysheet, to.dialogs);
+}
+
+void askResetCounter(Dialogs& dialogs, int& counter)
+{
+    if (dialogs.yesNo(QStringLiteral("Reset the backup counter?"), Dialogs::Kind::Information))
+        counter = 1;
+}
+
 } // namespace clocks

@@ -46,4 +46,15 @@ bool reloadBackupCopy(const ClockImport& to, const QString& path);
 // paysheet is read in its order as it stands (the caller lifts its filter). One commit.
 void fillClockNames(TSession& session, TDataSet& data, TDataSet& paysheet);
 
+// The clock forms' commands. Fill names: the paysheet's filter lifted, then "Fill in the names?".
+void askAndFillNames(TSession& session, TDataSet& data, TDataSet& paysheet, Dialogs& dialogs);
+// "Get 5000A Datafile", the download, then Fill names (also after a cancelled dialog, not after
+// a refusal).
+void downloadTerminalFile(const ClockImport& to, TDataSet& paysheet, TerminalLayout layout, bool lineRules,
+                          int& counter);
+// "Get Backup Datafile", the reload, then Fill names the same way.
+void reloadBackupCopyFile(const ClockImport& to, TDataSet& paysheet);
+// "Reset the backup counter?": Yes sets it to 1.
+void askResetCounter(Dialogs& dialogs, int& counter);
+
 } // namespace clocks

@@ -135,4 +135,32 @@ TEST_F(ClockImportForms, TheCounterResetAsksAndOnlyYesSetsOne)
     EXPECT_EQ(teller(), "1");
 }
 
+TEST_F(ClockImportForms, TheSecondFormReadsEveryLineAndSharesTheCounter)
+{
+    QFile f(terminalFile());
+    f.open(QIODevice::WriteOnly);
+    f.write("CH  7 2023-03-04 06:08:52   0\r\n  101 2023-03-04 06:09:00   1\r\n");
+    f.close();
+    dialogs.expectOpenFile("Get 5000A Datafile", terminalFile());
+    dialogs.expect(Dialogs::Kind::Information, "Fill in the names?", Dialogs::Answer::Yes);
+    dialogs.expect(Dialogs::Kind::Information, "Reset the backup counter?", Dialogs::Answer::Yes);
+    {
+        TForm5000B form(formdata, dialogs, folders());
+        form.show();
+        form.BitBtn1Click();
+        EXPECT_EQ(form.Edit3->text(), "7");
+        EXPECT_EQ(clockRows(form.Tablekdata), (QStringList{"CH  7 IN ", "101 OUT Werker 8", "7  "}));
+        form.Resetthecounter1Click();
+        EXPECT_FALSE(renderToPng(form, "TForm5000B_import.png").isEmpty());
+        form.BitBtn8Click();
+        EXPECT_EQ(form.Edit3->text(), "1");
+        form.reject();
+    }
+    QFile copy(QDir(programFolder()).filePath("202334_7.dat"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "CH  7 2023-03-04 06:08:52   0\r\n  101 2023-03-04 06:09:00   1\r\n");
+    EXPECT_EQ(teller(), "1");
+    EXPECT_TRUE(dialogs.allUsed()) << dialogs.unused().join('\n').toStdString();
+}
+
 } // namespace

@@ -85,16 +85,8 @@ void TForm5000A::BitBtn19Click() { PopupMenu4->popup(QCursor::pos()); }
 
 void TForm5000A::download(clocks::TerminalLayout layout)
 {
-    const QString path = dlg.openFile(QStringLiteral("Get 5000A Datafile"), QStringLiteral("*attlog.dat"),
-                                      QDir::homePath());
-    if (!path.isEmpty()) {
-        const bool imported = clocks::importTerminalFile({d.Session1, Tablekdata, folders.programFolder, dlg}, path,
-                                                         layout, true, Counter);
-        Edit3->setText(QString::number(Counter));
-        if (!imported)
-            return;
-    }
-    BitBtn2Click();
+    clocks::downloadTerminalFile({d.Session1, Tablekdata, folders.programFolder, dlg}, d.Table16, layout, true, Counter);
+    Edit3->setText(QString::number(Counter));
 }
 
 void TForm5000A::BitBtn1Click() { download(clocks::TerminalLayout::One); }
@@ -103,29 +95,15 @@ void TForm5000A::BitBtn16Click() { download(clocks::TerminalLayout::Three); }
 
 void TForm5000A::BitBtn11Click()
 {
-    // Backup copies are named by their date: the second filter shows them.
-    const QString path = dlg.openFile(QStringLiteral("Get Backup Datafile"), QStringLiteral("*attlog.dat;;*.dat"),
-                                      QDir::homePath());
-    if (!path.isEmpty() && !clocks::reloadBackupCopy({d.Session1, Tablekdata, folders.programFolder, dlg}, path))
-        return;
-    BitBtn2Click();
+    clocks::reloadBackupCopyFile({d.Session1, Tablekdata, folders.programFolder, dlg}, d.Table16);
 }
 
-void TForm5000A::BitBtn2Click()
-{
-    // Every paysheet row of the payroll is looked in, so the filter goes before the question.
-    d.Table16.SetFiltered(false);
-    if (!dlg.yesNo(QStringLiteral("Fill in the names?"), Dialogs::Kind::Information))
-        return;
-    clocks::fillClockNames(d.Session1, Tablekdata, d.Table16);
-}
+void TForm5000A::BitBtn2Click() { clocks::askAndFillNames(d.Session1, Tablekdata, d.Table16, dlg); }
 
 void TForm5000A::BitBtn8Click()
 {
-    if (!dlg.yesNo(QStringLiteral("Reset the backup counter?"), Dialogs::Kind::Information))
-        return;
-    Counter = 1;
-    Edit3->setText(QStringLiteral("1"));
+    clocks::askResetCounter(dlg, Counter);
+    Edit3->setText(QString::number(Counter));
 }
 
 void TForm5000A::Resetthecounter1Click() { BitBtn8->setVisible(true); }
