@@ -82,6 +82,10 @@ TEST_F(ClockImport, ADownloadAppendsTheClockingsAndWritesTheNextBackupCopy)
         {6, {}, 7, "202334_7.dat"},
         {99, {}, 1, "202334_1.dat"},
         {6, {"202334_7.dat", "202334_8.dat"}, 9, "202334_9.dat"},
+        {98, {"202334_99.dat"}, 1, "202334_1.dat"},
+        // A counter from a hand-edited "klok.ini" still gives a number of 1 to 99.
+        {-3, {}, 1, "202334_1.dat"},
+        {250, {}, 1, "202334_1.dat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.copy);
@@ -98,9 +102,8 @@ TEST_F(ClockImport, ADownloadAppendsTheClockingsAndWritesTheNextBackupCopy)
         for (const QString& name : c.taken)
             EXPECT_EQ(found.value(name), "old\r\n") << "a copy is never written over";
     }
-    EXPECT_EQ(dataRows(), "101 2023-03-04 06:08:52 OUT \n101 2023-03-04 06:08:52 OUT \n101 2023-03-04 06:08:52 OUT \n"
-                          "102 2023-03-04 17:01:00 IN \n102 2023-03-04 17:01:00 IN \n102 2023-03-04 17:01:00 IN \n"
-                          "7 2026-06-01 08:00:00  \n");
+    EXPECT_EQ(dataRows(), QString("101 2023-03-04 06:08:52 OUT \n").repeated(6) +
+                              QString("102 2023-03-04 17:01:00 IN \n").repeated(6) + "7 2026-06-01 08:00:00  \n");
     EXPECT_TRUE(dialogs.texts(Dialogs::Kind::Error).isEmpty());
 }
 
