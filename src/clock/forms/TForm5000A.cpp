@@ -48,6 +48,7 @@ TForm5000A::TForm5000A(TFormdata& data, Dialogs& dialogs, const clocks::ClockFol
     column->addWidget(ProgressBar1);
     buildPages();
     buildMenus();
+    buildImports();
     resize(1000, 680);
     FormCreate();
 }

@@ -6,6 +6,7 @@
 
 #include "clock/clock_settings.h"
 #include "clock/clock_tables.h"
+#include "clock/terminal_file.h"
 #include "platform/table/table.h"
 #include "platform/table/dataset.h"
 
@@ -14,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
@@ -90,6 +92,24 @@ class TForm5000A : public QDialog
     QCheckBox* CheckBox3 = nullptr;
     QCheckBox* CheckBox4 = nullptr;
 
+    // Clock file imports (TForm5000AImport.cpp)
+    QPushButton* BitBtn19 = nullptr; // "Import Clock Data"
+    QMenu* PopupMenu4 = nullptr;     // the import menu
+    QPushButton* BitBtn8 = nullptr;  // "Reset Counter", hidden until asked for
+    // The import menu's later entries; one without its hook stays disabled.
+    struct ImportHooks
+    {
+        std::function<void()> mobileDownload, mobileImport, csvImport, fa7000, fa7000Update, coinDownload;
+    } importHooks;
+    void BitBtn19Click();
+    void BitBtn1Click();
+    void BitBtn15Click();
+    void BitBtn16Click();
+    void BitBtn11Click();
+    void BitBtn2Click();
+    void BitBtn8Click();
+    void Resetthecounter1Click();
+
     // The settings as the controls hold them now; what every command reads.
     clocks::ClockSettings settings() const;
     void showSettings(const clocks::ClockSettings& s);
@@ -115,6 +135,8 @@ class TForm5000A : public QDialog
   private:
     void buildPages();
     void buildMenus();
+    void buildImports();
+    void download(clocks::TerminalLayout layout);
     void FormCreate();
     void FormShow();
     void FormClose();

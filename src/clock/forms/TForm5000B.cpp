@@ -56,6 +56,7 @@ TForm5000B::TForm5000B(TFormdata& data, Dialogs& dialogs, const clocks::ClockFol
     column->addWidget(PageControl1, 1);
     buildPages();
     buildMenus();
+    buildImports();
     resize(1000, 680);
     FormCreate();
 }

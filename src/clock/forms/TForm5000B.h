@@ -78,6 +78,16 @@ class TForm5000B : public QDialog
     clocks::ClockSettings settings(clocks::ClockSettings base = {}) const;
     void showSettings(const clocks::ClockSettings& s);
 
+    // Clock file imports (TForm5000BImport.cpp)
+    QPushButton* BitBtn1 = nullptr;  // "Download from flashdrive"
+    QPushButton* BitBtn11 = nullptr; // the reload
+    QPushButton* BitBtn2 = nullptr;  // "Fill names"
+    QPushButton* BitBtn8 = nullptr;  // "Reset Counter", hidden until asked for
+    void BitBtn1Click();
+    void BitBtn11Click();
+    void BitBtn2Click();
+    void BitBtn8Click();
+    void Resetthecounter1Click();
     void BitBtn4Click();
     void BitBtn5Click();
     void BitBtn6Click();
@@ -90,6 +100,7 @@ class TForm5000B : public QDialog
   private:
     void buildPages();
     void buildMenus();
+    void buildImports();
     void FormCreate();
     void FormShow();
     void FormClose();
