@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "clock/forms/run_screen_clock.h"
 #include "data/globals.h"
 #include "data/run_screen_registry.h"
 #include "employees/employee_rules.h"
@@ -35,6 +36,7 @@ class RunScreenForm : public PayrollFolderFixture
         employees::registerRunScreen(runScreenItems);
         payrun::registerRunScreen(runScreenItems);
         output::registerRunScreen(runScreenItems);
+        clocks::registerRunScreen(runScreenItems);
     }
     void TearDown() override
     {
