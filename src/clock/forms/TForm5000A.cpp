@@ -147,6 +147,7 @@ void TForm5000A::buildPages()
     ComboBox2 = combo(attendance, "ComboBox2", {"1", "2", "3", "4", "5"});
     printRow->addWidget(new QLabel(QStringLiteral("Weeknr to print"), attendance));
     printRow->addWidget(ComboBox2);
+    buildReportButtons(attendance, printRow, clockData, clockColumn);
     printRow->addStretch(1);
     attendanceColumn->addLayout(printRow);
 
@@ -213,6 +214,7 @@ void TForm5000A::buildMenus()
     QMenu* attendanceMenu = MainMenu1->addMenu(QStringLiteral("Attendance"));
     item(attendanceMenu, "Reset attendance register of current person - NO WARNING", [this] { BitBtn6Click(); });
     item(attendanceMenu, "Reset attendance register of all", [this] { BitBtn5Click(); });
+    buildReportMenus(attendanceMenu);
 }
 
 void TForm5000A::guarded(const std::function<void()>& run) { runShowingErrors(run); }

@@ -11,6 +11,7 @@
 #include "platform/table/dataset.h"
 
 class Dialogs;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -118,6 +119,16 @@ class TForm5000A : public QDialog
 
     void CheckBox9Click();
     void ComboBox3Change();
+    // Reports and exports (TForm5000AReports.cpp).
+    QPushButton* Print = nullptr;
+    QPushButton* Button7 = nullptr;  // "Save Clock Edits"
+    QPushButton* BitBtn12 = nullptr; // "Detail"
+    QPushButton* Button1 = nullptr;  // "Export clock history of selected workers to Excel"
+    void PrintClick();
+    void PDFDetail1Click();
+    void Button7Click();
+    void BitBtn12Click();
+    void Button1Click();
     void BitBtn4Click();
     void BitBtn5Click();
     void BitBtn6Click();
@@ -137,6 +148,8 @@ class TForm5000A : public QDialog
     void buildMenus();
     void buildImports();
     void download(clocks::TerminalLayout layout);
+    void buildReportButtons(QWidget* attendance, QBoxLayout* printRow, QWidget* clockData, QBoxLayout* clockColumn);
+    void buildReportMenus(QMenu* attendanceMenu);
     void FormCreate();
     void FormShow();
     void FormClose();

@@ -127,6 +127,7 @@ void TForm5000B::buildPages()
     ComboBox2 = combo(attendance, "ComboBox2", {"1", "2", "3", "4", "5"});
     bottom->addWidget(new QLabel(QStringLiteral("Weeknr to print"), attendance));
     bottom->addWidget(ComboBox2);
+    buildReportButtons(bottom, clockData, clockColumn);
     QCheckBox** boxes[] = {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4};
     const char* kinds[] = {"Break-Out", "Break-In", "OT-Out", "OT-In"};
     for (int i = 0; i < 4; ++i) {
@@ -167,6 +168,7 @@ void TForm5000B::buildMenus()
     attendanceMenu->setObjectName(QStringLiteral("Attendance_menu"));
     item(attendanceMenu, "Reset attendance register of current person - NO WARNING", [this] { BitBtn6Click(); });
     item(attendanceMenu, "Reset attendance register of all", [this] { BitBtn5Click(); });
+    buildReportMenus();
 }
 
 clocks::ClockSettings TForm5000B::settings(clocks::ClockSettings s) const

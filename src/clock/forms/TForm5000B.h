@@ -9,6 +9,7 @@
 #include "platform/table/table.h"
 
 class Dialogs;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -93,6 +94,12 @@ class TForm5000B : public QDialog
     void BitBtn6Click();
     void setCalendarEditable(bool editable);
 
+    // Reports and exports (TForm5000BReports.cpp).
+    QPushButton* Print = nullptr;
+    QPushButton* Button1 = nullptr; // "Export clock history of selected workers to Excel"
+    void PrintClick();
+    void Button1Click();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
@@ -101,6 +108,8 @@ class TForm5000B : public QDialog
     void buildPages();
     void buildMenus();
     void buildImports();
+    void buildReportButtons(QBoxLayout* printRow, QWidget* clockData, QBoxLayout* clockColumn);
+    void buildReportMenus();
     void FormCreate();
     void FormShow();
     void FormClose();
