@@ -20,6 +20,7 @@
 #include "paysheet/wage_functions.h"
 #include "payroll_builder.h"
 #include "platform/system/locale_settings.h"
+#include "platform/table/errors.h"
 #include "program_globals.h"
 #include "test_dialogs.h"
 
@@ -469,6 +470,25 @@ TEST_F(BulkCommands, APeriodMovedOnAnotherComputerStopsTheCommand)
     } catch (const std::exception& e) {
         EXPECT_EQ(QString::fromStdString(e.what()), hours::periodMovedMessage(false));
     }
+    d.closeAll();
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(BulkCommands, ARowTheRulesRefuseLeavesEveryEarlierRowAsItWas)
+{
+    // A row without a number, last by name: the paysheet's rule stops its post.
+    PayrollBuilder(folder).table("BSTAAT.DB", {PayrollBuilder::Row{{"Naam", "Zulu"}, {"Werkspan", "Span A"}}});
+    TFormdata d;
+    open(d);
+    d.Table16.SetIndexName("Alfabeties");
+    const QString before = dump();
+    TestDialogs dialogs;
+    dialogs.expect(Kind::Confirmation, "'Betaal nie' status", Answer::Yes);
+    EXPECT_THROW(hours::changePayStatus(d, dialogs, 4, false, hours::PayStatusChange::AllNotPaid), EAbort);
+    EXPECT_FALSE(d.Table16.Editing());
+    // The form's own rows show the statuses as they were, read again after the rollback.
+    ASSERT_TRUE(d.Table16.Locate("Nommer", {20}));
+    EXPECT_EQ(d.Table16.FieldByName("Betaal").AsString(), "Betaal");
     d.closeAll();
     EXPECT_EQ(dump(), before);
 }
