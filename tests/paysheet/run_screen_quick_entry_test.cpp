@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -362,6 +363,55 @@ TEST_F(QuickEntryForm, TwoPagesInEachLanguage)
         screen.reset();
     }
     MainForm()->Eng = false;
+}
+
+} // namespace
+
+namespace {
+
+QAction* menuItem(QWidget* w, const QString& text)
+{
+    for (QAction* a : w->actions()) {
+        if (a->text() == text)
+            return a;
+        if (a->menu())
+            if (QAction* inner = menuItem(a->menu(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+TEST_F(QuickEntryForm, TheTariffMenuPostsTariffsWithTheRunScreensHoursPerDay)
+{
+    setTable("FIRMA.DB", "Oortydtarief1", 1.5);
+    setTable("FIRMA.DB", "Oortydtarief2", 2);
+    for (int n = 1; n <= 4; ++n)
+        setTable("BSTAAT.DB", "Tarief1", n == 4 ? 900 : 450, n);
+    TFormbstaat& s = showScreen();
+    s.Edit12->setText("9"); // the quick-entry form's own box is not the divisor
+    dialogs.expect(Dialogs::Kind::Warning, "Dra huidige tarief1 oor na die personeel", Dialogs::Answer::Yes)
+        .expect(Dialogs::Kind::Warning, "Bereken nuwe oortyd tariewe ?", Dialogs::Answer::Yes);
+    withForm([&] { quickEntry(); }, [&](TSpoedForm& f) {
+        f.Edit2->setText("1");
+        QAction* post = menuItem(f.TGrid1, "Post new tariffs to personnel file and update overtime rates");
+        ASSERT_NE(post, nullptr);
+        post->trigger();
+        EXPECT_FALSE(f.ProgressBar2->isVisible());
+        for (const char* item : {"Fill column with specific account hours", "Fill column with a number"})
+            EXPECT_NE(menuItem(f.VGrid1, item), nullptr) << item;
+        for (const char* item : {"Change \"Betaal\" status", "Increase tariff1 - add an amount",
+                                 "increase tariff1 - percentage wise"})
+            EXPECT_NE(menuItem(f.TGrid1, item), nullptr) << item;
+        EXPECT_NE(menuItem(f.DBGrid8, "Fill PieceWHrs with a number"), nullptr);
+    });
+    EXPECT_EQ(paysheetColumn("Tarief2"), (QStringList{"1:75", "2:75", "3:75", "4:150"}));
+    EXPECT_EQ(paysheetColumn("Tarief3"), (QStringList{"1:100", "2:100", "3:100", "4:200"}));
+    TTable employees;
+    open(employees, "AANSTEL.DB");
+    QStringList tariffs;
+    for (employees.First(); !employees.Eof(); employees.Next())
+        tariffs << employees.FieldByName("Nommer").AsString() + ":" + employees.FieldByName("Uurtarief").AsString();
+    EXPECT_EQ(tariffs, (QStringList{"1:450", "2:450", "3:450", "4:900"}));
 }
 
 } // namespace

@@ -107,6 +107,7 @@ TSpoedForm::TSpoedForm(QWidget* owner, TFormdata& data) : QDialog(owner), d(data
     setObjectName(QStringLiteral("SpoedForm"));
     setWindowTitle(hours::QuickEntryCaption);
     build();
+    bindBulkCommands();
     create();
     loading = false;
     SpoedForm = this;

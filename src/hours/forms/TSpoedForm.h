@@ -116,6 +116,21 @@ class TSpoedForm : public QDialog
     // Every way out closes through here, which runs the close's steps first.
     void done(int result) override;
 
+    // The bulk commands (TSpoedFormBulk.cpp).
+    void BitBtn1Click(); // "Carry balances to paysheet"
+    void BitBtn2Click(); // "Amount for all"
+    void BitBtn3Click(); // "Tariff for all"
+    void BitBtn4Click(); // "'Betaal'"
+    void BitBtn5Click(); // "'Betaal nie'"
+    void BitBtn6Click(); // "Omgekeerd"
+    void WysigBetaalstatus1Click();
+    void Verhoogtarief1metnbedrag1Click();
+    void Verhoogtarief1metnpersentasie1Click();
+    void Postariewenapersoneelleggerenopdateeroortydtariewe1Click();
+    void Fillcolumnwith1Click();
+    void MaakuregewerkHoev1Hoev2Hoev31Click();
+    void Fill1Click();
+
     // The day rules over the calendar as it stands.
     double Norm(const QString& a, double x) const;
     double Norm1(const QString& a, double x) const;
@@ -142,6 +157,8 @@ class TSpoedForm : public QDialog
     // The leave grid as it is without "Post opening balances": the increment column hidden.
     void leaveColumnsForLeaveTaken();
     void bindKeys();
+    void bindBulkCommands();
+    QString selectedItemDescription() const;
     void renumber(const std::function<void()>& step = {});
     void guarded(const std::function<void()>& work);
     QString payrollFolder() const;
