@@ -20,7 +20,7 @@ bool IncreaseOnPaysheet = false;
 bool EmployeeFormFromPaysheet = false;
 bool RemovingMarkedEmployees = false;
 bool PeriodPosted = false;
-int QuickEntryStartPage = 0;
+int QuickEntryPage = 0;
 int ReportKind = 0;
 
 QString ProgramFolderFrom(const QString& currentDir)

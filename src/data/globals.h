@@ -13,7 +13,7 @@ extern bool IncreaseOnPaysheet;
 extern bool EmployeeFormFromPaysheet;
 extern bool RemovingMarkedEmployees;
 extern bool PeriodPosted;
-extern int QuickEntryStartPage; // the page the quick-entry form opens on: 1 deductions, 2 leave
+extern int QuickEntryPage; // the page the quick-entry form opens on: 1 deductions, 2 leave
 // The report the report options dialog and the reports it starts make: 1 "Main Summary" to
 // 6 "Determine sick leave". Set by the report items just before the dialog is created.
 extern int ReportKind;

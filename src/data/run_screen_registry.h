@@ -42,12 +42,14 @@ class TFormbstaat;
 //         Teksstate 90)
 //   MENU/Basieseloonprosedures1: VelderBoer PieceWork Import 10, Biometriese Kontant 20
 //   MENU/UreofTyeinvoervanhandstelsels1: its four items 10 to 40
-// and the subsystems' today: menu bar VERWERK/PROCESS 50 and Report 60; MENU Verslae slegs vir
-// huidige periode 120 (its items 10 to 110, the pay run's Vaardigheidsheffing 100, the ETI list
-// 1000), Verlof 135, Payment History 137, Ontslag 140, the pay run's three items 150 to 170, Basic
-// wage procedures 200; MENU/Basieseloonprosedures1 the payslip commands 30 to 50, Belasting aanpassing
-// 60; MENU/Basicwageprocedures1 the payslip commands 10 to 30, Tax adjustments 100;
-// MENU/PaymentHistory1 Paysheet History Report 5, Rebuild History from Paysheets 10.
+// and the subsystems' today: menu bar VERWERK/PROCESS 50 and Report 60; MENU/ClockDataProcessing1
+// 5000A Biometric Clock 10 and 5000B Biometriese Klok 20 (after the frame's own, which carry none);
+// MENU Verslae slegs vir huidige periode 120 (its items 10 to 110, the pay run's Vaardigheidsheffing
+// 100, the ETI list 1000), Verlof 135, Payment History 137, Ontslag 140, the pay run's three items
+// 150 to 170, Basic wage procedures 200; MENU/Basieseloonprosedures1 the hours' quick entry 5, the
+// payslip commands 30 to 50, Belasting aanpassing 60; MENU/Basicwageprocedures1 the quick entry 5,
+// the payslip commands 10 to 30, Tax adjustments 100; MENU/PaymentHistory1 Paysheet History Report
+// 5, Rebuild History from Paysheets 10.
 // tests/fixtures/run_screen/menus_and_pages.txt shows every menu as the clerk sees it. An item
 // runs inside the screen's guard: an error is shown, and a period another computer closed
 // meanwhile is caught up first.
@@ -64,7 +66,7 @@ class TFormbstaat;
 enum class RunScreenDialog {
     ClockDownload,            // the clock download, over the screen it does not show
     TariffAdjustment,         // "Tarief aanpassing", with IncreaseOnPaysheet set
-    QuickEntry,               // "SPOED/SPEED", on the page QuickEntryStartPage names
+    QuickEntry,               // "SPOED/SPEED", on the page QuickEntryPage names
     EmployeeForm,             // "Besigtig Personeellêer", EmployeeFormFromPaysheet set
     WeeklyHours,              // "Opsie1 : Invoer van bywoningsure en verlof"
     AttendanceRegister,       // "Opsie2 : Invoer bywoningstye en verlof"

@@ -7,6 +7,7 @@
 #include "data/run_screen_registry.h"
 #include "employees/employee_rules.h"
 #include "employees/forms/run_screen_employees.h"
+#include "hours/forms/hours_screens.h"
 #include "output/forms/run_screen_output.h"
 #include "paysheet/forms/TFormbstaat.h"
 #include "payrun/forms/run_screen_payrun.h"
@@ -35,6 +36,7 @@ class RunScreenForm : public PayrollFolderFixture
         employees::registerRunScreen(runScreenItems);
         payrun::registerRunScreen(runScreenItems);
         output::registerRunScreen(runScreenItems);
+        hours::registerRunScreen(runScreenItems);
     }
     void TearDown() override
     {

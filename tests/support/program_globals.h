@@ -40,7 +40,7 @@ class ProgramGlobals
         EmployeeFormFromPaysheet = employeeFormFromPaysheet;
         RemovingMarkedEmployees = removingMarkedEmployees;
         PeriodPosted = periodPosted;
-        QuickEntryStartPage = quickEntryStartPage;
+        QuickEntryPage = quickEntryStartPage;
         ReportKind = reportKind;
         SetFormdata(formdata);
         QDir::setCurrent(currentDir);
@@ -62,7 +62,7 @@ class ProgramGlobals
     bool employeeFormFromPaysheet = EmployeeFormFromPaysheet;
     bool removingMarkedEmployees = RemovingMarkedEmployees;
     bool periodPosted = PeriodPosted;
-    int quickEntryStartPage = QuickEntryStartPage;
+    int quickEntryStartPage = QuickEntryPage;
     int reportKind = ReportKind;
     TFormdata* formdata = Formdata();
     QString currentDir = QDir::currentPath();

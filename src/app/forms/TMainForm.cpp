@@ -183,6 +183,7 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
                     [this] { return readCompanySetupInstallation(dataFolder).IndustryCodesPage; }});
     payrun::registerRunScreen(runScreen);
     output::registerRunScreen(runScreen);
+    hours::registerRunScreen(runScreen);
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(startup::Title);

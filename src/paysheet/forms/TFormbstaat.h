@@ -141,6 +141,7 @@ class TFormbstaat : public QDialog
     QPushButton* BitBtn15; // help of "Hours Worked"
     QLabel* LeaveHelp;
     QPushButton* BitBtn45; // help of "Leave This Period"
+    QPushButton* BitBtn42 = nullptr; // "Enter Leave Taken": the quick-entry form on its leave page
 
     // The code lookup
     QWidget* Panel4;
@@ -352,6 +353,7 @@ class TFormbstaat : public QDialog
     TDBEdit* DBText2 = nullptr; // the difference from the personnel file (AANSTEL.DB Totaal)
     QAction* SETUP1;            // "SETUP"
     void Spoedinskrywing1Click();
+    void BitBtn42Click();
     QAction* Ontslag1 = nullptr; // "&Ontslag - staan eers op die betrokke koevert", the employees'
     // Letters, the small photo and the evaluation marks file.
     LetterPaper* LetterPaper1;

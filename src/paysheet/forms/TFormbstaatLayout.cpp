@@ -491,6 +491,10 @@ void TFormbstaat::buildLowerPages(QWidget* parent)
     BitBtn45->setObjectName(QStringLiteral("BitBtn45"));
     auto* leaveButtons = new QHBoxLayout;
     leaveButtons->addWidget(BitBtn45);
+    BitBtn42 = new QPushButton(QStringLiteral("Enter Leave Taken"), leave);
+    BitBtn42->setObjectName(QStringLiteral("BitBtn42"));
+    connect(BitBtn42, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn42Click(); }); });
+    leaveButtons->addWidget(BitBtn42);
     buildLeaveFileButton(leave, leaveButtons);
     leaveButtons->addStretch(1);
     leaveColumn->addLayout(leaveButtons);

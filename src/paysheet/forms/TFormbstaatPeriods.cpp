@@ -340,7 +340,13 @@ void TFormbstaat::keyPressEvent(QKeyEvent* event)
 
 void TFormbstaat::Spoedinskrywing1Click()
 {
-    QuickEntryStartPage = 1;
+    QuickEntryPage = 1;
+    runDialog(RunScreenDialog::QuickEntry);
+}
+
+void TFormbstaat::BitBtn42Click()
+{
+    QuickEntryPage = 2;
     runDialog(RunScreenDialog::QuickEntry);
 }
 
