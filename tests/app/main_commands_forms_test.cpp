@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "program_globals.h"
+#include "clock/clock_tables.h"
+#include "clock/forms/TForm5000A.h"
 #include "table_templates.h"
 #include "test_files.h"
 
@@ -284,6 +286,31 @@ TEST_F(MainWindowCommands, TheWageRunShowsTheRunScreenAndTheClockDownloadRunsOve
     form->runCommand(MainCommand::ProcessClockData);
     EXPECT_TRUE(ran);
     EXPECT_EQ(openDatasets(), QStringList{});
+}
+
+TEST_F(MainWindowCommands, TheClockDownloadOpensTheFirstClockFormOverTheHiddenRunScreen)
+{
+    employees::installRules(formdata);
+    paysheet::installRules(formdata);
+    clocks::installRules(formdata);
+    addPaysheet();
+    catalogue::createTable(dir.path(), "Data.db", "Data.db");
+    AccessLevel = 5;
+    form->screens = registered;
+    QString caption;
+    bool screenShown = true;
+    whenShown<TForm5000A>([&](TForm5000A& clock) {
+        caption = clock.windowTitle();
+        screenShown = qobject_cast<QWidget*>(clock.parent())->isVisible();
+        EXPECT_EQ(clock.PageControl1->tabText(clock.PageControl1->currentIndex()), "Procedure");
+        clock.reject();
+    });
+    TestDialogs dialogs;
+    form->runCommand(MainCommand::ProcessClockData);
+    EXPECT_EQ(caption, "5000A BIOMETRIC CLOCK DOWNLOAD");
+    EXPECT_FALSE(screenShown);
+    EXPECT_EQ(openDatasets(), QStringList{});
+    EXPECT_TRUE(QFile::exists(QDir(payroll()).filePath("RESET.INI")));
 }
 
 TEST_F(MainWindowCommands, TheRunScreenOpensTheDismissalAndTheTariffAdjustmentOverTheRowsEmployee)

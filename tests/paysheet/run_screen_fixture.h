@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "clock/forms/run_screen_clock.h"
 #include "data/globals.h"
 #include "data/run_screen_registry.h"
 #include "employees/employee_rules.h"
@@ -37,6 +38,7 @@ class RunScreenForm : public PayrollFolderFixture
         payrun::registerRunScreen(runScreenItems);
         output::registerRunScreen(runScreenItems);
         hours::registerRunScreen(runScreenItems);
+        clocks::registerRunScreen(runScreenItems);
     }
     void TearDown() override
     {

@@ -36,6 +36,7 @@
 #include "employees/forms/employee_screens.h"
 #include "employees/forms/run_screen_employees.h"
 #include "clock/forms/clock_screens.h"
+#include "clock/forms/run_screen_clock.h"
 #include "hours/forms/hours_screens.h"
 #include "output/forms/run_screen_output.h"
 #include "output/forms/output_screens.h"
@@ -184,6 +185,7 @@ TMainForm::TMainForm(const QStringList& params, QWidget* parent)
     payrun::registerRunScreen(runScreen);
     output::registerRunScreen(runScreen);
     hours::registerRunScreen(runScreen);
+    clocks::registerRunScreen(runScreen);
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(startup::Title);

@@ -21,6 +21,7 @@ void TFormbstaat::buildImportMenus(QMenu* menu)
         return a;
     };
     ClockDataProcessing1 = menu->addMenu(QStringLiteral("Clock data processing"));
+    ClockDataProcessing1->setObjectName(QStringLiteral("ClockDataProcessing1")); // the clock forms join it
     runScreenOrder(ClockDataProcessing1->menuAction(), 70);
     QMenu* imports = ClockDataProcessing1->addMenu(QStringLiteral("Import"));
     item(imports, QStringLiteral("Format of Imports"), [this] { ekslerFormat1Click(); });

@@ -12,6 +12,7 @@ struct LocaleSettings
     QChar decimalSeparator = QLatin1Char('.');
     QChar thousandSeparator = QLatin1Char(',');
     QString shortDateFormat = QStringLiteral("yyyy/MM/dd"); // a QDate pattern
+    QString longTimeFormat = QStringLiteral("HH:mm:ss");    // a QTime pattern
 };
 
 const LocaleSettings& localeSettings();
