@@ -279,6 +279,7 @@ void TSpoedForm::buildPages()
     DBGrid7 = grid(Pages[RegisterWeek8], sheet, registerColumns({8}), "DBGrid7");
     for (TDBGrid* g : {TGrid2, DBGrid3, DBGrid4, DBGrid6, DBGrid7})
         colourRegister(g);
+    buildRegisterMenu();
     RegisterLegend = new QLabel(QStringLiteral("1 = Week 1   2 = Week 2       W1TOT = Week 1 total hrs      W1N = Week 1 "
                                                "normal hrs     W1O1 = Week 1 overtime rate 1     W1O2 = Week 1 overtime rate 2"),
                                 Pages[RegisterWeeks12]);

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "hours/day_register.h"
 #include "platform/ui/db_grid.h"
 
 class DayCalendarSetup;
@@ -13,6 +14,7 @@ class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -48,6 +50,7 @@ class TSpoedForm : public QDialog
     QLineEdit* Edit2 = nullptr;
     TDBGrid* DBGrid6 = nullptr;
     TDBGrid* DBGrid7 = nullptr;
+    QMenu* PopupMenu4 = nullptr; // the five register grids' menu
     TDBGrid* DBGrid8 = nullptr; // piece-work hours of the employee records
     TDBGrid* VGrid1 = nullptr;  // quantities
     TDBGrid* TGrid1 = nullptr;  // tariffs
@@ -139,6 +142,16 @@ class TSpoedForm : public QDialog
     double OORTYD2(const QString& a, double x) const;
     double OORTYD21(const QString& a, double x) const;
 
+    // The register menu's commands (register_menu.cpp); weekday 0 is Monday, reset week 0 all.
+    void FillClick(int week, int weekday);
+    void ResetClick(int week);
+    void Overtimedaytotday1Click();
+    void Overtimeafterfullhours1Click();
+    void Deductlunchhours1Click();
+    void Addweek61Click();
+    void Converthrstodays1Click();
+    void Donotconverthrs1Click();
+
     // The controls the key handlers are bound to.
     QList<QWidget*> keyedControls() const { return keyed; }
 
@@ -161,6 +174,9 @@ class TSpoedForm : public QDialog
     QString selectedItemDescription() const;
     void renumber(const std::function<void()>& step = {});
     void guarded(const std::function<void()>& work);
+    void buildRegisterMenu();
+    hours::RowLoopBar registerBar();
+    void postRegister(bool convert);
     QString payrollFolder() const;
 
     TFormdata& d;

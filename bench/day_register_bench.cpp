@@ -1,0 +1,124 @@
+// The day register's two overtime commands and the posting over 2,000 paysheet rows with six
+// weeks of cells, each under two seconds. Reports each time and checks the totals and quantities
+// every row ends with.
+#include <cstdio>
+#include <functional>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "bench_check.h"
+#include "data/catalogue.h"
+#include "data/formdata.h"
+#include "hours/day_register.h"
+#include "hours/register_posting.h"
+#include "hours/register_totals.h"
+#include "paysheet/paysheet_rules.h"
+#include "platform/table/session.h"
+
+namespace {
+
+const int kRows = bench::size(2'000, 50);
+constexpr qint64 kAllowedMs = 2'000;
+
+void addRows(const QString& payroll)
+{
+    TTable firma, sheet, calendar;
+    for (auto [t, file] : {std::pair{&firma, "FIRMA.DB"}, std::pair{&sheet, "BSTAAT.DB"},
+                           std::pair{&calendar, "BSUre.db"}}) {
+        t->SetDatabaseName(payroll);
+        t->SetTableName(QLatin1String(file));
+        t->Open();
+    }
+    firma.IsEmpty() ? firma.Append() : firma.Edit();
+    firma.FieldByName("Periode").SetAsInteger(6);
+    firma.Post();
+    SessionTransaction rows(TSession::ByName(sheet.SessionName()));
+    while (!calendar.IsEmpty()) {
+        calendar.First();
+        calendar.Delete();
+    }
+    for (int w = 1; w <= 8; ++w)
+        for (int day = 0; day < 7; ++day) {
+            calendar.Append();
+            calendar.FieldByName("Day").SetAsString(hours::dayField(w, day));
+            calendar.FieldByName("Nhrs").SetAsFloat(day < 5 ? 9 : 0);
+            calendar.FieldByName("Holiday").SetAsBoolean(false);
+            calendar.Post();
+        }
+    for (int no = 1; no <= kRows; ++no) {
+        sheet.Append();
+        sheet.FieldByName("Nommer").SetAsInteger(no);
+        sheet.FieldByName("Naam").SetAsString(QStringLiteral("Werker %1").arg(no));
+        sheet.FieldByName("Betaal").SetAsString(QStringLiteral("Betaal"));
+        for (int w = 1; w <= 6; ++w)
+            for (int day = 0; day < 6; ++day)
+                sheet.FieldByName(hours::dayField(w, day)).SetAsFloat(day < 5 ? 10 : 4);
+        sheet.Post();
+    }
+    rows.Commit();
+}
+
+// Every row: week totals 54 of which 45 normal and 9 overtime; posted 270, 54, 0 and 324 hours.
+bool rowsRight(TFormdata& fd, bool posted)
+{
+    TTable& sheet = fd.Table16;
+    int n = 0;
+    for (sheet.First(); !sheet.Eof(); sheet.Next(), ++n) {
+        for (int w = 1; w <= 6; ++w)
+            if (sheet.FieldByName(hours::totalField(w)).AsFloat() != 54 ||
+                sheet.FieldByName(hours::normalField(w)).AsFloat() != 45 ||
+                sheet.FieldByName(hours::firstRateField(w)).AsFloat() != 9 ||
+                sheet.FieldByName(hours::secondRateField(w)).AsFloat() != 0)
+                return false;
+        if (posted && (sheet.FieldByName("Hoev1").AsFloat() != 270 || sheet.FieldByName("Hoev2").AsFloat() != 54 ||
+                       sheet.FieldByName("Hoev3").AsFloat() != 0 || sheet.FieldByName("UreGewerk").AsFloat() != 324))
+            return false;
+    }
+    return n == kRows;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString payroll = QDir(dir.path()).filePath(QStringLiteral("Plaas"));
+    QDir().mkpath(payroll);
+    catalogue::writeMissingTemplates(payroll);
+    addRows(payroll);
+
+    TFormdata fd;
+    paysheet::installRules(fd);
+    fd.setDatabaseName(payroll);
+    fd.Table16.Open();
+    fd.Tablemagt.Open();
+    fd.TableBSUre.Open();
+
+    bool right = true, fast = true;
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"overtime daily basis", [&] { hours::overtimeDailyBasis(fd, 6, true); }},
+        {"overtime after full hours", [&] { hours::overtimeAfterFullHours(fd, 6, true); }},
+        {"posting without converting", [&] { hours::postTotals(fd, 6, true, false, QStringLiteral("9")); }},
+    };
+    int k = 0;
+    for (const auto& [name, run] : commands) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        const qint64 ms = timer.elapsed();
+        const bool ok = rowsRight(fd, k++ == 2);
+        right = right && ok;
+        fast = fast && ms < kAllowedMs;
+        std::printf("day register, %s over %d rows: %lld ms (allowed %lld): %s%s\n", name, kRows,
+                    static_cast<long long>(ms), static_cast<long long>(kAllowedMs),
+                    ms < kAllowedMs ? "ok" : "TOO SLOW", ok ? "" : ", ROWS WRONG");
+    }
+    if (!right)
+        return 3;
+    return bench::inTime(fast) ? 0 : 1;
+}
