@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
+#include "bench_payroll.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
 #include "hours/day_register.h"
@@ -26,9 +27,8 @@ constexpr qint64 kAllowedMs = 2'000;
 
 void addRows(const QString& payroll)
 {
-    TTable firma, sheet, calendar;
-    for (auto [t, file] : {std::pair{&firma, "FIRMA.DB"}, std::pair{&sheet, "BSTAAT.DB"},
-                           std::pair{&calendar, "BSUre.db"}}) {
+    TTable firma, calendar;
+    for (auto [t, file] : {std::pair{&firma, "FIRMA.DB"}, std::pair{&calendar, "BSUre.db"}}) {
         t->SetDatabaseName(payroll);
         t->SetTableName(QLatin1String(file));
         t->Open();
@@ -36,30 +36,21 @@ void addRows(const QString& payroll)
     firma.IsEmpty() ? firma.Append() : firma.Edit();
     firma.FieldByName("Periode").SetAsInteger(6);
     firma.Post();
-    SessionTransaction rows(TSession::ByName(sheet.SessionName()));
-    while (!calendar.IsEmpty()) {
-        calendar.First();
-        calendar.Delete();
-    }
+    calendar.EmptyTable(); // the template's day codes, written again with their hours below
+    firma.Close();
+    calendar.Close();
+    bench::Rows days, sheets;
     for (int w = 1; w <= 8; ++w)
-        for (int day = 0; day < 7; ++day) {
-            calendar.Append();
-            calendar.FieldByName("Day").SetAsString(hours::dayField(w, day));
-            calendar.FieldByName("Nhrs").SetAsFloat(day < 5 ? 9 : 0);
-            calendar.FieldByName("Holiday").SetAsBoolean(false);
-            calendar.Post();
-        }
+        for (int day = 0; day < 7; ++day)
+            days.append({{"Day", hours::dayField(w, day)}, {"Nhrs", day < 5 ? 9.0 : 0.0}, {"Holiday", false}});
     for (int no = 1; no <= kRows; ++no) {
-        sheet.Append();
-        sheet.FieldByName("Nommer").SetAsInteger(no);
-        sheet.FieldByName("Naam").SetAsString(QStringLiteral("Werker %1").arg(no));
-        sheet.FieldByName("Betaal").SetAsString(QStringLiteral("Betaal"));
+        PayrollBuilder::Row row{{"Nommer", no}, {"Naam", QStringLiteral("Werker %1").arg(no)}, {"Betaal", "Betaal"}};
         for (int w = 1; w <= 6; ++w)
             for (int day = 0; day < 6; ++day)
-                sheet.FieldByName(hours::dayField(w, day)).SetAsFloat(day < 5 ? 10 : 4);
-        sheet.Post();
+                row.insert(hours::dayField(w, day), day < 5 ? 10.0 : 4.0);
+        sheets.append(row);
     }
-    rows.Commit();
+    bench::buildPayroll(payroll, {{"BSUre.db", days}, {"BSTAAT.DB", sheets}});
 }
 
 // Every row: week totals 54 of which 45 normal and 9 overtime; posted 270, 54, 0 and 324 hours.
