@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "bench_check.h"
+#include "bench_payroll.h"
 #include "clock/clock_import.h"
 #include "data/catalogue.h"
 #include "data/formdata.h"
@@ -32,24 +33,19 @@ QString numberOf(int line) { return QString::number(line % (2 * kEmployees) + 1)
 int main()
 {
     QTemporaryDir dir;
-    catalogue::createTable(dir.path(), "Data.db");
-    catalogue::createTable(dir.path(), "BSTAAT.DB");
+    bench::Rows sheets;
+    for (int n = 1; n <= kEmployees; ++n) {
+        PayrollBuilder::Row row{{"Nommer", n},
+                                {"Naam", QStringLiteral("Employee %1").arg(n)},
+                                {"Magneetnr", QString::number(2 * n - 1)}};
+        if (n <= kEmployees / 2)
+            row.insert("Alfanommer", QString::number(2 * n));
+        sheets.append(row);
+    }
+    bench::buildPayroll(dir.path(), {{"Data.db", {}}, {"BSTAAT.DB", sheets}});
     TFormdata fd;
     fd.setDatabaseName(dir.path());
-    {
-        SessionTransaction tx(fd.Session1);
-        fd.Table16.Open();
-        for (int n = 1; n <= kEmployees; ++n) {
-            fd.Table16.Append();
-            fd.Table16.FieldByName("Nommer").SetAsInteger(n);
-            fd.Table16.FieldByName("Naam").SetAsString(QStringLiteral("Employee %1").arg(n));
-            fd.Table16.FieldByName("Magneetnr").SetAsString(QString::number(2 * n - 1));
-            if (n <= kEmployees / 2)
-                fd.Table16.FieldByName("Alfanommer").SetAsString(QString::number(2 * n));
-            fd.Table16.Post();
-        }
-        tx.Commit();
-    }
+    fd.Table16.Open();
     QByteArray file;
     for (int i = 0; i < kLines; ++i)
         file += QStringLiteral("%1 2023-03-%2 %3:%4:%5   %6\r\n")
