@@ -153,7 +153,13 @@ class WeeklyYear : public Irp5Reconciliation
                                    {1, 11, 45, "4101", 60},
                                    {1, 1, 1, "3601", 0, 5000},
                                }));
-        // ETI months are calendar months: March runs to period 5, April 6 to 8.
+        // ETI months are calendar months: March runs to period 5, April 6 to 8; the other months
+        // of the template have no periods here.
+        {
+            TTable months;
+            open(months, "ETImaand.db");
+            months.EmptyTable();
+        }
         b.table("ETImaand.db", {{{"Nommer", 3}, {"BPer", 1}, {"EPer", 5}}, {{"Nommer", 4}, {"BPer", 6}, {"EPer", 8}}});
         b.table("ETIReport.db", {{{"No", 1}, {"Month", 3}, {"StartPer", 1}, {"EndPer", 5}, {"Minimum", 99}},
                                  {{"No", 1}, {"Month", 4}, {"StartPer", 6}, {"EndPer", 8}, {"Minimum", 50}},
