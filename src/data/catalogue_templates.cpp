@@ -7,6 +7,7 @@
 #include <QMap>
 
 #include "catalogue.h"
+#include "recon_months.h"
 #include "source_codes.h"
 #include "platform/system/errors.h"
 #include "platform/system/file_lookup.h"
@@ -109,7 +110,8 @@ void writeDefaultRows(const QString& folder, const QString& fileName, const Tabl
     using Writer = void (*)(TTable&);
     const std::pair<const char*, Writer> defaults[] = {
         {"TOEGANG", writeAccessLevels}, {"REKENING", writePayItems}, {"BSUre", writeDayCodes},
-        {"KODES", catalogue::writeSourceCodes}, {"ETImaand", writeEtiMonths}};
+        {"KODES", catalogue::writeSourceCodes}, {"ETImaand", writeEtiMonths},
+        {"REKON", catalogue::writeReconMonths}};
     for (const auto& [base, write] : defaults) {
         if (d.BaseName().compare(QLatin1String(base), Qt::CaseInsensitive) == 0) {
             TTable t;

@@ -17,10 +17,11 @@
 #include "statutory/eti_tables.h"
 #include "statutory/fault_list.h"
 #include "statutory/sars_fields.h"
+#include "statutory/sars_records.h"
 
 namespace statutory {
 
-namespace {
+namespace records {
 
 QString text(const QString& english, const QString& afrikaans, bool eng) { return eng ? english : afrikaans; }
 
@@ -78,28 +79,12 @@ bool readAmount(const QString& typed, qint64& cents)
     return true;
 }
 
-// One record as it is written: its fields, each followed by a comma, then the end code.
-class Record
-{
-  public:
-    explicit Record(qint64& codeTotal) : codeTotal(codeTotal) {}
-    // A writer's field text: "code," and its value.
-    void add(const QString& field)
-    {
-        line += field + QLatin1Char(',');
-        codeTotal += field.left(4).toLongLong();
-    }
-    void bare(const QString& code, const QString& value) { add(code + QLatin1Char(',') + value); }
-    QString end()
-    {
-        codeTotal += 9999;
-        return line + QStringLiteral("9999");
-    }
 
-  private:
-    qint64& codeTotal;
-    QString line;
-};
+} // namespace records
+
+namespace {
+
+using namespace records;
 
 bool isIn(const QString& code, const char* from, const char* to)
 {
@@ -186,6 +171,10 @@ QString employerRecord(TFormdata& d, SarsFieldWriter& w, const QString& period, 
     return r.end();
 }
 
+} // namespace
+
+namespace records {
+
 // "Own", "Joint" and "Third Party" as their digits; anything else as stored.
 QString holderRelation(const QString& v)
 {
@@ -197,6 +186,10 @@ QString holderRelation(const QString& v)
         return QStringLiteral("3");
     return v;
 }
+
+} // namespace records
+
+namespace {
 
 struct AmountLine
 {
@@ -359,7 +352,6 @@ QString certificateRecord(TFormdata& d, SarsFieldWriter& w, const Employer& e, c
 {
     TTable& emp = d.Table12;
     TTable& paysheet = d.Table16;
-    TTable& service = d.TableOntslag;
     TTable& firma = d.Tablemagt;
     Record r(totals.codes);
 
@@ -462,28 +454,9 @@ QString certificateRecord(TFormdata& d, SarsFieldWriter& w, const Employer& e, c
     requiredWrittenWhen(2, "3151", "CountryCode", !pensioner);
     r.add(w.VA(25, "3160", QString::number(w.employeeNumber()), natureIn("BN")));
 
-    // Employment dates from the history rows, first to last.
-    QList<std::pair<QDate, QDate>> history;
-    for (service.First(); !service.Eof(); service.Next()) {
-        const TField& end = service.FieldByName(QStringLiteral("Ontslagdatum"));
-        history.append({dateOf(service, QStringLiteral("Indiensdatum")),
-                        end.IsNull() ? QDate() : end.AsDate()});
-    }
-    QDate from;
-    for (qsizetype i = history.size() - 1; i >= 0 && !from.isValid(); --i)
-        if (history[i].first.isValid() && history[i].first <= e.first)
-            from = history[i].first;
-    if (!from.isValid() && !history.isEmpty())
-        from = history.first().first;
-    if (!from.isValid() || from < e.first)
-        from = e.first;
-    QDate to = e.last;
-    if (!history.isEmpty() && history.last().second.isValid() && history.last().second < to)
-        to = history.last().second;
+    const auto [from, to, engaged] = employmentDates(d, e.first, e.last);
     r.add(w.VN(8, "3170", dateText(from), true));
     r.add(w.VN(8, "3180", dateText(to), true));
-    const QDate engaged =
-        history.isEmpty() ? dateOf(emp, QStringLiteral("Datum indiens")) : history.first().first;
     r.add(w.VN(8, "3190", dateText(engaged), true));
     if (irp5)
         r.add(w.VA(1, "3195", QStringLiteral("N"), true));
@@ -578,6 +551,36 @@ QString certificateRecord(TFormdata& d, SarsFieldWriter& w, const Employer& e, c
     return r.end();
 }
 
+} // namespace
+
+namespace records {
+
+EmploymentDates employmentDates(TFormdata& d, const QDate& first, const QDate& last)
+{
+    TTable& service = d.TableOntslag;
+    // Employment dates from the history rows, first to last.
+    QList<std::pair<QDate, QDate>> history;
+    for (service.First(); !service.Eof(); service.Next()) {
+        const TField& end = service.FieldByName(QStringLiteral("Ontslagdatum"));
+        history.append({dateOf(service, QStringLiteral("Indiensdatum")),
+                        end.IsNull() ? QDate() : end.AsDate()});
+    }
+    QDate from;
+    for (qsizetype i = history.size() - 1; i >= 0 && !from.isValid(); --i)
+        if (history[i].first.isValid() && history[i].first <= first)
+            from = history[i].first;
+    if (!from.isValid() && !history.isEmpty())
+        from = history.first().first;
+    if (!from.isValid() || from < first)
+        from = first;
+    QDate to = last;
+    if (!history.isEmpty() && history.last().second.isValid() && history.last().second < to)
+        to = history.last().second;
+    const QDate engaged =
+        history.isEmpty() ? dateOf(d.Table12, QStringLiteral("Datum indiens")) : history.first().first;
+    return {from, to, engaged};
+}
+
 // Tax.db of every paysheet into Tax1.DB to Tax4.DB by code group.
 void refillGroups(TFormdata& d)
 {
@@ -605,7 +608,7 @@ void refillGroups(TFormdata& d)
     paysheet.First();
 }
 
-} // namespace
+} // namespace records
 
 int certificateStartNumber(const QString& irp5no)
 {

@@ -150,3 +150,27 @@ class ReconciliationPayroll
     QString root;
     bool opened = false;
 };
+
+// A case's table: blocks of "Field=value" lines, one block per row, blocks apart by an empty line.
+inline ReconciliationPayroll::Rows readRows(const QString& path)
+{
+    ReconciliationPayroll::Rows rows;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return rows;
+    ReconciliationPayroll::Row row;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        const QString l = line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
+        if (l.isEmpty()) {
+            if (!row.empty())
+                rows << row;
+            row.clear();
+            continue;
+        }
+        const qsizetype eq = l.indexOf(QLatin1Char('='));
+        row[l.left(eq)] = l.mid(eq + 1);
+    }
+    if (!row.empty())
+        rows << row;
+    return rows;
+}

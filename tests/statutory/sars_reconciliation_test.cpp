@@ -27,30 +27,6 @@ using Rows = ReconciliationPayroll::Rows;
 
 const QString Question = QStringLiteral("Generate SARS file - Are you sure ?");
 
-// A case's table: blocks of "Field=value" lines, one block per row, blocks apart by an empty line.
-Rows readRows(const QString& path)
-{
-    Rows rows;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return rows;
-    Row row;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        const QString l = line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
-        if (l.isEmpty()) {
-            if (!row.empty())
-                rows << row;
-            row.clear();
-            continue;
-        }
-        const qsizetype eq = l.indexOf(QLatin1Char('='));
-        row[l.left(eq)] = l.mid(eq + 1);
-    }
-    if (!row.empty())
-        rows << row;
-    return rows;
-}
-
 // The file names of a case's tables and the tables they fill.
 const std::pair<const char*, const char*> CaseTables[] = {
     {"aanstel.rows", "AANSTEL.DB"}, {"bstaat.rows", "BSTAAT.DB"}, {"ontslag.rows", "Ontslag.db"},

@@ -6,6 +6,7 @@
 
 #include "output/payslip_mail.h"
 #include "payrun/history_maintenance.h"
+#include "statutory/registration_bundles.h"
 #include "statutory/returns_dialog.h"
 
 namespace rpt {
@@ -13,6 +14,7 @@ class Document;
 }
 
 class QCheckBox;
+class TFormRekon;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -209,6 +211,8 @@ class TTabbedJoernaalDlg : public QDialog
     QList<QLabel*> nameListNotes;
     // The name lists' preview; tests stand in for it.
     std::function<void(const rpt::Document&)> showReport;
+    // Shows the reconciliation form modally; tests stand in for it.
+    std::function<void(TFormRekon&)> openReconciliation;
 
     // "Warnings"
     QPlainTextEdit* Memo1;
@@ -264,6 +268,11 @@ class TTabbedJoernaalDlg : public QDialog
     void SpeedButton2Click();
     // "Skep SARS lêer": the reconciliation file.
     void SpeedButton4Click();
+    // "Rekonsiliasie": the reconciliation form.
+    void SpeedButton5Click();
+    // The employee registration bundles.
+    void BitBtn30Click();
+    void Button6Click();
     void Export1Click();
     // "Export Jan" .. "Export Dec" of the ETI grid's popup.
     void ExportMonthClick(int month);
@@ -300,6 +309,7 @@ class TTabbedJoernaalDlg : public QDialog
     void done(int result) override;
 
   private:
+    statutory::RegistrationRun registrationRun();
     void buildProcedurePage();
     void buildDuplicatePage();
     void buildCreatorPage();

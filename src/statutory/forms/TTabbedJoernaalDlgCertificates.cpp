@@ -1,6 +1,7 @@
 // The dialog's certificate commands: the lines from the payment history, their totals export
 // and the Namibian certificate amounts, with the "Namibia" tab that shows them.
 #include "TTabbedJoernaalDlg.h"
+#include "TFormRekon.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,8 +17,10 @@
 #include "data/main_state.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
+#include "platform/table/whole_transaction.h"
 #include "platform/ui/dialogs.h"
 #include "statutory/certificate_export.h"
+#include "statutory/registration_bundles.h"
 #include "statutory/certificate_lines.h"
 #include "statutory/eti_reports.h"
 #include "statutory/fault_list.h"
@@ -67,6 +70,9 @@ void TTabbedJoernaalDlg::connectCertificateCommands()
     connect(BitBtn1, &QPushButton::clicked, this, [this] { SpeedButton6Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
     connect(HiddenProcess, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton5, &QPushButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(BundleButton, &QPushButton::clicked, this, [this] { BitBtn30Click(); });
+    connect(BundleOldButton, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(PaysheetMenu->actions().first(), &QAction::triggered, this, [this] { Export1Click(); });
     connect(NamProcessButton, &QPushButton::clicked, this, [this] { Button12Click(); });
     for (int m = 1; m <= 12; ++m)
@@ -91,6 +97,54 @@ void TTabbedJoernaalDlg::SpeedButton6Click()
         statutory::processPaymentHistory(
             *Formdata(), dialogs(), payrollFolder(), ComboBox3->currentText(), MainForm()->Eng,
             [this] { Button7Click(); }, [this] { showFaultList(); });
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+void TTabbedJoernaalDlg::SpeedButton5Click()
+{
+    try {
+        PostPending({&Formdata()->Tablemagt, &Formdata()->Table45});
+        TFormRekon form(*Formdata(), payrollFolder(), this);
+        if (openReconciliation)
+            openReconciliation(form);
+        else
+            form.exec();
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+statutory::RegistrationRun TTabbedJoernaalDlg::registrationRun()
+{
+    statutory::RegistrationRun run;
+    run.period = ComboBox3->currentText();
+    run.eng = MainForm()->Eng;
+    run.setBiAnnualDate = [this] { Button7Click(); };
+    run.show = [this](const QStringList& faults, const QStringList& file) {
+        Memo1->clear();
+        Memo2->clear();
+        Memo1->setPlainText(faults.join(QLatin1Char('\n')));
+        Memo2->setPlainText(file.join(QLatin1Char('\n')));
+    };
+    return run;
+}
+
+void TTabbedJoernaalDlg::BitBtn30Click()
+{
+    try {
+        statutory::writeRegistrationBundle(*Formdata(), dialogs(), payrollFolder(), registrationRun());
+    } catch (const std::exception& e) {
+        showError(dialogs(), e);
+    }
+}
+
+// The period box is left as it is: the file takes no period.
+void TTabbedJoernaalDlg::Button6Click()
+{
+    try {
+        statutory::writeOldRegistration(*Formdata(), dialogs(), payrollFolder(), registrationRun());
     } catch (const std::exception& e) {
         showError(dialogs(), e);
     }
