@@ -183,14 +183,27 @@ RunResult processSchedule(TFormdata& d, TTable& rekon, TTable& schedule, double 
     }
 
     TTable& employees = d.Table12;
+    // The views are closed while the table is rebuilt through the data module's session, so the
+    // rows join its transaction whatever session the views are on.
+    const bool wasOpen = schedule.Active();
+    schedule.Close();
+    sys::ScopeExit reopen([&] {
+        if (wasOpen)
+            schedule.Open();
+    });
+    TTable rows;
+    rows.SetSessionName(d.Session1.SessionName());
+    rows.SetDatabaseName(schedule.DatabaseName());
+    rows.SetTableName(schedule.TableName());
+    rows.Open();
     SessionTransaction tx(d.Session1);
     sys::ScopeExit back([&] {
         if (employees.Active())
             employees.First();
     });
-    schedule.First();
-    while (!schedule.IsEmpty())
-        schedule.Delete();
+    rows.First();
+    while (!rows.IsEmpty())
+        rows.Delete();
 
     TTable history;
     history.SetSessionName(d.Session1.SessionName());
@@ -223,17 +236,17 @@ RunResult processSchedule(TFormdata& d, TTable& rekon, TTable& schedule, double 
                 days += it->second;
             }
             const bool contributes = f.deduction > ContributesAbove;
-            schedule.Append();
-            schedule.FieldByName(QStringLiteral("VL_Nom")).SetAsInteger(no);
-            schedule.FieldByName(QStringLiteral("Year")).SetAsInteger(m.year);
-            schedule.FieldByName(QStringLiteral("Month")).SetAsString(m.name);
-            schedule.FieldByName(QStringLiteral("Renumeration")).SetAsCurrency(f.remuneration);
-            schedule.FieldByName(QStringLiteral("Hours")).SetAsFloat(scheduleHours(hours, days, hoursPerDay));
-            schedule.FieldByName(QStringLiteral("Contributor"))
+            rows.Append();
+            rows.FieldByName(QStringLiteral("VL_Nom")).SetAsInteger(no);
+            rows.FieldByName(QStringLiteral("Year")).SetAsInteger(m.year);
+            rows.FieldByName(QStringLiteral("Month")).SetAsString(m.name);
+            rows.FieldByName(QStringLiteral("Renumeration")).SetAsCurrency(f.remuneration);
+            rows.FieldByName(QStringLiteral("Hours")).SetAsFloat(scheduleHours(hours, days, hoursPerDay));
+            rows.FieldByName(QStringLiteral("Contributor"))
                 .SetAsString(contributes ? QStringLiteral("YES") : QStringLiteral("NO"));
-            schedule.FieldByName(QStringLiteral("ReasonCode"))
+            rows.FieldByName(QStringLiteral("ReasonCode"))
                 .SetAsString(last.firstReason + QLatin1Char('#') + (contributes ? QString() : last.secondReason));
-            schedule.Post();
+            rows.Post();
             ++result.rows;
         }
         // The dates and codes of the last month; the declared figures stay as they were.
@@ -256,6 +269,7 @@ RunResult processSchedule(TFormdata& d, TTable& rekon, TTable& schedule, double 
     }
     history.Close();
     tx.Commit();
+    rows.Close();
     return result;
 }
 

@@ -109,10 +109,9 @@ struct Opened
 {
     explicit Opened(const QString& folder) : p(folder, {}, false)
     {
-        for (TTable* t : {&rekon, &schedule}) {
-            t->SetSessionName(p.fd.Session1.SessionName());
+        // On the default session, as the dialog's own views are.
+        for (TTable* t : {&rekon, &schedule})
             t->SetDatabaseName(folder);
-        }
         rekon.SetTableName("Rekon.DB");
         schedule.SetTableName("UI19_schedule.db");
         rekon.Open();
