@@ -621,27 +621,43 @@ int certificateStartNumber(const QString& irp5no)
     return ok ? n : 0;
 }
 
-ReconciliationEnd writeReconciliationFile(TFormdata& d, Dialogs& dialogs, const QString& payrollFolder,
-                                          const ReconciliationRun& run)
+SarsRunStart beginSarsRun(TTable& firma, Dialogs& dialogs, const QString& period, bool eng, int& start)
 {
     if (!dialogs.yesNo(QStringLiteral("Generate SARS file - Are you sure ?")))
-        return ReconciliationEnd::Declined;
-    if (run.period.isEmpty()) {
+        return SarsRunStart::Declined;
+    if (period.isEmpty()) {
         dialogs.information(QStringLiteral("No reconciliation period has been selected - see combobox above"));
-        return ReconciliationEnd::NoPeriod;
+        return SarsRunStart::NoPeriod;
     }
-    TTable& firma = d.Tablemagt;
     const QString irp5no = str(firma, "IRP5NO");
-    const int start = certificateStartNumber(irp5no);
+    start = certificateStartNumber(irp5no);
     if (start <= 0) {
         dialogs.information(text(QStringLiteral("The first certificate number \"%1\" on the page Creator info has no "
                                                 "number after its two-character prefix; choose one there first."),
                                  QStringLiteral("Die eerste sertifikaatnommer \"%1\" op die bladsy Skepper info het "
                                                 "geen nommer na sy voorvoegsel van twee karakters nie; kies eers een "
                                                 "daar."),
-                                 run.eng)
+                                 eng)
                                 .arg(irp5no));
+        return SarsRunStart::NoStartNumber;
+    }
+    return SarsRunStart::Ready;
+}
+
+ReconciliationEnd writeReconciliationFile(TFormdata& d, Dialogs& dialogs, const QString& payrollFolder,
+                                          const ReconciliationRun& run)
+{
+    TTable& firma = d.Tablemagt;
+    int start = 0;
+    switch (beginSarsRun(firma, dialogs, run.period, run.eng, start)) {
+    case SarsRunStart::Declined:
+        return ReconciliationEnd::Declined;
+    case SarsRunStart::NoPeriod:
+        return ReconciliationEnd::NoPeriod;
+    case SarsRunStart::NoStartNumber:
         return ReconciliationEnd::NoStartNumber;
+    case SarsRunStart::Ready:
+        break;
     }
     Employer e;
     if (!readAmount(run.minimumWage, e.minimumWage)) {
@@ -667,7 +683,7 @@ ReconciliationEnd writeReconciliationFile(TFormdata& d, Dialogs& dialogs, const 
     e.payPeriod = str(firma, "BetaalPeriode");
     e.first = dateOf(skepper, QStringLiteral("FindatumEerste"));
     e.last = dateOf(skepper, QStringLiteral("FindatumLaaste"));
-    const QString prefix = irp5no.left(2);
+    const QString prefix = str(firma, "IRP5NO").left(2);
     const QString firstGroup = str(firma, "BWspan");
     const QString lastGroup = str(firma, "EWspan");
     const int firstNo = firma.FieldByName(QStringLiteral("BKlok")).AsInteger();

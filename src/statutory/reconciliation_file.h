@@ -6,6 +6,7 @@
 
 class Dialogs;
 class TFormdata;
+class TTable;
 
 // "Skep SARS lêer": the employer's reconciliation of the employees' tax certificates for the
 // revenue service, written from Tax.db, the employee records, the creator record and the ETI
@@ -36,5 +37,10 @@ ReconciliationEnd writeReconciliationFile(TFormdata& data, Dialogs& dialogs, con
 // The first certificate number's running number: the digits after the two-character prefix
 // without their leading zeros; 0 when there are none, only zeros or anything but digits.
 int certificateStartNumber(const QString& irp5no);
+
+// What both revenue-service files ask and check before anything else: the question, a chosen
+// period, and a running number in the creator's first certificate number, given in `start`.
+enum class SarsRunStart { Declined, NoPeriod, NoStartNumber, Ready };
+SarsRunStart beginSarsRun(TTable& firma, Dialogs& dialogs, const QString& period, bool eng, int& start);
 
 } // namespace statutory

@@ -316,24 +316,17 @@ QString registrationFileName(const QString& payrollFolder)
 RegistrationEnd writeRegistrationBundle(TFormdata& d, Dialogs& dialogs, const QString& payrollFolder,
                                         const RegistrationRun& run)
 {
-    if (!dialogs.yesNo(QStringLiteral("Generate SARS file - Are you sure ?")))
-        return RegistrationEnd::Declined;
-    if (run.period.isEmpty()) {
-        dialogs.information(QStringLiteral("No reconciliation period has been selected - see combobox above"));
-        return RegistrationEnd::NoPeriod;
-    }
     TTable& firma = d.Tablemagt;
-    const QString irp5no = str(firma, "IRP5NO");
-    const int start = certificateStartNumber(irp5no);
-    if (start <= 0) {
-        dialogs.information(text(QStringLiteral("The first certificate number \"%1\" on the page Creator info has no "
-                                                "number after its two-character prefix; choose one there first."),
-                                 QStringLiteral("Die eerste sertifikaatnommer \"%1\" op die bladsy Skepper info het "
-                                                "geen nommer na sy voorvoegsel van twee karakters nie; kies eers een "
-                                                "daar."),
-                                 run.eng)
-                                .arg(irp5no));
+    int start = 0;
+    switch (beginSarsRun(firma, dialogs, run.period, run.eng, start)) {
+    case SarsRunStart::Declined:
+        return RegistrationEnd::Declined;
+    case SarsRunStart::NoPeriod:
+        return RegistrationEnd::NoPeriod;
+    case SarsRunStart::NoStartNumber:
         return RegistrationEnd::NoStartNumber;
+    case SarsRunStart::Ready:
+        break;
     }
     Bundle b;
     b.periodMonth = run.period.mid(4, 2);
@@ -348,7 +341,7 @@ RegistrationEnd writeRegistrationBundle(TFormdata& d, Dialogs& dialogs, const QS
     b.payPeriod = str(firma, "BetaalPeriode");
     b.first = dateOf(skepper, QStringLiteral("FindatumEerste"));
     b.last = dateOf(skepper, QStringLiteral("FindatumLaaste"));
-    b.prefix = irp5no.left(2);
+    b.prefix = str(firma, "IRP5NO").left(2);
     const QString name = registrationFileName(payrollFolder);
     const QString path = QDir::isAbsolutePath(name) ? name : sys::resolveNoCase(payrollFolder, name);
 
