@@ -8,6 +8,7 @@
 
 #include "payroll_builder.h"
 #include "platform/table/session.h"
+#include "platform/table/table.h"
 
 namespace bench {
 
@@ -22,6 +23,19 @@ inline void buildPayroll(const QString& folder, const QList<std::pair<QString, R
     for (const auto& table : tables)
         builder.table(table.first, table.second);
     tx.Commit();
+}
+
+// The template's company record (appended when the table is empty) with `fields` set.
+inline void setCompany(const QString& folder, const PayrollBuilder::Row& fields)
+{
+    TTable firma;
+    firma.SetDatabaseName(folder);
+    firma.SetTableName(QStringLiteral("FIRMA.DB"));
+    firma.Open();
+    firma.IsEmpty() ? firma.Append() : firma.Edit();
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        firma.FieldByName(it.key()).SetAsVariant(it.value());
+    firma.Post();
 }
 
 } // namespace bench

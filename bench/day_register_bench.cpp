@@ -27,17 +27,12 @@ constexpr qint64 kAllowedMs = 2'000;
 
 void addRows(const QString& payroll)
 {
-    TTable firma, calendar;
-    for (auto [t, file] : {std::pair{&firma, "FIRMA.DB"}, std::pair{&calendar, "BSUre.db"}}) {
-        t->SetDatabaseName(payroll);
-        t->SetTableName(QLatin1String(file));
-        t->Open();
-    }
-    firma.IsEmpty() ? firma.Append() : firma.Edit();
-    firma.FieldByName("Periode").SetAsInteger(6);
-    firma.Post();
+    bench::setCompany(payroll, {{"Periode", 6}});
+    TTable calendar;
+    calendar.SetDatabaseName(payroll);
+    calendar.SetTableName(QStringLiteral("BSUre.db"));
+    calendar.Open();
     calendar.EmptyTable(); // the template's day codes, written again with their hours below
-    firma.Close();
     calendar.Close();
     bench::Rows days, sheets;
     for (int w = 1; w <= 8; ++w)

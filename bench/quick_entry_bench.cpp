@@ -34,15 +34,7 @@ constexpr qint64 kAllowedMs = 2'000;
 
 void addRows(const QString& payroll)
 {
-    TTable firma;
-    firma.SetDatabaseName(payroll);
-    firma.SetTableName(QStringLiteral("FIRMA.DB"));
-    firma.Open();
-    firma.IsEmpty() ? firma.Append() : firma.Edit();
-    firma.FieldByName("BPerDatum").SetAsDate(QDate(2026, 6, 1));
-    firma.FieldByName("EPerDatum").SetAsDate(QDate(2026, 6, 30));
-    firma.Post();
-    firma.Close();
+    bench::setCompany(payroll, {{"BPerDatum", QDate(2026, 6, 1)}, {"EPerDatum", QDate(2026, 6, 30)}});
     bench::Rows employees, sheets;
     for (int no = kRows; no >= 1; --no) {
         const char* group = no % 3 ? "Span A" : "Span B";
